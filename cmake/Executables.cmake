@@ -1,0 +1,13 @@
+file(GLOB TESSORA_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/tessora/*.cpp)
+add_executable(tessora ${TESSORA_APP_SOURCES})
+target_link_libraries(tessora PRIVATE tessora_game CLI11::CLI11)
+
+file(GLOB TESSORA_LEVELS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/levels/*.cpp)
+if(TESSORA_LEVELS_SOURCES)
+  add_executable(tessora-levels ${TESSORA_LEVELS_SOURCES})
+  target_link_libraries(tessora-levels PRIVATE tessora_game CLI11::CLI11)
+endif()
+
+# Resources sit next to the executables, where the game looks for them first.
+add_custom_target(tessora_resources ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/resources)

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+// The engine log: one plain line per message, information or error. Lines go to
+// standard error (standard output carries the headless runner's dump) and are kept
+// until taken, for the dump's "log" key.
+class Log {
+ public:
+  struct Line {
+    bool error;
+    std::string text;
+  };
+  static void Info(std::string_view text);
+  static void Error(std::string_view text);
+  static std::vector<Line> Take();        // lines since the previous Take
+  static void Quiet(bool on);             // tests: keep lines, print nothing
+  static size_t ErrorCount();             // errors logged since start
+};
+
+}  // namespace eng

@@ -1,0 +1,18 @@
+#pragma once
+// One place picks the coroutine header, so the web toolchain (which only has the
+// experimental one) builds the same sources.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace eng::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+using std::suspend_never;
+}  // namespace eng::coro
+#else
+#include <experimental/coroutine>
+namespace eng::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace eng::coro
+#endif
