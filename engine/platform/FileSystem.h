@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+namespace eng {
+
+// What the file services need from the operating system. The desktop build uses
+// PosixFileSystem; the web build plugs in its own (its storage needs a sync step).
+// Every operation throws PlatformError naming the path and the reason.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual std::string ReadText(const std::string& path) = 0;
+  // Creates or truncates, then writes the whole text.
+  virtual void WriteText(const std::string& path, const std::string& text) = 0;
+  // Either the whole new text is in place afterwards or the old file is untouched.
+  virtual void WriteTextAtomic(const std::string& path, const std::string& text) = 0;
+  virtual bool Exists(const std::string& path) = 0;
+  // True when something was removed, false when nothing was there.
+  virtual bool Remove(const std::string& path) = 0;
+  virtual void Rename(const std::string& from, const std::string& to) = 0;
+  virtual void CreateDirectories(const std::string& dir) = 0;
+  // The app's default persistent data folder, created, without a trailing slash.
+  virtual std::string DefaultDataFolder() = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,58 @@
+#include "engine/platform/Files.h"
+
+#include "engine/platform/PosixFileSystem.h"
+
+namespace eng {
+
+namespace {
+struct FilesState {
+  std::unique_ptr<FileSystem> fs = std::make_unique<PosixFileSystem>();
+  std::string dataPath;
+};
+FilesState& S() {
+  static FilesState s;
+  return s;
+}
+}  // namespace
+
+FileSystem& Files::System() { return *S().fs; }
+
+void Files::SetFileSystem(std::unique_ptr<FileSystem> fs) {
+  S().fs = fs ? std::move(fs) : std::make_unique<PosixFileSystem>();
+}
+
+std::string Files::ReadText(const std::string& path) { return System().ReadText(path); }
+void Files::WriteText(const std::string& path, const std::string& text) { System().WriteText(path, text); }
+void Files::WriteTextAtomic(const std::string& path, const std::string& text) {
+  System().WriteTextAtomic(path, text);
+}
+bool Files::Exists(const std::string& path) { return System().Exists(path); }
+bool Files::Remove(const std::string& path) { return System().Remove(path); }
+void Files::Rename(const std::string& from, const std::string& to) { System().Rename(from, to); }
+
+std::string Files::PathCombine(const std::string& a, const std::string& b) {
+  if (a.empty() || (!b.empty() && b.front() == '/')) return b;
+  if (b.empty()) return a;
+  if (a.back() == '/') return a + b;
+  return a + "/" + b;
+}
+
+const std::string& Files::PersistentDataPath() {
+  auto& s = S();
+  if (s.dataPath.empty()) s.dataPath = System().DefaultDataFolder();
+  return s.dataPath;
+}
+
+void Files::SetPersistentDataPath(const std::string& dir) {
+  auto& s = S();
+  if (dir.empty()) {
+    s.dataPath.clear();
+    return;
+  }
+  System().CreateDirectories(dir);
+  std::string d = dir;
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  s.dataPath = d;
+}
+
+}  // namespace eng

@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/platform/FileSystem.h"
+
+namespace eng {
+
+// Whole-file text access and the persistent data folder. Texts are bytes as stored
+// (UTF-8 by convention); nothing is converted. Failures throw PlatformError with the
+// path and the reason ("cannot write /x/privateData: No space left on device").
+class Files {
+ public:
+  static std::string ReadText(const std::string& path);
+  // Creates or cuts the file to zero, then writes the whole text.
+  static void WriteText(const std::string& path, const std::string& text);
+  // Crash-safe replace: afterwards the file holds either the whole new text or, on
+  // failure (which throws), exactly the old one.
+  static void WriteTextAtomic(const std::string& path, const std::string& text);
+  static bool Exists(const std::string& path);
+  // True when something was removed, false when nothing was there.
+  static bool Remove(const std::string& path);
+  static void Rename(const std::string& from, const std::string& to);
+  // Joins with one '/'; an absolute b, or an empty a, gives b.
+  static std::string PathCombine(const std::string& a, const std::string& b);
+
+  // The folder for the save file: the one set, else SDL's preference folder for
+  // "Tessora". No trailing slash.
+  static const std::string& PersistentDataPath();
+  // --data-dir: creates the folder (throws PlatformError when it cannot). An empty
+  // dir returns to the default.
+  static void SetPersistentDataPath(const std::string& dir);
+
+  // The web build installs its own; the default is PosixFileSystem.
+  static void SetFileSystem(std::unique_ptr<FileSystem> fs);
+  static FileSystem& System();
+};
+
+}  // namespace eng

@@ -1,0 +1,30 @@
+#include "engine/platform/Json.h"
+
+#include "engine/platform/PlatformError.h"
+
+namespace eng {
+
+Json::Value Json::Parse(std::string_view text) {
+  try {
+    return Value::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::exception& e) {
+    throw PlatformError(std::string("not JSON: ") + e.what());
+  }
+}
+
+Json::Value Json::ParseObject(std::string_view text) {
+  Value v = Parse(text);
+  if (!v.is_object()) throw PlatformError(std::string("not a JSON object but ") + v.type_name());
+  return v;
+}
+
+std::string Json::Dump(const Value& value) {
+  try {
+    return value.dump();
+  } catch (const nlohmann::json::exception& e) {
+    // A string member that is not UTF-8.
+    throw PlatformError(std::string("cannot write JSON: ") + e.what());
+  }
+}
+
+}  // namespace eng

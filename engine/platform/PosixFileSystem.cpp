@@ -1,0 +1,153 @@
+#include "engine/platform/PosixFileSystem.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/platform/PlatformError.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
+  throw PlatformError("cannot " + what + " " + path + ": " + std::strerror(err));
+}
+
+// Closes the descriptor on every path out of a function.
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  int Release() {
+    int f = fd;
+    fd = -1;
+    return f;
+  }
+};
+
+// Returns 0 or the errno of the first failing write.
+int WriteAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::string dir = fs::path(path).parent_path().string();
+  return dir.empty() ? "." : dir;
+}
+
+}  // namespace
+
+std::string PosixFileSystem::ReadText(const std::string& path) {
+  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (f.fd < 0) Fail("read", path, errno);
+  struct stat st {};
+  if (::fstat(f.fd, &st) != 0) Fail("read", path, errno);
+  if (S_ISDIR(st.st_mode)) Fail("read", path, EISDIR);
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(f.fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("read", path, errno);
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+void PosixFileSystem::WriteText(const std::string& path, const std::string& text) {
+  Fd f{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+  if (f.fd < 0) Fail("write", path, errno);
+  if (int err = WriteAll(f.fd, text)) Fail("write", path, err);
+  if (::close(f.Release()) != 0) Fail("write", path, errno);
+}
+
+void PosixFileSystem::WriteTextAtomic(const std::string& path, const std::string& text) {
+  const std::string dir = FolderOf(path);
+  std::string temp = (fs::path(dir) / ("." + fs::path(path).filename().string() + ".tmp-XXXXXX")).string();
+  Fd f{::mkstemp(temp.data())};
+  if (f.fd < 0) Fail("write", path, errno);
+  auto failWith = [&](int err) {
+    ::close(f.Release());
+    ::unlink(temp.c_str());
+    Fail("write", path, err);
+  };
+  // Keep the permissions of the file being replaced; a new file is readable by all.
+  struct stat st {};
+  mode_t mode = (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777) : 0644;
+  if (::fchmod(f.fd, mode) != 0) failWith(errno);
+  if (int err = WriteAll(f.fd, text)) failWith(err);
+  if (::fsync(f.fd) != 0) failWith(errno);
+  if (::close(f.Release()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    Fail("write", path, err);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    Fail("write", path, err);
+  }
+  // The new file is in place now; syncing the folder makes the rename durable. A
+  // failure here cannot bring the old file back, so it is not reported.
+  Fd d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (d.fd >= 0) ::fsync(d.fd);
+}
+
+bool PosixFileSystem::Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool PosixFileSystem::Remove(const std::string& path) {
+  if (::unlink(path.c_str()) == 0) return true;
+  if (errno == ENOENT) return false;
+  if (errno == EISDIR || errno == EPERM) {
+    if (::rmdir(path.c_str()) == 0) return true;
+  }
+  Fail("remove", path, errno);
+}
+
+void PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) Fail("rename " + from + " to", to, errno);
+}
+
+void PosixFileSystem::CreateDirectories(const std::string& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) throw PlatformError("cannot create folder " + dir + ": " + ec.message());
+  if (!fs::is_directory(dir, ec)) throw PlatformError("cannot create folder " + dir + ": " + std::strerror(ENOTDIR));
+}
+
+std::string PosixFileSystem::DefaultDataFolder() {
+  char* raw = SDL_GetPrefPath("Tessora", "Tessora");
+  if (!raw) throw PlatformError(std::string("no persistent data folder: ") + SDL_GetError());
+  std::string dir = raw;
+  SDL_free(raw);
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+}  // namespace eng

@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/platform/FileSystem.h"
+
+namespace eng {
+
+// Files on a POSIX file system; the data folder comes from SDL_GetPrefPath.
+class PosixFileSystem : public FileSystem {
+ public:
+  std::string ReadText(const std::string& path) override;
+  void WriteText(const std::string& path, const std::string& text) override;
+  // Temporary file in the same folder, fsync, rename over the target, fsync the
+  // folder. On failure the temporary file is removed and the target left as it was.
+  void WriteTextAtomic(const std::string& path, const std::string& text) override;
+  bool Exists(const std::string& path) override;
+  bool Remove(const std::string& path) override;
+  void Rename(const std::string& from, const std::string& to) override;
+  void CreateDirectories(const std::string& dir) override;
+  std::string DefaultDataFolder() override;
+};
+
+}  // namespace eng

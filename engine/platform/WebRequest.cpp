@@ -1,0 +1,27 @@
+#include "engine/platform/WebRequest.h"
+
+namespace eng {
+
+WebRequest::WebRequest(Method method, std::string url, std::string body, WebRequestOptions options)
+    : method_(method), url_(std::move(url)), requestBody_(std::move(body)), options_(std::move(options)) {}
+
+void WebRequest::Complete(long responseCode, std::string body) {
+  if (done_) return;
+  done_ = true;
+  responseCode_ = responseCode;
+  text_ = std::move(body);
+  if (responseCode >= 400) {
+    httpError_ = true;
+    error_ = "HTTP error " + std::to_string(responseCode);
+  }
+}
+
+void WebRequest::FailNetwork(std::string error, long responseCode) {
+  if (done_) return;
+  done_ = true;
+  networkError_ = true;
+  responseCode_ = responseCode;
+  error_ = error.empty() ? "network error" : std::move(error);
+}
+
+}  // namespace eng
