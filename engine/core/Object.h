@@ -5,6 +5,8 @@
 
 namespace eng {
 
+class Runtime;
+
 // Thrown when code reaches through a handle whose object has been destroyed. The
 // runtime's step guard catches it like any other platform error.
 struct NullReference : std::runtime_error {
@@ -27,6 +29,7 @@ class Object {
   const std::shared_ptr<LifeToken>& Token() const { return token_; }
 
  protected:
+  friend class Runtime;
   void MarkDead() { token_->alive = false; }
 
  private:

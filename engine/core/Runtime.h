@@ -1,0 +1,190 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Types.h"
+
+namespace eng {
+
+class Scheduler;
+class TweenManager;
+class Physics2D;
+class InputSystem;
+class Renderer;
+
+// An object template: a function that builds a scene object (and its children) and
+// returns its root. Instantiate places it and wakes it.
+using Template = std::function<GameObject*()>;
+
+// The frame clock. Game time is kept in double precision so waits end on the frame a
+// reader expects.
+struct FrameClock {
+  double time = 0;            // game seconds since start
+  double unscaledTime = 0;
+  float deltaTime = 0;        // this frame, scaled
+  float unscaledDeltaTime = 0;
+  float timeScale = 1;
+  uint64_t frameCount = 0;    // frames begun so far; the first frame is 1
+  int targetFrameRate = -1;
+};
+
+// The component runtime: owns every scene object, the scenes, and the systems that
+// run in the fixed frame order. One runtime is current at a time (Runtime::Get()).
+class Runtime {
+ public:
+  struct Options {
+    bool headless = true;
+    int screenWidth = 720;
+    int screenHeight = 1280;
+  };
+
+  explicit Runtime(Options opts);
+  Runtime() : Runtime(Options{}) {}
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  static Runtime& Get();
+  static bool Exists();
+
+  // Objects.
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  GameObject* Instantiate(const Template& t, Vec3 position, Transform* parent = nullptr);
+  GameObject* Instantiate(const Template& t, Transform* parent = nullptr);
+  void Destroy(GameObject* obj, float delaySeconds = 0);  // at the end of this frame, or after the delay
+  void Destroy(Ref<GameObject> obj, float delaySeconds = 0) { Destroy(obj.get(), delaySeconds); }
+  void DestroyImmediate(GameObject* obj);
+  void DestroyComponent(Component* c);
+  void DontDestroyOnLoad(GameObject* obj);
+  GameObject* Find(std::string_view name) const;  // active objects first, then inactive ones
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindComponent() const {
+    for (auto& o : objects_)
+      if (!o->destroyed_)
+        if (auto* c = o->GetComponent<T>()) return c;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindComponents() const {
+    std::vector<T*> out;
+    for (auto& o : objects_)
+      if (!o->destroyed_)
+        for (auto* c : o->GetComponents<T>()) out.push_back(c);
+    return out;
+  }
+  const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+
+  // Scenes by build index. A scene is a function that creates its objects; every
+  // component it creates is woken and enabled before any of them starts.
+  void RegisterScene(int buildIndex, std::string name, std::function<void()> build);
+  Scene* LoadScene(int buildIndex, bool additive = true);
+  void UnloadScene(int buildIndex);
+  std::vector<Scene*> LoadedScenes() const;  // in load order, without the keep-alive scene
+  Scene* KeepAliveScene() { return &keepAlive_; }
+
+  // Batch building: objects created inside are woken together at the end, so a
+  // template or a scene can wire its parts before any of them runs.
+  void BeginBatch();
+  void EndBatch();
+
+  // One frame of dt seconds, in the fixed order: input, physics, frame steps,
+  // sequences, tweens, destructions, render.
+  void Step(double dt);
+  bool renderThisFrame = true;  // the host clears it for headless frames without a screenshot
+
+  FrameClock& clock() { return clock_; }
+  const FrameClock& clock() const { return clock_; }
+  Scheduler& scheduler() { return *scheduler_; }
+  TweenManager& tweens() { return *tweens_; }
+  Physics2D& physics() { return *physics_; }
+  InputSystem& input() { return *input_; }
+  Renderer* renderer() { return renderer_.get(); }
+  void SetRenderer(std::unique_ptr<Renderer> r);
+  const Options& options() const { return opts_; }
+
+  // Screen size and safe area in pixels, origin bottom left.
+  int ScreenWidth() const { return screenW_; }
+  int ScreenHeight() const { return screenH_; }
+  Rect SafeArea() const { return safeArea_; }
+  void SetScreen(int w, int h);      // also resets the safe area to the full screen
+  void SetSafeArea(Rect r);
+
+  // Every runtime-called step goes through here: an exception ends the step and is logged.
+  template <class F>
+  void Guard(const char* what, F&& f) noexcept {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      ReportStepError(what, e.what());
+    } catch (...) {
+      ReportStepError(what, "unknown error");
+    }
+  }
+
+  // Used by GameObject and Component.
+  void OnComponentAdded(Component* c);
+  void SetObjectActive(GameObject* obj, bool on);
+  void SetComponentEnabled(Component* c, bool on);
+  Scene* CurrentBuildScene() const;
+  void PauseApp(bool paused);
+
+ private:
+  void Activate(GameObject* obj);            // wake/enable every component under obj that can run
+  void Deactivate(GameObject* obj, bool stopSequences);
+  void WakeComponent(Component* c);
+  void EnableComponent(Component* c);
+  void DisableComponent(Component* c);
+  void RunStarts();
+  void RunUpdates();
+  void ProcessDestroys(bool all);
+  void Kill(GameObject* obj);
+  void Sweep();
+  void ReportStepError(const char* what, const char* msg);
+
+  Options opts_;
+  FrameClock clock_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;   // every live component, in creation order
+  std::vector<Ref<Component>> startQueue_;
+  struct PendingDestroy {
+    Ref<GameObject> obj;
+    double due;
+  };
+  std::vector<PendingDestroy> destroys_;
+  std::vector<GameObject*> batch_;
+  int batchDepth_ = 0;
+  bool needSweep_ = false;
+
+  struct SceneDef {
+    std::string name;
+    std::function<void()> build;
+  };
+  std::map<int, SceneDef> sceneDefs_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Scene keepAlive_{-1, "DontDestroyOnLoad"};
+  Scene* buildScene_ = nullptr;
+
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<Physics2D> physics_;
+  std::unique_ptr<InputSystem> input_;
+  std::unique_ptr<Renderer> renderer_;
+
+  int screenW_, screenH_;
+  Rect safeArea_;
+  Runtime* previous_ = nullptr;
+};
+
+// Shorthands for game code.
+inline Runtime& RT() { return Runtime::Get(); }
+
+}  // namespace eng

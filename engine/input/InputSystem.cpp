@@ -1,0 +1,111 @@
+#include "engine/input/InputSystem.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/PointerRouting.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+
+namespace eng {
+
+int InputSystem::touchCount() const {
+  int n = 0;
+  for (auto& f : down_)
+    if (f.touch) ++n;
+  if (!multiTouch_) return std::min(n, 1);
+  return n;
+}
+
+GameObject* InputSystem::Pick(Runtime& rt, Vec2 screen) const {
+  float cameraZ = 0;
+  Vec2 world;
+  if (!routing::ScreenToWorld(rt, screen, world, cameraZ)) return nullptr;
+  GameObject* best = nullptr;
+  float bestDepth = std::numeric_limits<float>::max();
+  for (Collider2D* c : rt.physics().OverlapPointAll(world)) {
+    const float depth = c->transform().position().z - cameraZ;
+    if (depth < 0) continue;  // behind the camera
+    if (depth < bestDepth) {
+      bestDepth = depth;
+      best = &c->gameObject();
+    }
+  }
+  return best;
+}
+
+void InputSystem::Down(Runtime& rt, const PointerEvent& e) {
+  down_.push_back({e.finger, e.touch});
+  if (!multiTouch_ && activeFinger_ >= 0 && activeFinger_ != e.finger) return;
+  activeFinger_ = e.finger;
+  position_ = e.position;
+  primaryDown_ = true;
+  downThisFrame_ = true;
+  if (routing::UiPointerDown(rt, e.position)) {
+    uiPressed_ = true;
+    return;
+  }
+  GameObject* obj = Pick(rt, e.position);
+  if (!obj) return;
+  held_ = Ref<GameObject>(obj);
+  std::vector<Ref<Component>> comps;
+  for (auto& c : obj->components()) comps.emplace_back(c.get());
+  for (auto& r : comps)
+    if (Component* c = r.get(); c && c->isActiveAndEnabled()) rt.Guard("OnPointerDown", [&] { c->OnPointerDown(); });
+}
+
+void InputSystem::Up(Runtime& rt, const PointerEvent& e) {
+  down_.erase(std::remove_if(down_.begin(), down_.end(), [&](const Finger& f) { return f.id == e.finger; }),
+              down_.end());
+  if (activeFinger_ >= 0 && activeFinger_ != e.finger) return;
+  activeFinger_ = -1;
+  position_ = e.position;
+  primaryDown_ = false;
+  upThisFrame_ = true;
+  if (uiPressed_) {
+    uiPressed_ = false;
+    routing::UiPointerUp(rt, e.position);
+  }
+  if (GameObject* obj = held_.get()) {
+    held_.reset();
+    std::vector<Ref<Component>> comps;
+    for (auto& c : obj->components()) comps.emplace_back(c.get());
+    for (auto& r : comps)
+      if (Component* c = r.get(); c && c->isActiveAndEnabled()) rt.Guard("OnPointerUp", [&] { c->OnPointerUp(); });
+  }
+  held_.reset();
+}
+
+void InputSystem::ProcessFrame(Runtime& rt) {
+  downThisFrame_ = false;
+  upThisFrame_ = false;
+  std::vector<PointerEvent> events;
+  events.swap(queue_);
+  for (const auto& e : events) {
+    switch (e.type) {
+      case PointerEvent::Type::Down: Down(rt, e); break;
+      case PointerEvent::Type::Up: Up(rt, e); break;
+      case PointerEvent::Type::Move:
+        if (multiTouch_ || activeFinger_ < 0 || activeFinger_ == e.finger) position_ = e.position;
+        break;
+    }
+  }
+  if (GameObject* obj = held_.get(); obj && primaryDown_) {
+    std::vector<Ref<Component>> comps;
+    for (auto& c : obj->components()) comps.emplace_back(c.get());
+    for (auto& r : comps)
+      if (Component* c = r.get(); c && c->isActiveAndEnabled()) rt.Guard("OnPointerDrag", [&] { c->OnPointerDrag(); });
+  }
+}
+
+Vec2 Input::mousePosition() { return Runtime::Get().input().position(); }
+int Input::touchCount() { return Runtime::Get().input().touchCount(); }
+bool Input::GetMouseButtonUp(int button) { return button == 0 && Runtime::Get().input().mouseButtonUp(); }
+bool Input::GetMouseButtonDown(int button) { return button == 0 && Runtime::Get().input().mouseButtonDown(); }
+bool Input::GetMouseButton(int button) { return button == 0 && Runtime::Get().input().mouseButton(); }
+bool Input::multiTouchEnabled() { return Runtime::Get().input().multiTouchEnabled(); }
+void Input::multiTouchEnabled(bool on) { Runtime::Get().input().multiTouchEnabled(on); }
+
+}  // namespace eng
