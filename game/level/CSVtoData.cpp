@@ -1,0 +1,131 @@
+#include "game/level/CSVtoData.h"
+
+#include <cstdio>
+
+#include "engine/platform/Resources.h"
+#include "game/level/NumberText.h"
+#include "game/level/TableSplit.h"
+
+namespace {
+
+// A cell as it can be shown in a one-line error: control and non-ASCII bytes escaped,
+// long cells cut, so a binary or 100k-character cell still gives a short line.
+std::string Shown(std::string_view cell) {
+  constexpr size_t kMax = 40;
+  std::string out = "\"";
+  for (size_t i = 0; i < cell.size() && i < kMax; ++i) {
+    const auto c = static_cast<unsigned char>(cell[i]);
+    if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (cell.size() > kMax) out += "...";
+  out += '"';
+  return out;
+}
+
+std::string Where(std::string_view name, size_t lineIndex) {
+  return std::string(name) + ": line " + std::to_string(lineIndex + 1);
+}
+
+int32_t Integer(std::string_view name, size_t lineIndex, const std::vector<std::string_view>& cells, size_t c) {
+  int32_t v = 0;
+  if (!NumberText::ParseInt32(cells[c], v))
+    throw LevelTableError(Where(name, lineIndex) + ", cell " + std::to_string(c + 1) + ": " + Shown(cells[c]) +
+                          " is not an integer");
+  return v;
+}
+
+std::vector<std::string_view> CellsAtLeast(std::string_view name, const std::vector<std::string_view>& lines,
+                                           size_t lineIndex, size_t need, const char* what) {
+  std::vector<std::string_view> cells = TableSplit::Cells(lines[lineIndex]);
+  if (cells.size() < need)
+    throw LevelTableError(Where(name, lineIndex) + ": " + std::to_string(cells.size()) + " cells, " + what +
+                          " needs " + std::to_string(need));
+  return cells;
+}
+
+// The deck runs from cell `from` to the first empty cell or the end of the line.
+void ReadDeck(std::string_view name, size_t lineIndex, const std::vector<std::string_view>& cells, size_t from,
+              std::vector<int32_t>& deck) {
+  for (size_t c = from; c < cells.size(); ++c) {
+    if (cells[c].empty()) break;
+    deck.push_back(Integer(name, lineIndex, cells, c));
+  }
+}
+
+std::string LineCountError(std::string_view name, const std::vector<std::string_view>& lines, const char* rule) {
+  std::string msg = std::string(name) + ": " + std::to_string(lines.size()) + " lines, " + rule;
+  if (lines.size() > 1 && lines.back().empty()) msg += " (the text ends in a line break)";
+  return msg;
+}
+
+}  // namespace
+
+TileType CSVtoData::GetTileType(std::string_view text) {
+  if (text.empty()) return TileType::BLANK;
+  if (text.size() == 1 && text[0] >= '1' && text[0] <= '9') return static_cast<TileType>(text[0] - '0');
+  return TileType::NONE;
+}
+
+std::vector<LevelData> CSVtoData::ReadLevelsInfo(std::string_view file) {
+  return ParseLevelsInfo(eng::Resources::LoadText(file), file);
+}
+
+std::vector<LevelData> CSVtoData::ReadLevelsInfo5x5(std::string_view file) {
+  return ParseLevelsInfo5x5(eng::Resources::LoadText(file), file);
+}
+
+std::vector<LevelData> CSVtoData::ParseLevelsInfo(std::string_view text, std::string_view name) {
+  const std::vector<std::string_view> lines = TableSplit::Lines(text);
+  if ((lines.size() - 1) % LinesPerLevel != 0)
+    throw LevelTableError(LineCountError(name, lines, "a table of N levels has 1 + 7N"));
+
+  std::vector<LevelData> levels;
+  levels.reserve(lines.size() / LinesPerLevel);
+  for (size_t b = 1; b < lines.size(); b += LinesPerLevel) {
+    LevelData r;
+    const size_t levelLine = b + 1;
+    const auto cells = CellsAtLeast(name, lines, levelLine, 5, "a level line");
+    r.Level = Integer(name, levelLine, cells, 1);
+    r.Row = Integer(name, levelLine, cells, 2);
+    r.Col = Integer(name, levelLine, cells, 3);
+    r.GoalNumber = Integer(name, levelLine, cells, 4);
+    ReadDeck(name, levelLine, cells, 5, r.CardNum);
+    for (int y = 0; y < LevelData::TableSide; ++y) {
+      const size_t tileLine = b + 2 + y;
+      const auto tiles = CellsAtLeast(name, lines, tileLine, 6, "a tile line");
+      for (int x = 0; x < LevelData::TableSide; ++x) r.TileTable[x][y] = GetTileType(tiles[x + 1]);
+    }
+    levels.push_back(std::move(r));
+  }
+  return levels;
+}
+
+std::vector<LevelData> CSVtoData::ParseLevelsInfo5x5(std::string_view text, std::string_view name) {
+  const std::vector<std::string_view> lines = TableSplit::Lines(text);
+  if (lines.size() % LinesPerLevel != 0)
+    throw LevelTableError(LineCountError(name, lines, "a table of N levels in the 5x5 layout has 7N"));
+
+  std::vector<LevelData> levels;
+  levels.reserve(lines.size() / LinesPerLevel);
+  for (size_t b = 0; b < lines.size(); b += LinesPerLevel) {
+    LevelData r;
+    const size_t levelLine = b + 1;
+    const auto cells = CellsAtLeast(name, lines, levelLine, 2, "a level line");
+    r.Level = Integer(name, levelLine, cells, 0);
+    r.GoalNumber = Integer(name, levelLine, cells, 1);
+    ReadDeck(name, levelLine, cells, 2, r.CardNum);
+    for (int y = 0; y < LevelData::TableSide; ++y) {
+      const size_t tileLine = b + 2 + y;
+      const auto tiles = CellsAtLeast(name, lines, tileLine, 5, "a tile line");
+      for (int x = 0; x < LevelData::TableSide; ++x) r.TileTable[x][y] = GetTileType(tiles[x]);
+    }
+    levels.push_back(std::move(r));
+  }
+  return levels;
+}
