@@ -79,7 +79,6 @@ void CurlWebClient::Start(std::shared_ptr<WebRequest> request) {
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(e, CURLOPT_USERAGENT, "Tessora");
   // A declared length over the cap fails before any byte is read; the write
   // callback catches bodies that do not declare one.

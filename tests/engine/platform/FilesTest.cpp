@@ -1,0 +1,202 @@
+#include "engine/platform/Files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "engine/platform/PlatformError.h"
+#include "TempDir.h"
+
+namespace fs = std::filesystem;
+using eng::Files;
+using eng::PlatformError;
+
+namespace {
+
+std::set<std::string> Listing(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// The message of the PlatformError thrown by f, or "<no error>".
+template <class F>
+std::string ErrorOf(F&& f) {
+  try {
+    f();
+  } catch (const PlatformError& e) {
+    return e.what();
+  }
+  return "<no error>";
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(FilesTest, WriteThenReadGivesTheWholeTextAndAShorterWriteCutsTheRest) {
+  const std::string path = dir / "privateData";
+  Files::WriteText(path, "a much longer first text\nwith two lines");
+  EXPECT_EQ(Files::ReadText(path), "a much longer first text\nwith two lines");
+  Files::WriteText(path, "짧은");
+  EXPECT_EQ(Files::ReadText(path), "짧은");
+  Files::WriteText(path, "");
+  EXPECT_EQ(Files::ReadText(path), "");
+}
+
+TEST_F(FilesTest, ReadingWhatIsNotAFileThrowsNamingThePath) {
+  for (const std::string& path : {dir / "missing", dir.Path()}) {
+    SCOPED_TRACE(path);
+    const std::string msg = ErrorOf([&] { Files::ReadText(path); });
+    EXPECT_NE(msg.find(path), std::string::npos) << msg;
+  }
+}
+
+TEST_F(FilesTest, WriteToAMissingFolderThrowsWithTheReason) {
+  const std::string path = dir / "no-such-folder/file";
+  const std::string msg = ErrorOf([&] { Files::WriteText(path, "x"); });
+  EXPECT_NE(msg.find(path), std::string::npos) << msg;
+  EXPECT_NE(msg.find("No such file or directory"), std::string::npos) << msg;
+}
+
+TEST_F(FilesTest, AtomicWriteCreatesOrReplacesTheWholeFileAndLeavesNoTemporary) {
+  const std::string path = dir / "save.json";
+  Files::WriteTextAtomic(path, "first, a long text of several words");
+  EXPECT_EQ(Files::ReadText(path), "first, a long text of several words");
+  Files::WriteTextAtomic(path, "{}");
+  EXPECT_EQ(Files::ReadText(path), "{}");
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"save.json"});
+}
+
+TEST_F(FilesTest, AtomicWriteKeepsThePermissionsOfTheFileItReplaces) {
+  const std::string path = dir / "secret";
+  Files::WriteText(path, "old");
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  Files::WriteTextAtomic(path, "new");
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(FilesTest, FailedAtomicWriteThrowsAndLeavesEverythingAsItWas) {
+  struct Case {
+    const char* name;
+    std::string target;
+    std::string reason;
+  };
+  fs::create_directories(dir / "folder-in-the-way");
+  Files::WriteText(dir / "folder-in-the-way/inside", "kept");
+  Files::WriteText(dir / "other", "kept too");
+  const Case cases[] = {
+      {"missing folder", dir / "missing/save", "No such file or directory"},
+      {"target is a folder", dir / "folder-in-the-way", "Is a directory"},
+  };
+  const auto before = Listing(dir.Path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string msg = ErrorOf([&] { Files::WriteTextAtomic(c.target, "new text"); });
+    EXPECT_NE(msg.find(c.target), std::string::npos) << msg;
+    EXPECT_NE(msg.find(c.reason), std::string::npos) << msg;
+    EXPECT_EQ(Listing(dir.Path()), before);
+    EXPECT_EQ(Files::ReadText(dir / "folder-in-the-way/inside"), "kept");
+    EXPECT_EQ(Files::ReadText(dir / "other"), "kept too");
+  }
+}
+
+// A file-size limit makes the write itself fail half-way, as a full disk would;
+// it holds for root too, unlike permission bits. The limit is set in a child so the
+// test process keeps its own.
+TEST_F(FilesTest, AtomicWriteThatRunsOutOfRoomKeepsTheOldFile) {
+  const std::string path = dir / "privateData";
+  Files::WriteText(path, "old content");
+  const std::string big(64 * 1024, 'n');
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);  // turn the signal into an EFBIG error
+    rlimit lim{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(10);
+    const std::string msg = ErrorOf([&] { Files::WriteTextAtomic(path, big); });
+    if (msg == "<no error>") _exit(11);
+    if (msg.find("File too large") == std::string::npos || msg.find(path) == std::string::npos) _exit(12);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: no error, 12: wrong message";
+  EXPECT_EQ(Files::ReadText(path), "old content");
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"privateData"});
+}
+
+TEST(FilesPath, PathCombineJoinsWithOneSlash) {
+  struct Case {
+    const char *a, *b, *joined;
+  };
+  for (const Case& c : {Case{"/data", "privateData", "/data/privateData"}, Case{"/data/", "privateData", "/data/privateData"},
+                        Case{"", "privateData", "privateData"}, Case{"/data", "/abs/file", "/abs/file"},
+                        Case{"/data", "", "/data"}, Case{"rel", "sub/f", "rel/sub/f"}}) {
+    EXPECT_EQ(Files::PathCombine(c.a, c.b), c.joined) << c.a << " + " << c.b;
+  }
+}
+
+TEST_F(FilesTest, ExistsRemoveAndRename) {
+  const std::string a = dir / "a", b = dir / "b";
+  EXPECT_FALSE(Files::Exists(a));
+  EXPECT_FALSE(Files::Remove(a));
+  Files::WriteText(a, "moved");
+  EXPECT_TRUE(Files::Exists(a));
+  Files::Rename(a, b);
+  EXPECT_FALSE(Files::Exists(a));
+  EXPECT_EQ(Files::ReadText(b), "moved");
+  EXPECT_TRUE(Files::Remove(b));
+  EXPECT_FALSE(Files::Exists(b));
+  const std::string msg = ErrorOf([&] { Files::Rename(a, b); });
+  EXPECT_NE(msg.find(a), std::string::npos) << msg;
+}
+
+class PersistentDataPathTest : public FilesTest {
+ protected:
+  void TearDown() override { Files::SetPersistentDataPath(""); }
+};
+
+TEST_F(PersistentDataPathTest, SetCreatesTheFolderAndDropsTheTrailingSlash) {
+  Files::SetPersistentDataPath(dir / "nested/data/");
+  EXPECT_EQ(Files::PersistentDataPath(), dir / "nested/data");
+  EXPECT_TRUE(fs::is_directory(dir / "nested/data"));
+}
+
+TEST_F(PersistentDataPathTest, AFolderThatCannotBeMadeThrowsAndKeepsThePreviousOne) {
+  Files::SetPersistentDataPath(dir / "good");
+  Files::WriteText(dir / "file", "");
+  const std::string msg = ErrorOf([&] { Files::SetPersistentDataPath(dir / "file/sub"); });
+  EXPECT_NE(msg.find(dir / "file/sub"), std::string::npos) << msg;
+  EXPECT_EQ(Files::PersistentDataPath(), dir / "good");
+}
+
+TEST_F(PersistentDataPathTest, DefaultIsSdlsPreferenceFolderWithoutTrailingSlash) {
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
+  Files::SetPersistentDataPath("");
+  const std::string path = Files::PersistentDataPath();
+  if (old)
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(path.rfind(dir.Path() + "/", 0), 0u) << path;
+  EXPECT_NE(path.back(), '/');
+  EXPECT_NE(path.find("Tessora"), std::string::npos) << path;
+  EXPECT_TRUE(fs::is_directory(path));
+}

@@ -1,0 +1,200 @@
+#include "engine/platform/WebClient.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using eng::WebClient;
+using eng::WebRequest;
+using eng::WebRequestOptions;
+
+namespace {
+
+constexpr size_t kMiB = size_t{1} << 20;
+
+// A local server with the replies the cases need. /hang holds its reply until the
+// test releases it (or 20 s pass), so a client timeout is the only way out.
+class WebClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello body", "text/plain"); });
+    server.Get("/fail", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 500;
+      res.set_content("broken", "text/plain");
+    });
+    server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(2 * kMiB, 'x'), "text/plain");
+    });
+    server.Get("/big-unsized", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+        if (offset >= 4 * kMiB) {
+          sink.done();
+          return true;
+        }
+        const std::string chunk(64 * 1024, 'y');
+        return sink.write(chunk.data(), chunk.size());
+      });
+    });
+    server.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
+      std::unique_lock lock(mu);
+      cv.wait_for(lock, std::chrono::seconds(20), [this] { return released; });
+      res.set_content("released", "text/plain");
+    });
+    server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
+    });
+    server.set_keep_alive_max_count(1);  // no idle connection to wait out at stop
+    port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    thread = std::thread([this] { server.listen_after_bind(); });
+    for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  void TearDown() override {
+    WebClient::Instance().CancelAll();
+    Release();
+    server.stop();
+    thread.join();
+  }
+
+  void Release() {
+    {
+      std::lock_guard lock(mu);
+      released = true;
+    }
+    cv.notify_all();
+  }
+
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+  // The runtime's frame loop in small: one Poll a frame until the request is done.
+  // The bound only keeps a broken client from hanging the test run.
+  static bool Await(const WebRequest& r) {
+    for (int frame = 0; frame < 3000 && !r.Done(); ++frame) {
+      WebClient::Instance().Poll();
+      if (!r.Done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return r.Done();
+  }
+
+  httplib::Server server;
+  int port = 0;
+  std::thread thread;
+  std::mutex mu;
+  std::condition_variable cv;
+  bool released = false;
+};
+
+// A loopback port with nothing listening on it.
+int ClosedPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), len);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(fd);
+  return ntohs(addr.sin_port);
+}
+
+}  // namespace
+
+TEST_F(WebClientTest, GetReportsBodyStatusAndErrors) {
+  struct Case {
+    const char* name;
+    std::string url;
+    WebRequestOptions options;
+    bool networkError;
+    bool httpError;
+    long code;
+    std::string errorHas;  // a part of the error text
+    std::string body;
+  };
+  WebRequestOptions quick;
+  quick.timeoutSeconds = 0.3;
+  const Case cases[] = {
+      {"200", Url("/ok"), {}, false, false, 200, "", "hello body"},
+      {"500", Url("/fail"), {}, false, true, 500, "500", "broken"},
+      {"refused", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ok", {}, true, false, 0, "connect", ""},
+      {"declared body over the cap", Url("/big"), {}, true, false, 200, "response too large", ""},
+      {"unsized body over the cap", Url("/big-unsized"), {}, true, false, 200, "response too large", ""},
+      {"never answers", Url("/hang"), quick, true, false, 0, "timed out", ""},
+      {"not an address", "no scheme at all", {}, true, false, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = WebClient::Instance().Get(c.url, c.options);
+    ASSERT_TRUE(Await(*r));
+    EXPECT_EQ(r->IsNetworkError(), c.networkError) << r->Error();
+    EXPECT_EQ(r->IsHttpError(), c.httpError) << r->Error();
+    EXPECT_EQ(r->Failed(), c.networkError || c.httpError);
+    EXPECT_EQ(r->ResponseCode(), c.code);
+    if (c.networkError || c.httpError) {
+      EXPECT_FALSE(r->Error().empty());
+      EXPECT_NE(r->Error().find(c.errorHas), std::string::npos) << r->Error();
+    } else
+      EXPECT_EQ(r->Error(), "");
+    EXPECT_EQ(r->Text(), c.body);
+  }
+  EXPECT_EQ(WebClient::Instance().Pending(), 0u);
+}
+
+TEST_F(WebClientTest, ABodyAtTheCapIsKept) {
+  WebRequestOptions exact;
+  exact.maxBodyBytes = 10;  // "hello body" is 10 bytes
+  auto r = WebClient::Instance().Get(Url("/ok"), exact);
+  ASSERT_TRUE(Await(*r));
+  EXPECT_FALSE(r->Failed()) << r->Error();
+  EXPECT_EQ(r->Text(), "hello body");
+  exact.maxBodyBytes = 9;
+  r = WebClient::Instance().Get(Url("/ok"), exact);
+  ASSERT_TRUE(Await(*r));
+  EXPECT_EQ(r->Error(), "response too large");
+}
+
+TEST_F(WebClientTest, ARequestMovesOnAcrossFramesAndEndsWhenTheReplyComes) {
+  auto r = WebClient::Instance().Get(Url("/hang"));
+  for (int frame = 0; frame < 5; ++frame) WebClient::Instance().Poll();
+  EXPECT_FALSE(r->Done());
+  EXPECT_EQ(WebClient::Instance().Pending(), 1u);
+  Release();
+  ASSERT_TRUE(Await(*r));
+  EXPECT_FALSE(r->Failed()) << r->Error();
+  EXPECT_EQ(r->Text(), "released");
+}
+
+TEST_F(WebClientTest, CancelAllEndsPendingRequestsAsNetworkErrors) {
+  auto r = WebClient::Instance().Get(Url("/hang"));
+  WebClient::Instance().Poll();
+  WebClient::Instance().CancelAll();
+  EXPECT_TRUE(r->Done());
+  EXPECT_TRUE(r->IsNetworkError());
+  EXPECT_EQ(r->Error(), "cancelled");
+  EXPECT_EQ(WebClient::Instance().Pending(), 0u);
+}
+
+TEST_F(WebClientTest, PostJsonSendsTheBodyAsJson) {
+  auto r = WebClient::Instance().PostJson(Url("/echo"), R"({"event":"level_1_s","n":1})");
+  ASSERT_TRUE(Await(*r));
+  EXPECT_FALSE(r->Failed()) << r->Error();
+  EXPECT_EQ(r->Text(), R"(application/json|{"event":"level_1_s","n":1})");
+}
+
+TEST_F(WebClientTest, ManyRequestsAtOnceEachGetTheirOwnReply) {
+  std::vector<std::shared_ptr<WebRequest>> rs;
+  for (int i = 0; i < 6; ++i) rs.push_back(WebClient::Instance().Get(Url(i % 2 ? "/fail" : "/ok")));
+  for (size_t i = 0; i < rs.size(); ++i) {
+    ASSERT_TRUE(Await(*rs[i]));
+    EXPECT_EQ(rs[i]->ResponseCode(), i % 2 ? 500 : 200);
+    EXPECT_EQ(rs[i]->Text(), i % 2 ? "broken" : "hello body");
+  }
+}
