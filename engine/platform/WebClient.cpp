@@ -5,9 +5,12 @@
 namespace eng {
 
 namespace {
+// Never destroyed at exit: OpenSSL cleans up in an exit handler that may run first,
+// and closing a TLS connection after it is undefined. SetInstance(nullptr) closes
+// everything on purpose while the libraries are still up.
 std::unique_ptr<WebClient>& Slot() {
-  static std::unique_ptr<WebClient> client;
-  return client;
+  static auto* client = new std::unique_ptr<WebClient>();
+  return *client;
 }
 }  // namespace
 

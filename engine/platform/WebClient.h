@@ -16,7 +16,9 @@ class WebClient {
   virtual ~WebClient() = default;
 
   static WebClient& Instance();
-  static void SetInstance(std::unique_ptr<WebClient> client);  // null: back to the default
+  // Replaces (and destroys) the current client; pending requests of a destroyed
+  // client end as "cancelled". Null: the default comes back on the next Instance().
+  static void SetInstance(std::unique_ptr<WebClient> client);
 
   std::shared_ptr<WebRequest> Get(const std::string& url);
   std::shared_ptr<WebRequest> Get(const std::string& url, const WebRequestOptions& options);

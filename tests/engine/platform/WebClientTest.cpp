@@ -59,6 +59,7 @@ class WebClientTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    WebClient::Instance().DefaultOptions() = WebRequestOptions{};
     WebClient::Instance().CancelAll();
     Release();
     server.stop();
@@ -197,4 +198,51 @@ TEST_F(WebClientTest, ManyRequestsAtOnceEachGetTheirOwnReply) {
     EXPECT_EQ(rs[i]->ResponseCode(), i % 2 ? 500 : 200);
     EXPECT_EQ(rs[i]->Text(), i % 2 ? "broken" : "hello body");
   }
+}
+
+TEST_F(WebClientTest, DefaultOptionsApplyToRequestsMadeWithoutOptions) {
+  WebClient::Instance().DefaultOptions().maxBodyBytes = 5;
+  auto r = WebClient::Instance().Get(Url("/ok"));
+  ASSERT_TRUE(Await(*r));
+  EXPECT_EQ(r->Error(), "response too large");
+}
+
+namespace {
+// Stands in for another platform's client: answers every request on the next Poll.
+class InstantClient : public WebClient {
+ public:
+  void Poll() override {
+    for (auto& r : pending_) r->Complete(204, r->Url() + " " + r->RequestBody());
+    pending_.clear();
+  }
+  size_t Pending() const override { return pending_.size(); }
+  void CancelAll() override {
+    for (auto& r : pending_) r->FailNetwork("cancelled");
+    pending_.clear();
+  }
+
+ protected:
+  void Start(std::shared_ptr<WebRequest> r) override { pending_.push_back(std::move(r)); }
+
+ private:
+  std::vector<std::shared_ptr<WebRequest>> pending_;
+};
+}  // namespace
+
+TEST_F(WebClientTest, AnotherClientCanTakeOverAndReplacingOneCancelsItsRequests) {
+  auto pending = WebClient::Instance().Get(Url("/hang"));
+  WebClient::SetInstance(std::make_unique<InstantClient>());
+  EXPECT_TRUE(pending->Done());
+  EXPECT_EQ(pending->Error(), "cancelled");
+
+  auto r = WebClient::Instance().PostJson("mem://x", "{}");
+  EXPECT_FALSE(r->Done());
+  WebClient::Instance().Poll();
+  EXPECT_EQ(r->ResponseCode(), 204);
+  EXPECT_EQ(r->Text(), "mem://x {}");
+
+  WebClient::SetInstance(nullptr);
+  auto back = WebClient::Instance().Get(Url("/ok"));
+  ASSERT_TRUE(Await(*back));
+  EXPECT_EQ(back->Text(), "hello body");
 }
