@@ -1,6 +1,12 @@
+# The runner (options, script, headless play) is a library so tests and fuzzers use it too.
+file(GLOB TESSORA_RUNNER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/runner/*.cpp)
+add_library(tessora_runner STATIC ${TESSORA_RUNNER_SOURCES})
+target_link_libraries(tessora_runner PUBLIC tessora_game CLI11::CLI11)
+target_include_directories(tessora_runner PUBLIC ${CMAKE_SOURCE_DIR})
+
 file(GLOB TESSORA_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/tessora/*.cpp)
 add_executable(tessora ${TESSORA_APP_SOURCES})
-target_link_libraries(tessora PRIVATE tessora_game CLI11::CLI11)
+target_link_libraries(tessora PRIVATE tessora_runner)
 
 file(GLOB TESSORA_LEVELS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/levels/*.cpp)
 if(TESSORA_LEVELS_SOURCES)

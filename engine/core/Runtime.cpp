@@ -4,7 +4,9 @@
 
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/WebClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Scheduler.h"
 #include "engine/tween/TweenManager.h"
@@ -26,6 +28,8 @@ Runtime::Runtime(Options opts)
       safeArea_(0, 0, float(opts.screenWidth), float(opts.screenHeight)) {
   previous_ = g_current;
   g_current = this;
+  // A fixed --clock advances with game time.
+  Clock::SetGameTimeSource([] { return Runtime::Exists() ? Runtime::Get().clock().time : 0.0; });
 }
 
 Runtime::~Runtime() {
@@ -420,19 +424,22 @@ void Runtime::Step(double dt) {
   Guard("physics", [&] { physics_->Step(*this, clock_.deltaTime); });
   RunStarts();
   RunUpdates();
+  Guard("web", [&] { WebClient::Instance().Poll(); });
   Guard("sequences", [&] { scheduler_->Tick(); });
   Guard("tweens", [&] { tweens_->Tick(clock_.deltaTime); });
   ProcessDestroys(false);
   Sweep();
-  if (renderThisFrame) {
-    std::vector<Ref<Component>> live;
-    for (Component* c : components_)
-      if (c->live_ && c->started_) live.emplace_back(c);
-    for (auto& r : live)
-      if (auto* c = r.get()) Guard("OnGUI", [&] { c->OnGUI(); });
-    if (renderer_) Guard("render", [&] { renderer_->Render(*this); });
-  }
+  if (renderThisFrame) RenderNow();
   g_current = before;
+}
+
+void Runtime::RenderNow() {
+  std::vector<Ref<Component>> live;
+  for (Component* c : components_)
+    if (c->live_ && c->started_) live.emplace_back(c);
+  for (auto& r : live)
+    if (auto* c = r.get()) Guard("OnGUI", [&] { c->OnGUI(); });
+  if (renderer_) Guard("render", [&] { renderer_->Render(*this); });
 }
 
 }  // namespace eng

@@ -100,6 +100,7 @@ class Runtime {
   // sequences, tweens, destructions, render.
   void Step(double dt);
   bool renderThisFrame = true;  // the host clears it for headless frames without a screenshot
+  void RenderNow();             // the immediate-mode pass and a render of the current state
 
   FrameClock& clock() { return clock_; }
   const FrameClock& clock() const { return clock_; }

@@ -1,0 +1,127 @@
+#include "app/runner/HeadlessRunner.h"
+
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Log.h"
+
+namespace runner {
+
+using eng::PointerEvent;
+
+HeadlessRunner::HeadlessRunner(eng::Runtime& rt, double dt, std::ostream& out, Hooks hooks, std::string scriptName)
+    : rt_(rt), dt_(dt), out_(out), hooks_(std::move(hooks)), scriptName_(std::move(scriptName)) {}
+
+void HeadlessRunner::Frame() {
+  rt_.renderThisFrame = false;
+  rt_.Step(dt_);
+}
+
+void HeadlessRunner::Frames(long n) {
+  for (long i = 0; i < n; ++i) Frame();
+}
+
+void HeadlessRunner::Wait(double seconds) {
+  // The frames whose summed steps first reach the time, as a timed wait would see it.
+  const long n = long(std::ceil(seconds / dt_ - 1e-6));
+  Frames(std::max(0L, n));
+}
+
+void HeadlessRunner::Down(eng::Vec2 p) {
+  rt_.input().Push({PointerEvent::Type::Down, p, 0, true});
+  Frame();
+}
+
+void HeadlessRunner::Move(eng::Vec2 p) {
+  rt_.input().Push({PointerEvent::Type::Move, p, 0, true});
+  Frame();
+}
+
+void HeadlessRunner::Up(eng::Vec2 p) {
+  rt_.input().Push({PointerEvent::Type::Up, p, 0, true});
+  Frame();
+}
+
+void HeadlessRunner::Tap(eng::Vec2 p) {
+  Down(p);
+  Up(p);
+}
+
+bool HeadlessRunner::Drag(int handIndex, int x, int y) {
+  if (!hooks_.dragPoints) return false;
+  auto pts = hooks_.dragPoints(handIndex, x, y);
+  if (!pts) return false;
+  const auto [from, to] = *pts;
+  Down(from);
+  // A few steps on the way, as a finger would move, so contacts begin and end.
+  constexpr int kSteps = 6;
+  for (int i = 1; i <= kSteps; ++i) {
+    const float t = float(i) / kSteps;
+    Move({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+  }
+  Frames(3);
+  Up(to);
+  return true;
+}
+
+nlohmann::ordered_json HeadlessRunner::Dump() {
+  nlohmann::ordered_json d;
+  d["frame"] = rt_.clock().frameCount;
+  d["time"] = rt_.clock().time;
+  auto scenes = nlohmann::ordered_json::array();
+  for (eng::Scene* s : rt_.LoadedScenes()) scenes.push_back(s->name());
+  d["scene"] = scenes;
+  if (hooks_.extendDump) hooks_.extendDump(d);
+  auto log = nlohmann::ordered_json::array();
+  for (auto& l : eng::Log::Take()) log.push_back(l.text);
+  d["log"] = log;
+  return d;
+}
+
+void HeadlessRunner::Run(const std::vector<Command>& commands) {
+  for (const Command& c : commands) Execute(c);
+}
+
+void HeadlessRunner::Execute(const Command& c) {
+  auto fail = [&](const std::string& why) {
+    throw ScriptError(scriptName_ + ": line " + std::to_string(c.line) + ": " + why);
+  };
+  const auto& n = c.numbers;
+  using K = Command::Kind;
+  switch (c.kind) {
+    case K::Wait: Wait(n[0]); break;
+    case K::Frames: Frames(long(n[0])); break;
+    case K::Down: Down({float(n[0]), float(n[1])}); break;
+    case K::Move: Move({float(n[0]), float(n[1])}); break;
+    case K::Up: Up({float(n[0]), float(n[1])}); break;
+    case K::Tap: Tap({float(n[0]), float(n[1])}); break;
+    case K::Drag:
+      if (!Drag(int(n[0]), int(n[1]), int(n[2])))
+        fail("no hand card " + std::to_string(int(n[0])) + " or no board cell (" + std::to_string(int(n[1])) + ", " +
+             std::to_string(int(n[2])) + ")");
+      break;
+    case K::Press: {
+      std::optional<eng::Vec2> p = hooks_.controlCenter ? hooks_.controlCenter(c.text) : std::nullopt;
+      if (!p) fail("no control named \"" + c.text + "\" on screen");
+      Tap(*p);
+      break;
+    }
+    case K::Screen: rt_.SetScreen(int(n[0]), int(n[1])); break;
+    case K::SafeArea: rt_.SetSafeArea(eng::Rect(float(n[0]), float(n[1]), float(n[2]), float(n[3]))); break;
+    case K::Dump:
+      // Log lines may carry bytes of a broken input; never let them stop the dump.
+      out_ << Dump().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n' << std::flush;
+      break;
+    case K::Screenshot:
+      if (!hooks_.screenshot) fail("screenshots are not available");
+      try {
+        hooks_.screenshot(c.text);
+      } catch (const std::exception& e) {
+        fail(std::string("screenshot failed: ") + e.what());
+      }
+      break;
+  }
+}
+
+}  // namespace runner

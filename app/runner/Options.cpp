@@ -1,0 +1,85 @@
+#include "app/runner/Options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/platform/Clock.h"
+
+namespace runner {
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+  unsigned a = 0, b = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%u%c%u%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+  if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
+  w = int(a);
+  h = int(b);
+  return true;
+}
+
+bool ParseRect(const std::string& text, eng::Rect& r) {
+  float v[4];
+  char extra = 0;
+  if (std::sscanf(text.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &extra) != 4) return false;
+  for (float f : v)
+    if (!std::isfinite(f)) return false;
+  if (v[2] < 0 || v[3] < 0) return false;
+  r = eng::Rect(v[0], v[1], v[2], v[3]);
+  return true;
+}
+
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& help) {
+  Options o;
+  CLI::App app{"Tessora: drag numbered cards onto the board; equal neighbours merge."};
+  std::string screen, safeArea;
+  unsigned seed = 0;
+  app.add_flag("--headless", o.headless, "run without a window at a fixed step");
+  app.add_option("--script", o.script, "headless: the script to play");
+  app.add_option("--data-dir", o.dataDir, "persistent data folder (save file, event journal)");
+  app.add_option("--resources", o.resources, "resource folder (LevelDesign.csv)");
+  app.add_option("--screen", screen, "screen size in pixels, WxH (default 720x1280)");
+  app.add_option("--safe-area", safeArea, "safe area in pixels, X,Y,W,H, origin bottom left");
+  app.add_option("--dt", o.dt, "headless frame step in seconds (default 1/60)");
+  auto* seedOpt = app.add_option("--seed", seed, "seed of the shared random generator");
+  app.add_option("--clock", o.clock, "local clock start, \"YYYY-MM-DD HH:MM:SS\"");
+  app.add_option("--config-url", o.configUrl, "base address of the configuration server");
+  app.add_option("--app-version", o.appVersion, "installed app version to report");
+  app.add_option("--events-url", o.eventsUrl, "send analytics events to this collector");
+  app.add_option("--autoplay", o.autoplay, "headless: play N levels with the solver");
+  app.add_option("--screenshots", o.screenshots, "autoplay: write a PNG per move into DIR");
+  app.add_flag("--fps", o.fps, "show the frame time and rate");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    help = app.help();
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    throw std::invalid_argument(e.what());
+  }
+  if (!screen.empty()) {
+    if (!ParseSize(screen, o.screenWidth, o.screenHeight))
+      throw std::invalid_argument("--screen: \"" + screen + "\" is not WxH (e.g. 1080x1920)");
+    o.screenGiven = true;
+  }
+  if (!safeArea.empty()) {
+    eng::Rect r;
+    if (!ParseRect(safeArea, r)) throw std::invalid_argument("--safe-area: \"" + safeArea + "\" is not X,Y,W,H");
+    o.safeArea = r;
+  }
+  if (*seedOpt) o.seed = seed;
+  if (!(o.dt > 0 && o.dt <= 1)) throw std::invalid_argument("--dt: a frame step must be above 0 and at most 1 second");
+  if (!o.clock.empty() && !eng::Clock::TryParse(o.clock))
+    throw std::invalid_argument("--clock: \"" + o.clock + "\" is not \"YYYY-MM-DD HH:MM:SS\"");
+  if (o.autoplay < 0) throw std::invalid_argument("--autoplay: the number of levels cannot be negative");
+  if (o.headless && o.script.empty() && o.autoplay == 0)
+    throw std::invalid_argument("--headless needs --script FILE or --autoplay N");
+  if (!o.headless && (!o.script.empty() || o.autoplay > 0))
+    throw std::invalid_argument("--script and --autoplay run headless: add --headless");
+  return o;
+}
+
+}  // namespace runner

@@ -1,0 +1,39 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Types.h"
+
+namespace runner {
+
+// Everything the command line can set, for the window build and the headless runner.
+struct Options {
+  bool headless = false;
+  std::string script;
+  std::string dataDir;
+  std::string resources;
+  int screenWidth = 720;
+  int screenHeight = 1280;
+  bool screenGiven = false;
+  std::optional<eng::Rect> safeArea;
+  double dt = 1.0 / 60.0;
+  std::optional<unsigned> seed;
+  std::string clock;
+  std::string configUrl;
+  std::string appVersion;
+  std::string eventsUrl;
+  int autoplay = 0;
+  std::string screenshots;
+  bool fps = false;
+};
+
+// Parses argv. On a bad command line, throws std::invalid_argument with one line
+// naming the option; on --help, fills `help` and returns nullopt.
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& help);
+
+// "720x1280" and "0,70,720,1210": shared with the script's own forms.
+bool ParseSize(const std::string& text, int& w, int& h);
+bool ParseRect(const std::string& text, eng::Rect& r);
+
+}  // namespace runner

@@ -1,0 +1,26 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Types.h"
+
+// What the hosts (window, headless runner) need from the game: its scenes, the
+// game's part of the headless dump, and where a drag of a hand card goes.
+class GameSetup {
+ public:
+  struct Settings {
+    bool fps = false;
+  };
+  static void RegisterScenes(eng::Runtime& rt, const Settings& settings);
+  static int FirstScene() { return 0; }
+  // Adds the game's keys to the dump (after "scene", before "log").
+  static void ExtendDump(nlohmann::ordered_json& dump);
+  // Screen points for the runner's drag of hand card `handIndex` onto board cell
+  // (x, y): where the pointer goes down, and where it must be for the card's centre
+  // to land on the cell. Empty when there is no such card or cell.
+  static std::optional<std::pair<eng::Vec2, eng::Vec2>> DragPoints(int handIndex, int x, int y);
+};
