@@ -1,0 +1,63 @@
+#include "engine/render/Fonts.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+#include "engine/platform/PlatformError.h"
+
+namespace eng {
+
+namespace {
+std::string FindFont(const char* family) {
+  std::string out;
+  if (!FcInit()) return out;
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+  if (!pat) return out;
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res = FcResultNoMatch;
+  if (FcPattern* match = FcFontMatch(nullptr, pat, &res)) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) out = reinterpret_cast<char*>(file);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  return out;
+}
+}  // namespace
+
+Fonts& Fonts::Get() {
+  // Never destroyed: SDL_ttf may already be shut down by the time statics unwind.
+  static Fonts* f = new Fonts();
+  return *f;
+}
+
+Fonts::~Fonts() {
+  for (auto& [size, font] : open_) TTF_CloseFont(font);
+}
+
+const std::string& Fonts::path() {
+  if (path_.empty()) {
+    path_ = FindFont("DejaVu Sans");
+    if (path_.empty()) throw PlatformError("no font found for \"DejaVu Sans\" (install fonts-dejavu-core)");
+  }
+  return path_;
+}
+
+TTF_Font* Fonts::At(int pixelSize) {
+  pixelSize = std::clamp(pixelSize, 1, 2048);
+  if (auto it = open_.find(pixelSize); it != open_.end()) return it->second;
+  if (!ttfReady_) {
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) throw PlatformError(std::string("SDL_ttf: ") + TTF_GetError());
+    ttfReady_ = true;
+  }
+  TTF_Font* f = TTF_OpenFont(path().c_str(), pixelSize);
+  if (!f) throw PlatformError("cannot open font " + path_ + ": " + TTF_GetError());
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  open_[pixelSize] = f;
+  return f;
+}
+
+}  // namespace eng

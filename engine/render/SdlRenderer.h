@@ -1,0 +1,94 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Types.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shape.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace eng {
+
+class Runtime;
+class SdlTextures;
+struct UIElement;
+
+// The SDL2 renderer. A frame: every enabled camera in depth order (clear, then its
+// sprites and world texts far to near), then every canvas, then this frame's immediate
+// labels. The frame is drawn at the runtime's screen size into an off-screen image that
+// stays readable for screenshots; in window mode it is then shown in the window.
+class SdlRenderer : public Renderer {
+ public:
+  struct WindowOptions {
+    std::string title = "Tessora";
+    bool vsync = true;
+    bool forceSoftware = false;
+  };
+  struct Stats {
+    int sprites = 0;  // drawn in the last frame
+    int texts = 0;
+    int uiGraphics = 0;
+  };
+
+  // A resizable window of the runtime's screen size (shrunk to fit the display, keeping
+  // its aspect), with an accelerated renderer with vsync when there is one and the
+  // software renderer otherwise. Sets the runtime's screen to the window's drawable size;
+  // the host keeps it up to date on resize events (OutputSize()). Throws PlatformError.
+  static std::unique_ptr<SdlRenderer> CreateWindowed(Runtime& rt, const WindowOptions& options);
+  static std::unique_ptr<SdlRenderer> CreateWindowed(Runtime& rt) { return CreateWindowed(rt, WindowOptions{}); }
+  // The software renderer on a surface of the runtime's screen size, remade when the
+  // screen size changes. Needs no display.
+  static std::unique_ptr<SdlRenderer> CreateOffscreen(Runtime& rt);
+
+  ~SdlRenderer() override;
+  void Render(Runtime& rt) override;
+
+  // Writes the last frame as PNG (drawing one first if none has been drawn). Throws
+  // PlatformError when the file cannot be written.
+  void SaveScreenshot(const std::string& path);
+  // The last frame's colour at a screen pixel (origin bottom left).
+  std::optional<Color> PixelAt(int x, int y);
+
+  bool windowed() const { return window_ != nullptr; }
+  bool accelerated() const { return accelerated_; }
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* sdlRenderer() const { return renderer_; }
+  // The window's drawable size in pixels (the frame size off-screen).
+  void OutputSize(int& w, int& h) const;
+  const Stats& stats() const { return stats_; }
+  uint64_t textRasterCount() const;
+
+ private:
+  SdlRenderer(Runtime& rt) : rt_(&rt) {}
+  void MakeOffscreenTarget(int w, int h);
+  void MakeWindowTarget(int w, int h);
+  void ResetTextures();
+  void DrawWorld(Runtime& rt);
+  void DrawUI(Runtime& rt);
+  void DrawLabels(Runtime& rt);
+  // Centre in screen pixels (origin bottom left), size in pixels (negative flips),
+  // counter-clockwise turn in degrees.
+  void DrawTexture(SDL_Texture* t, Vec2 center, Vec2 size, float degrees, Color tint);
+  void DrawShape(Shape shape, Vec2 rasterSize, float rasterRadius, Vec2 center, Vec2 size, float degrees, Color c);
+  void DrawUIElement(const UIElement& e);
+  SDL_Surface* ReadFrame();
+
+  Runtime* rt_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;   // off-screen: the frame itself
+  SDL_Texture* frameTex_ = nullptr;  // window: the frame, copied to the window
+  std::unique_ptr<SdlTextures> textures_;
+  uint64_t rasterBase_ = 0;
+  int frameW_ = 0, frameH_ = 0;
+  bool accelerated_ = false;
+  bool hasFrame_ = false;
+  Stats stats_;
+};
+
+}  // namespace eng
