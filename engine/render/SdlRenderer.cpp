@@ -30,6 +30,8 @@ Uint8 Byte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0
 
 // ---------------------------------------------------------------- set-up
 
+SdlRenderer::SdlRenderer(Runtime& rt) : rt_(&rt) {}
+
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(Runtime& rt) {
   std::unique_ptr<SdlRenderer> r(new SdlRenderer(rt));
   r->MakeOffscreenTarget(rt.ScreenWidth(), rt.ScreenHeight());
@@ -346,6 +348,19 @@ void SdlRenderer::SaveScreenshot(const std::string& path) {
   const int rc = IMG_SavePNG(s, path.c_str());
   SDL_FreeSurface(s);
   if (rc != 0) throw PlatformError("cannot write screenshot " + path + ": " + IMG_GetError());
+}
+
+std::shared_ptr<Sprite> SdlRenderer::CaptureFrame() {
+  SDL_Surface* s = ReadFrame();
+  if (!s) Fail("cannot read the frame");
+  std::vector<uint32_t> px(size_t(s->w) * s->h);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) px[size_t(y) * s->w + x] = (row[x] << 8) | 0xffu;  // ARGB to RGBA, opaque
+  }
+  auto out = std::make_shared<Sprite>(s->w, s->h, std::move(px), "frame");
+  SDL_FreeSurface(s);
+  return out;
 }
 
 std::optional<Color> SdlRenderer::PixelAt(int x, int y) {

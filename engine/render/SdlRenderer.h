@@ -6,6 +6,7 @@
 #include "engine/core/Types.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shape.h"
+#include "engine/render/Sprite.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -53,6 +54,8 @@ class SdlRenderer : public Renderer {
   void SaveScreenshot(const std::string& path);
   // The last frame's colour at a screen pixel (origin bottom left).
   std::optional<Color> PixelAt(int x, int y);
+  // The last frame as an image (rows from the top, opaque).
+  std::shared_ptr<Sprite> CaptureFrame();
 
   bool windowed() const { return window_ != nullptr; }
   bool accelerated() const { return accelerated_; }
@@ -64,7 +67,7 @@ class SdlRenderer : public Renderer {
   uint64_t textRasterCount() const;
 
  private:
-  SdlRenderer(Runtime& rt) : rt_(&rt) {}
+  explicit SdlRenderer(Runtime& rt);
   void MakeOffscreenTarget(int w, int h);
   void MakeWindowTarget(int w, int h);
   void ResetTextures();
