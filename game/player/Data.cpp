@@ -1,0 +1,16 @@
+#include "game/player/Data.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "game/player/DataManager.h"
+#include "game/player/TimeChecker.h"
+#include "game/player/VIBRATE.h"
+
+std::optional<::GameData> Data::GameData;
+
+void Data::OnEnable() {
+  GameData = DataManager::LoadDataNonSecret();
+  if (auto* v = GetComponent<VIBRATE>()) v->IsOn(GameData->VIBRATE);
+  eng::RT().DontDestroyOnLoad(&gameObject());
+  TimeChecker::DayCount();
+}

@@ -1,0 +1,82 @@
+#include "game/player/DataManager.h"
+
+#include <cstdlib>
+
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/PlatformError.h"
+#include "game/player/PrivateKey.h"
+
+std::string DataManager::privateKey() {
+  if (const char* env = std::getenv("TESSORA_PRIVATE_KEY"); env && *env) return env;
+  return TESSORA_PRIVATE_KEY;
+}
+
+std::string DataManager::GetPath() { return eng::Files::PathCombine(eng::Files::PersistentDataPath(), "privateData"); }
+
+std::string DataManager::DataToJson(const GameData& sd) {
+  eng::Json::Value j = sd;
+  return eng::Json::Dump(j);
+}
+
+GameData DataManager::JsonToData(const std::string& jsonData) {
+  GameData d;
+  from_json(eng::Json::ParseObject(jsonData), d);
+  return d;
+}
+
+void DataManager::SaveDataNonSecret(const GameData& gameData) {
+  try {
+    eng::Files::WriteTextAtomic(GetPath(), DataToJson(gameData));
+  } catch (const eng::PlatformError& e) {
+    eng::Log::Error(std::string("player data not saved, the previous file stays: ") + e.what());
+  }
+}
+
+GameData DataManager::LoadDataNonSecret() {
+  const std::string path = GetPath();
+  if (!eng::Files::Exists(path)) return GameData();
+  std::string text;
+  try {
+    text = eng::Files::ReadText(path);
+  } catch (const eng::PlatformError& e) {
+    eng::Log::Error(std::string("player data not read, starting from a new record: ") + e.what());
+    return GameData();
+  }
+  if (text.empty()) return GameData();
+  try {
+    return JsonToData(text);
+  } catch (const eng::PlatformError& e) {
+    const std::string aside = path + ".corrupt";
+    std::string where = "kept aside as " + aside;
+    try {
+      eng::Files::Rename(path, aside);
+    } catch (const eng::PlatformError& re) {
+      where = std::string("could not be kept aside: ") + re.what();
+    }
+    eng::Log::Error(path + " is not a save record (" + e.what() + "); " + where + "; starting from a new record");
+    return GameData();
+  }
+}
+
+void DataManager::Save(const GameData& gameData) { SaveFile(Encrypt(DataToJson(gameData))); }
+
+GameData DataManager::Load() {
+  if (!eng::Files::Exists(GetPath())) {
+    eng::Log::Info("세이브 파일이 존재하지 않음.");
+    return GameData();
+  }
+  const std::string json = Decrypt(LoadFile(GetPath()));
+  eng::Log::Info(json);
+  return JsonToData(json);
+}
+
+void DataManager::SaveFile(const std::string& jsonData) { eng::Files::WriteTextAtomic(GetPath(), jsonData); }
+
+std::string DataManager::LoadFile(const std::string& path) { return eng::Files::ReadText(path); }
+
+std::string DataManager::Encrypt(const std::string& data) { return AesCipher::ToBase64(CreateRijndaelManaged().Encrypt(data)); }
+
+std::string DataManager::Decrypt(const std::string& data) { return CreateRijndaelManaged().Decrypt(AesCipher::FromBase64(data)); }
+
+AesCipher DataManager::CreateRijndaelManaged() { return AesCipher(privateKey()); }

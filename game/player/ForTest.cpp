@@ -1,0 +1,5 @@
+#include "game/player/ForTest.h"
+
+bool ForTest::isTestPublished = false;
+
+void ForTest::OnEnable() { IsTest(isTest); }
