@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UI.h"
 
 namespace eng::routing {
 
@@ -15,7 +16,7 @@ bool ScreenToWorld(Runtime& rt, Vec2 screen, Vec2& world, float& cameraZ) {
   return true;
 }
 
-bool UiPointerDown(Runtime&, Vec2) { return false; }
-void UiPointerUp(Runtime&, Vec2) {}
+bool UiPointerDown(Runtime& rt, Vec2 screen) { return UI::PointerDown(screen, rt); }
+void UiPointerUp(Runtime& rt, Vec2 screen) { UI::PointerUp(screen, rt); }
 
 }  // namespace eng::routing

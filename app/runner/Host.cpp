@@ -1,0 +1,226 @@
+#include "app/runner/Host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+
+#include "app/runner/HeadlessRunner.h"
+#include "app/runner/Script.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/PlatformError.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/Resources.h"
+#include "engine/platform/WebClient.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/ui/UI.h"
+#include "game/scenes/GameSetup.h"
+
+namespace runner {
+
+void ApplyPlatformSettings(const Options& o) {
+  if (!o.resources.empty()) eng::Resources::SetRoot(o.resources);
+  if (!o.dataDir.empty()) {
+    try {
+      eng::Files::SetPersistentDataPath(o.dataDir);
+    } catch (const eng::PlatformError& e) {
+      throw std::invalid_argument(std::string("--data-dir: ") + e.what());
+    }
+  }
+  if (o.seed) eng::Random::Seed(*o.seed);
+  if (!o.clock.empty()) eng::Clock::SetFixedStart(o.clock);
+  if (!o.appVersion.empty()) eng::Device::SetAppVersion(o.appVersion);
+}
+
+namespace {
+
+GameSetup::Settings GameSettings(const Options& o) {
+  GameSetup::Settings s;
+  s.fps = o.fps;
+  return s;
+}
+
+eng::Runtime::Options RuntimeOptions(const Options& o, bool headless) {
+  eng::Runtime::Options r;
+  r.headless = headless;
+  r.screenWidth = o.screenWidth;
+  r.screenHeight = o.screenHeight;
+  return r;
+}
+
+}  // namespace
+
+int RunHeadless(const Options& o) {
+  std::vector<Command> commands;
+  std::string scriptName = o.script;
+  if (!o.script.empty()) {
+    std::string text;
+    try {
+      text = eng::Files::ReadText(o.script);
+    } catch (const eng::PlatformError& e) {
+      std::cerr << "tessora: script: " << e.what() << "\n";
+      return 2;
+    }
+    try {
+      commands = ParseScript(text, scriptName);
+    } catch (const ScriptError& e) {
+      std::cerr << "tessora: " << e.what() << "\n";
+      return 2;
+    }
+  }
+
+  eng::Device::Headless(true);
+  eng::Runtime rt(RuntimeOptions(o, true));
+  if (o.safeArea) rt.SetSafeArea(*o.safeArea);
+  std::unique_ptr<eng::SdlRenderer> renderer;
+  try {
+    renderer = eng::SdlRenderer::CreateOffscreen(rt);
+  } catch (const std::exception& e) {
+    eng::Log::Error(std::string("screenshots are off: ") + e.what());
+  }
+  eng::SdlRenderer* shots = renderer.get();
+  if (renderer) rt.SetRenderer(std::move(renderer));
+  rt.renderThisFrame = false;
+
+  GameSetup::RegisterScenes(rt, GameSettings(o));
+  rt.LoadScene(GameSetup::FirstScene());
+
+  HeadlessRunner::Hooks hooks;
+  hooks.extendDump = [](nlohmann::ordered_json& d) { GameSetup::ExtendDump(d); };
+  hooks.dragPoints = [](int i, int x, int y) { return GameSetup::DragPoints(i, x, y); };
+  hooks.controlCenter = [&rt](const std::string& name) -> std::optional<eng::Vec2> {
+    eng::GameObject* obj = rt.Find(name);
+    if (!obj || !obj->activeInHierarchy()) return std::nullopt;
+    return eng::UI::ScreenCenterOf(*obj);
+  };
+  if (shots)
+    hooks.screenshot = [&rt, shots](const std::string& path) {
+      rt.RenderNow();
+      shots->SaveScreenshot(path);
+    };
+  HeadlessRunner runner(rt, o.dt, std::cout, std::move(hooks), scriptName);
+  try {
+    runner.Run(commands);
+  } catch (const ScriptError& e) {
+    std::cerr << "tessora: " << e.what() << "\n";
+    return 2;
+  }
+  return 0;
+}
+
+int RunWindow(const Options& o) {
+  // SDL falls back to drivers that draw nowhere when there is no display; a window
+  // on them would run unseen, so they count as no display.
+#if defined(__linux__)
+  const char* sdlDriver = std::getenv("SDL_VIDEODRIVER");
+  const bool anyDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || (sdlDriver && *sdlDriver);
+#else
+  const bool anyDisplay = true;
+#endif
+  const bool up = anyDisplay && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  const std::string driver = up && SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!up || driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev" ||
+      SDL_GetNumVideoDisplays() < 1) {
+    std::cerr << "tessora: no display to open a window on; play headless instead: tessora --headless --script FILE\n";
+    SDL_Quit();
+    return 1;
+  }
+  SDL_InitSubSystem(SDL_INIT_HAPTIC);
+  eng::Device::Headless(false);
+  Options sized = o;
+  if (!o.screenGiven) {
+    // A phone-shaped window that fits a desktop screen.
+    sized.screenWidth = 540;
+    sized.screenHeight = 960;
+  }
+  eng::Runtime rt(RuntimeOptions(sized, false));
+  eng::SdlRenderer* win = nullptr;
+  try {
+    auto r = eng::SdlRenderer::CreateWindowed(rt);
+    win = r.get();
+    rt.SetRenderer(std::move(r));
+  } catch (const std::exception& e) {
+    std::cerr << "tessora: cannot open a window (" << e.what()
+              << "); play headless instead: tessora --headless --script FILE\n";
+    return 1;
+  }
+  if (o.safeArea) rt.SetSafeArea(*o.safeArea);
+  GameSetup::RegisterScenes(rt, GameSettings(o));
+  rt.LoadScene(GameSetup::FirstScene());
+
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  bool running = true;
+  while (running && !eng::Device::QuitRequested()) {
+    int w = 0, h = 0;
+    win->OutputSize(w, h);
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      int winW = 1, winH = 1;
+      SDL_GetWindowSize(win->window(), &winW, &winH);
+      // SDL's window coordinates (top left) to screen pixels (bottom left).
+      auto toScreen = [&](float x, float y) {
+        return eng::Vec2{x * float(w) / float(winW), float(h) - y * float(h) / float(winH)};
+      };
+      switch (ev.type) {
+        case SDL_QUIT: running = false; break;
+        case SDL_WINDOWEVENT:
+          if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            win->OutputSize(w, h);
+            rt.SetScreen(w, h);
+            if (o.safeArea) rt.SetSafeArea(*o.safeArea);
+          }
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+          if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+          rt.input().Push({ev.type == SDL_MOUSEBUTTONDOWN ? eng::PointerEvent::Type::Down : eng::PointerEvent::Type::Up,
+                           toScreen(float(ev.button.x), float(ev.button.y)), 0, false});
+          break;
+        case SDL_MOUSEMOTION:
+          if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+          rt.input().Push({eng::PointerEvent::Type::Move, toScreen(float(ev.motion.x), float(ev.motion.y)), 0, false});
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+          const auto type = ev.type == SDL_FINGERDOWN ? eng::PointerEvent::Type::Down
+                            : ev.type == SDL_FINGERUP ? eng::PointerEvent::Type::Up
+                                                      : eng::PointerEvent::Type::Move;
+          rt.input().Push({type, toScreen(ev.tfinger.x * float(winW), ev.tfinger.y * float(winH)),
+                           int(ev.tfinger.fingerId & 0xffff), true});
+          break;
+        }
+        case SDL_APP_WILLENTERBACKGROUND: rt.PauseApp(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: rt.PauseApp(false); break;
+        default: break;
+      }
+    }
+    const auto now = clock::now();
+    double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    dt = std::clamp(dt, 1e-4, 0.1);  // a stall (window drag) must not leap the game ahead
+    rt.renderThisFrame = true;
+    rt.Step(dt);
+    if (!win->accelerated()) {
+      // Without vsync, pace to the target frame rate (60 when unset).
+      const int fps = rt.clock().targetFrameRate > 0 ? rt.clock().targetFrameRate : 60;
+      const auto budget = std::chrono::duration<double>(1.0 / fps);
+      const auto spent = clock::now() - now;
+      if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
+  }
+  eng::WebClient::SetInstance(nullptr);
+  return 0;
+}
+
+}  // namespace runner

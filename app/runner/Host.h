@@ -1,0 +1,16 @@
+#pragma once
+#include "app/runner/Options.h"
+
+namespace runner {
+
+// Applies the platform settings of the command line (data folder, resources, seed,
+// clock, app version). Throws std::invalid_argument with one line on a setting that
+// cannot be used.
+void ApplyPlatformSettings(const Options& o);
+
+// The two ways to run: exit codes 0 on success, 1 when there is no display for a
+// window, 2 for a bad script or command line.
+int RunHeadless(const Options& o);
+int RunWindow(const Options& o);
+
+}  // namespace runner
