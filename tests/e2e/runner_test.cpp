@@ -1,0 +1,84 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "e2e/support/RunTessora.h"
+
+TEST(Runner, DumpsOneJsonLineWithFrameTimeSceneAndLog) {
+  const std::string dir = FreshDir("dump");
+  RunResult r = RunScript(dir, "dump\nframes 3\nwait 0.5\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 2u) << r.out;
+  const auto& last = r.dumps[1];
+  EXPECT_EQ(last["frame"], 33);
+  EXPECT_NEAR(last["time"].get<double>(), 33.0 / 60.0, 1e-9);
+  ASSERT_TRUE(last["scene"].is_array());
+  EXPECT_FALSE(last["scene"].empty());
+  EXPECT_TRUE(last["log"].is_array());
+}
+
+TEST(Runner, FixedStepFollowsDt) {
+  const std::string dir = FreshDir("dt");
+  RunResult r = RunScript(dir, "wait 1\ndump\n", {"--dt", "0.1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 1u);
+  EXPECT_EQ(r.dumps[0]["frame"], 10);
+}
+
+TEST(Runner, BadScriptsAndCommandLinesStopBeforeAnyFrameWithOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string script;
+    std::string message;
+  };
+  const std::string dir = FreshDir("bad");
+  const Case cases[] = {
+      {{}, "dump\nfly 1 2\n", "line 2: unknown command \"fly\""},
+      {{}, "tap 1\n", "line 1: expected \"tap X Y\""},
+      {{"--screen", "wide"}, "dump\n", "--screen: \"wide\" is not WxH"},
+      {{"--clock", "yesterday"}, "dump\n", "--clock: \"yesterday\""},
+      {{"--dt", "0"}, "dump\n", "--dt"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunScript(dir, c.script, c.args);
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_TRUE(r.out.empty()) << "nothing ran: " << r.out;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  RunResult missing = RunTessora({"--headless", "--script", dir + "/no-such-script.txt"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("no-such-script.txt"), std::string::npos);
+}
+
+TEST(Runner, PressOfAControlThatIsNotThereNamesTheLine) {
+  const std::string dir = FreshDir("press");
+  RunResult r = RunScript(dir, "frames 2\npress NoSuchButton\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 2: no control named \"NoSuchButton\""), std::string::npos) << r.err;
+}
+
+TEST(Runner, ScreenshotIsAPngOfTheScreenSize) {
+  const std::string dir = FreshDir("shot");
+  const std::string png = dir + "/frame.png";
+  RunResult r = RunScript(dir, "frames 2\nscreenshot " + png + "\n", {"--screen", "360x640"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  SDL_Surface* s = IMG_Load(png.c_str());
+  ASSERT_NE(s, nullptr) << IMG_GetError();
+  EXPECT_EQ(s->w, 360);
+  EXPECT_EQ(s->h, 640);
+  SDL_FreeSurface(s);
+}
+
+TEST(Runner, NoDisplayMeansOneLineNamingTheHeadlessCommandAndExitOne) {
+  // Run the window build with every display variable removed.
+  const std::string dir = FreshDir("nodisplay");
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + TessoraBinary() + " --data-dir " +
+                          dir + " 2>" + dir + "/err.txt";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string err = ReadFile(dir + "/err.txt");
+  EXPECT_NE(err.find("tessora --headless --script FILE"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}

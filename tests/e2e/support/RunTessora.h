@@ -1,0 +1,21 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+// Runs the built tessora executable as a child process, the way outside tools do.
+struct RunResult {
+  int status = -1;  // exit status, or -1 when it did not exit normally
+  std::string out;
+  std::string err;
+  std::vector<nlohmann::json> dumps;  // every stdout line parsed as JSON
+};
+
+std::string TessoraBinary();
+std::string FreshDir(const std::string& name);  // an empty folder under the test's temp space
+void WriteFile(const std::string& path, const std::string& text);
+std::string ReadFile(const std::string& path);
+RunResult RunTessora(const std::vector<std::string>& args, double timeoutSeconds = 120);
+// Writes `script` next to the data folder and runs it headless with the shipped resources.
+RunResult RunScript(const std::string& dir, const std::string& script, std::vector<std::string> extra = {});
