@@ -62,7 +62,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(Runtime& rt, const Wind
   if (!r->renderer_) Fail("cannot create a renderer");
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(r->renderer_, &info) == 0) r->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
-  r->textures_ = std::make_unique<SdlTextures>(r->renderer_);
+  r->textures_ = std::make_unique<SdlTextures>(r->renderer_, !r->accelerated_);
   int ow = 0, oh = 0;
   r->OutputSize(ow, oh);
   rt.SetScreen(ow, oh);
@@ -95,7 +95,7 @@ void SdlRenderer::MakeOffscreenTarget(int w, int h) {
   if (!surface_) Fail("cannot create a frame surface");
   renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (!renderer_) Fail("cannot create the software renderer");
-  textures_ = std::make_unique<SdlTextures>(renderer_);
+  textures_ = std::make_unique<SdlTextures>(renderer_, true);
   frameW_ = w, frameH_ = h;
   hasFrame_ = false;
 }
@@ -154,35 +154,46 @@ void SdlRenderer::Render(Runtime& rt) {
   hasFrame_ = true;
 }
 
-void SdlRenderer::DrawTexture(SDL_Texture* t, Vec2 c, Vec2 s, float degrees, Color tint) {
+void SdlRenderer::DrawTexture(SDL_Texture* t, Vec2 c, Vec2 s, float degrees) {
   if (!t) return;
   const float w = std::fabs(s.x), h = std::fabs(s.y);
   const SDL_FRect dst{c.x - w * 0.5f, (frameH_ - c.y) - h * 0.5f, w, h};
   int flip = SDL_FLIP_NONE;
   if (s.x < 0) flip |= SDL_FLIP_HORIZONTAL;
   if (s.y < 0) flip |= SDL_FLIP_VERTICAL;
-  SDL_SetTextureColorMod(t, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-  SDL_SetTextureAlphaMod(t, Byte(tint.a));
-  if (degrees == 0.0f && flip == SDL_FLIP_NONE)
-    SDL_RenderCopyF(renderer_, t, nullptr, &dst);
-  else
+  if (degrees == 0.0f && flip == SDL_FLIP_NONE) {
+    // At its own size on whole pixels the software renderer blits without scaling,
+    // several times faster than a scaled copy.
+    int tw = 0, th = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    if (std::fabs(w - tw) < 0.05f && std::fabs(h - th) < 0.05f) {
+      const SDL_Rect exact{int(std::lround(dst.x)), int(std::lround(dst.y)), tw, th};
+      SDL_RenderCopy(renderer_, t, nullptr, &exact);
+    } else {
+      SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+    }
+  } else
     SDL_RenderCopyExF(renderer_, t, nullptr, &dst, -degrees, nullptr, SDL_RendererFlip(flip));
 }
 
 void SdlRenderer::DrawShape(Shape shape, Vec2 raster, float rasterRadius, Vec2 c, Vec2 s, float degrees, Color col) {
   if (shape != Shape::Rect && !(shape == Shape::RoundedRect && rasterRadius < 0.5f)) {
     DrawTexture(textures_->ShapeTexture(shape, int(std::lround(std::fabs(raster.x))),
-                                        int(std::lround(std::fabs(raster.y))), int(std::lround(rasterRadius))),
-                c, s, degrees, col);
+                                        int(std::lround(std::fabs(raster.y))), int(std::lround(rasterRadius)), col),
+                c, s, degrees);
     return;
   }
   const SDL_Color sc{Byte(col.r), Byte(col.g), Byte(col.b), Byte(col.a)};
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // The software renderer blends even opaque fills, at three times the cost.
+  SDL_SetRenderDrawBlendMode(renderer_, sc.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   const float w = std::fabs(s.x), h = std::fabs(s.y);
   if (degrees == 0.0f) {
     SDL_SetRenderDrawColor(renderer_, sc.r, sc.g, sc.b, sc.a);
-    const SDL_FRect r{c.x - w * 0.5f, (frameH_ - c.y) - h * 0.5f, w, h};
-    SDL_RenderFillRectF(renderer_, &r);
+    // Edges snapped to whole pixels: crisp, and the software fill stays on its fast path.
+    const int x0 = int(std::lround(c.x - w * 0.5f)), x1 = int(std::lround(c.x + w * 0.5f));
+    const int y0 = int(std::lround((frameH_ - c.y) - h * 0.5f)), y1 = int(std::lround((frameH_ - c.y) + h * 0.5f));
+    const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderFillRect(renderer_, &r);
     return;
   }
   const float rad = degrees * 3.14159265358979f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
@@ -243,7 +254,7 @@ void SdlRenderer::DrawWorld(Runtime& rt) {
         const float half = 0.5f * std::sqrt(px.x * px.x + px.y * px.y);
         if (sp.x + half < 0 || sp.x - half > frameW_ || sp.y + half < 0 || sp.y - half > frameH_) continue;
         if (s.sprite())
-          DrawTexture(textures_->SpriteTexture(s.sprite()), sp.xy(), px, deg, col);
+          DrawTexture(textures_->SpriteTexture(s.sprite(), col), sp.xy(), px, deg);
         else
           DrawShape(s.shape(), raster, s.cornerRadius() * ppu, sp.xy(), px, deg, col);
         ++stats_.sprites;
@@ -252,14 +263,14 @@ void SdlRenderer::DrawWorld(Runtime& rt) {
         const Color col = t.color();
         const int rasterPx = int(std::lround(t.characterSize() * ppu));
         if (col.a <= 0 || rasterPx < 1) continue;
-        const auto tex = textures_->OwnedText(t, t.text(), rasterPx, int(t.anchor()) % 3);
+        const auto tex = textures_->OwnedText(t, t.text(), rasterPx, int(t.anchor()) % 3, col);
         const float k = t.characterSize() * ppu / float(rasterPx);
         const Vec2 size{tex.width * k * ls.x, tex.height * k * ls.y};
         // The text's centre relative to its anchor point, turned with the label.
         const Vec2 off{(0.5f - AnchorX(t.anchor())) * size.x, (0.5f - AnchorY(t.anchor())) * size.y};
         const float rad = deg * 3.14159265358979f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
         const Vec2 c{sp.x + off.x * cs - off.y * sn, sp.y + off.x * sn + off.y * cs};
-        DrawTexture(tex.texture, c, size, deg, col);
+        DrawTexture(tex.texture, c, size, deg);
         ++stats_.texts;
       }
     }
@@ -289,20 +300,20 @@ void SdlRenderer::DrawUIElement(const UIElement& e) {
       const Vec2 c = e.toScreen.Apply({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
       const Vec2 px{r.width * sx * flipX, r.height * sy};
       if (img->sprite())
-        DrawTexture(textures_->SpriteTexture(img->sprite()), c, px, deg, col);
+        DrawTexture(textures_->SpriteTexture(img->sprite(), col), c, px, deg);
       else
         DrawShape(img->shape(), Vec2{r.width, r.height} * cs, img->cornerRadius() * cs, c, px, deg, col);
       ++stats_.uiGraphics;
     } else if (auto* txt = dynamic_cast<UIText*>(g)) {
       const int rasterPx = int(std::lround(txt->fontSize() * cs));
       if (rasterPx < 1 || txt->text().empty()) continue;
-      const auto tex = textures_->OwnedText(*txt, txt->text(), rasterPx, int(txt->alignment()) % 3);
+      const auto tex = textures_->OwnedText(*txt, txt->text(), rasterPx, int(txt->alignment()) % 3, col);
       const float k = float(txt->fontSize()) / float(rasterPx);
       const float tw = tex.width * k, th = tex.height * k;
       const float x0 = r.x + (r.width - tw) * AnchorX(txt->alignment());
       const float y0 = r.y + (r.height - th) * AnchorY(txt->alignment());
       const Vec2 c = e.toScreen.Apply({x0 + tw * 0.5f, y0 + th * 0.5f});
-      DrawTexture(tex.texture, c, {tw * sx * flipX, th * sy}, deg, col);
+      DrawTexture(tex.texture, c, {tw * sx * flipX, th * sy}, deg);
       ++stats_.uiGraphics;
     }
   }
@@ -311,11 +322,10 @@ void SdlRenderer::DrawUIElement(const UIElement& e) {
 void SdlRenderer::DrawLabels(Runtime& rt) {
   for (const auto& l : GUI::TakeLabels(rt)) {
     if (l.text.empty() || l.style.fontSize < 1 || l.style.textColor.a <= 0) continue;
-    const auto tex = textures_->LooseText(l.text, l.style.fontSize, int(l.style.alignment) % 3);
+    const auto tex = textures_->LooseText(l.text, l.style.fontSize, int(l.style.alignment) % 3, l.style.textColor);
     const float x0 = l.rect.x + (l.rect.width - tex.width) * AnchorX(l.style.alignment);
     const float y0 = l.rect.y + (l.rect.height - tex.height) * AnchorY(l.style.alignment);
-    DrawTexture(tex.texture, {x0 + tex.width * 0.5f, y0 + tex.height * 0.5f}, {float(tex.width), float(tex.height)}, 0,
-                l.style.textColor);
+    DrawTexture(tex.texture, {x0 + tex.width * 0.5f, y0 + tex.height * 0.5f}, {float(tex.width), float(tex.height)}, 0);
   }
 }
 

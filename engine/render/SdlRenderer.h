@@ -76,7 +76,7 @@ class SdlRenderer : public Renderer {
   void DrawLabels(Runtime& rt);
   // Centre in screen pixels (origin bottom left), size in pixels (negative flips),
   // counter-clockwise turn in degrees.
-  void DrawTexture(SDL_Texture* t, Vec2 center, Vec2 size, float degrees, Color tint);
+  void DrawTexture(SDL_Texture* t, Vec2 center, Vec2 size, float degrees);
   void DrawShape(Shape shape, Vec2 rasterSize, float rasterRadius, Vec2 center, Vec2 size, float degrees, Color c);
   void DrawUIElement(const UIElement& e);
   SDL_Surface* ReadFrame();
