@@ -187,3 +187,43 @@ TEST_F(SmallScene, ScreenshotToAnUnwritablePathIsAPlatformError) {
   rt.Step(1.0 / 60);
   EXPECT_THROW(renderer->SaveScreenshot("/nonexistent-dir/x/frame.png"), PlatformError);
 }
+
+TEST(WindowRenderer, WindowFrameIsReadableForScreenshotsWithoutADisplay) {
+  Log::Quiet(true);
+  // The dummy video driver gives a window without a display; SDL then draws in software.
+  struct DummyVideo {
+    std::string before;
+    bool had;
+    DummyVideo() : had(getenv("SDL_VIDEODRIVER") != nullptr) {
+      if (had) before = getenv("SDL_VIDEODRIVER");
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+    ~DummyVideo() { had ? setenv("SDL_VIDEODRIVER", before.c_str(), 1) : unsetenv("SDL_VIDEODRIVER"); }
+  } dummy;
+  Runtime rt;
+  rt.SetScreen(320, 240);
+  SdlRenderer::WindowOptions o;
+  o.forceSoftware = true;
+  auto owned = SdlRenderer::CreateWindowed(rt, o);
+  SdlRenderer* r = owned.get();
+  rt.SetRenderer(std::move(owned));
+  ASSERT_TRUE(r->windowed());
+  int w = 0, h = 0;
+  r->OutputSize(w, h);
+  EXPECT_EQ(rt.ScreenWidth(), w);
+  EXPECT_EQ(rt.ScreenHeight(), h);
+  auto* cam = rt.CreateObject("cam")->AddComponent<Camera>();
+  cam->transform().position({0, 0, -10});
+  cam->backgroundColor(kBackground);
+  cam->orthographicSize(1);
+  auto* o2 = rt.CreateObject("square");
+  o2->AddComponent<SpriteRenderer>()->color(kRed);  // 1 × 1 unit at the centre
+  rt.Step(1.0 / 60);
+  EXPECT_TRUE(Near(*r->PixelAt(w / 2, h / 2), kRed));
+  EXPECT_TRUE(Near(*r->PixelAt(2, 2), kBackground));
+  TempDir dir;
+  r->SaveScreenshot(dir / "window.png");
+  Png png(dir / "window.png");
+  ASSERT_NE(png.s, nullptr);
+  EXPECT_TRUE(Near(png.At(w / 2, h / 2), kRed));
+}
