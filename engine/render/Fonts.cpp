@@ -53,6 +53,11 @@ TTF_Font* Fonts::At(int pixelSize) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) throw PlatformError(std::string("SDL_ttf: ") + TTF_GetError());
     ttfReady_ = true;
   }
+  // An animated camera size asks for many sizes; keep the open set small.
+  if (open_.size() >= 32) {
+    for (auto& [size, font] : open_) TTF_CloseFont(font);
+    open_.clear();
+  }
   TTF_Font* f = TTF_OpenFont(path().c_str(), pixelSize);
   if (!f) throw PlatformError("cannot open font " + path_ + ": " + TTF_GetError());
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);

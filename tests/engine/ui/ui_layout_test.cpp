@@ -101,3 +101,26 @@ TEST_F(UiLayout, ScreenCenterOfOnlyForActiveObjectsUnderAnEnabledCanvas) {
   canvas->GetComponent<Canvas>()->enabled(false);
   EXPECT_FALSE(UI::ScreenCenterOf(box->gameObject()).has_value());
 }
+
+TEST(UiScene, CanvasBuiltInASceneGetsItsScreenSizedRectangleBeforeAnythingStarts) {
+  Log::Quiet(true);
+  Runtime rt;
+  rt.SetScreen(1080, 2400);
+  Vec2 seenAtStart{-1, -1};
+  struct Probe : Component {
+    Vec2* out = nullptr;
+    void Start() override {
+      auto* canvas = Runtime::Get().Find("canvas");
+      *out = canvas->GetComponent<RectTransform>()->size();
+    }
+  };
+  rt.RegisterScene(0, "ui", [&] {
+    auto* c = rt.CreateObject("canvas");
+    c->AddComponent<Canvas>();
+    rt.CreateObject("probe", &c->transform())->AddComponent<Probe>()->out = &seenAtStart;
+  });
+  rt.LoadScene(0);
+  rt.Step(1.0 / 60);
+  EXPECT_NEAR(seenAtStart.x, 1080 * 1280.0f / 2400, 0.01f);
+  EXPECT_NEAR(seenAtStart.y, 1280, 0.01f);
+}
