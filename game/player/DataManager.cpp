@@ -33,28 +33,33 @@ void DataManager::SaveDataNonSecret(const GameData& gameData) {
   }
 }
 
+namespace {
+
+// Moves a save file the game cannot use out of the way, so the next save does not
+// overwrite what may still be the player's progress.
+void KeepAside(const std::string& path, const std::string& reason) {
+  const std::string aside = path + ".corrupt";
+  std::string where = "kept aside as " + aside;
+  try {
+    eng::Files::Rename(path, aside);
+  } catch (const eng::PlatformError& e) {
+    where = std::string("could not be kept aside (") + e.what() + ")";
+  }
+  eng::Log::Error(path + " is not a save record (" + reason + "); " + where + "; starting from a new record");
+}
+
+}  // namespace
+
 GameData DataManager::LoadDataNonSecret() {
   const std::string path = GetPath();
   if (!eng::Files::Exists(path)) return GameData();
   std::string text;
   try {
     text = eng::Files::ReadText(path);
-  } catch (const eng::PlatformError& e) {
-    eng::Log::Error(std::string("player data not read, starting from a new record: ") + e.what());
-    return GameData();
-  }
-  if (text.empty()) return GameData();
-  try {
+    if (text.empty()) return GameData();
     return JsonToData(text);
   } catch (const eng::PlatformError& e) {
-    const std::string aside = path + ".corrupt";
-    std::string where = "kept aside as " + aside;
-    try {
-      eng::Files::Rename(path, aside);
-    } catch (const eng::PlatformError& re) {
-      where = std::string("could not be kept aside: ") + re.what();
-    }
-    eng::Log::Error(path + " is not a save record (" + e.what() + "); " + where + "; starting from a new record");
+    KeepAside(path, e.what());
     return GameData();
   }
 }

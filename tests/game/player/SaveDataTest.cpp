@@ -126,6 +126,15 @@ TEST_F(SaveData, FileThatIsNotARecordIsKeptAsideAndTheGameGoesOn) {
   EXPECT_EQ(Data::GameData->CurrentLevel, 1);
 }
 
+TEST_F(SaveData, FileThatCannotBeReadIsKeptAsideToo) {
+  std::filesystem::create_directory(SavePath());  // reading a folder fails
+  ExpectSameRecord(DataManager::LoadDataNonSecret(), GameData());
+  EXPECT_TRUE(std::filesystem::is_directory(SavePath() + ".corrupt"));
+  EXPECT_EQ(ErrorLines().size(), 1u);
+  DataManager::SaveDataNonSecret(kSample);
+  EXPECT_EQ(SaveText(), kSampleText);
+}
+
 // The child process cannot grow a file past a few bytes, so the temporary file's write
 // fails with EFBIG the way a full disk would fail it.
 TEST_F(SaveData, WriteThatFailsKeepsTheOldFileAndLogsOneLine) {
