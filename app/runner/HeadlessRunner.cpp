@@ -65,6 +65,18 @@ bool HeadlessRunner::Drag(int handIndex, int x, int y) {
   return true;
 }
 
+bool HeadlessRunner::Press(const std::string& controlName) {
+  std::optional<eng::Vec2> p = hooks_.controlCenter ? hooks_.controlCenter(controlName) : std::nullopt;
+  if (!p) return false;
+  Tap(*p);
+  return true;
+}
+
+void HeadlessRunner::Screenshot(const std::string& path) {
+  if (!hooks_.screenshot) throw std::runtime_error("screenshots are not available");
+  hooks_.screenshot(path);
+}
+
 nlohmann::ordered_json HeadlessRunner::Dump() {
   nlohmann::ordered_json d;
   d["frame"] = rt_.clock().frameCount;
@@ -101,12 +113,9 @@ void HeadlessRunner::Execute(const Command& c) {
         fail("no hand card " + std::to_string(int(n[0])) + " or no board cell (" + std::to_string(int(n[1])) + ", " +
              std::to_string(int(n[2])) + ")");
       break;
-    case K::Press: {
-      std::optional<eng::Vec2> p = hooks_.controlCenter ? hooks_.controlCenter(c.text) : std::nullopt;
-      if (!p) fail("no control named \"" + c.text + "\" on screen");
-      Tap(*p);
+    case K::Press:
+      if (!Press(c.text)) fail("no control named \"" + c.text + "\" on screen");
       break;
-    }
     case K::Screen: rt_.SetScreen(int(n[0]), int(n[1])); break;
     case K::SafeArea: rt_.SetSafeArea(eng::Rect(float(n[0]), float(n[1]), float(n[2]), float(n[3]))); break;
     case K::Dump:
@@ -116,7 +125,7 @@ void HeadlessRunner::Execute(const Command& c) {
     case K::Screenshot:
       if (!hooks_.screenshot) fail("screenshots are not available");
       try {
-        hooks_.screenshot(c.text);
+        Screenshot(c.text);
       } catch (const std::exception& e) {
         fail(std::string("screenshot failed: ") + e.what());
       }

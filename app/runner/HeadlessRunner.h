@@ -36,6 +36,8 @@ class HeadlessRunner {
   void Up(eng::Vec2 p);
   void Tap(eng::Vec2 p);
   bool Drag(int handIndex, int x, int y);
+  bool Press(const std::string& controlName);  // false when no such control is on screen
+  void Screenshot(const std::string& path);    // throws on failure
   nlohmann::ordered_json Dump();
 
  private:

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
 
+#include "app/runner/Autoplay.h"
 #include "app/runner/HeadlessRunner.h"
 #include "app/runner/Script.h"
 #include "engine/core/Runtime.h"
@@ -109,6 +111,15 @@ int RunHeadless(const Options& o) {
     };
   HeadlessRunner runner(rt, o.dt, std::cout, std::move(hooks), scriptName);
   try {
+    if (o.autoplay > 0) {
+      if (!o.screenshots.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.screenshots, ec);
+      }
+      Autoplay player(runner, rt, o.screenshots);
+      const int cleared = player.Play(o.autoplay);
+      eng::Log::Info("autoplay: cleared " + std::to_string(cleared) + " of " + std::to_string(o.autoplay) + " levels");
+    }
     runner.Run(commands);
   } catch (const ScriptError& e) {
     std::cerr << "tessora: " << e.what() << "\n";

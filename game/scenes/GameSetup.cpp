@@ -56,3 +56,10 @@ void GameSetup::RegisterScenes(eng::Runtime& rt, const Settings& /*settings*/) {
 void GameSetup::ExtendDump(nlohmann::ordered_json& /*dump*/) {}
 
 std::optional<std::pair<eng::Vec2, eng::Vec2>> GameSetup::DragPoints(int, int, int) { return std::nullopt; }
+
+std::optional<GameSetup::View> GameSetup::CurrentView() { return std::nullopt; }
+
+eng::Vec2 GameSetup::ContinuePoint() {
+  auto& rt = eng::Runtime::Get();
+  return {rt.ScreenWidth() * 0.5f, rt.ScreenHeight() * 0.5f};
+}

@@ -7,6 +7,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Types.h"
+#include "game/board/BoardState.h"
 
 // What the hosts (window, headless runner) need from the game: its scenes, the
 // game's part of the headless dump, and where a drag of a hand card goes.
@@ -23,4 +24,17 @@ class GameSetup {
   // (x, y): where the pointer goes down, and where it must be for the card's centre
   // to land on the cell. Empty when there is no such card or cell.
   static std::optional<std::pair<eng::Vec2, eng::Vec2>> DragPoints(int handIndex, int x, int y);
+
+  // The state of play as a tool sees it (the autoplayer, the dump).
+  struct View {
+    int level = 0;
+    BoardState board;             // the stage as the rules see it, hand included
+    bool cardMoving = false;      // the referee's input lock
+    bool clearPanelActive = false;
+    bool clearPanelCanInput = false;
+  };
+  // Empty while no stage is built (boot, rebuilding, an unreadable level table).
+  static std::optional<View> CurrentView();
+  // Where a tap leads on from the clear panel.
+  static eng::Vec2 ContinuePoint();
 };

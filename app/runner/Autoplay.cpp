@@ -1,0 +1,103 @@
+#include "app/runner/Autoplay.h"
+
+#include <cstdio>
+
+#include "engine/platform/Log.h"
+#include "game/board/Solver.h"
+#include "game/scenes/GameSetup.h"
+
+namespace runner {
+
+Autoplay::Autoplay(HeadlessRunner& runner, eng::Runtime& rt, std::string screenshotDir)
+    : runner_(runner), rt_(rt), shotDir_(std::move(screenshotDir)) {}
+
+void Autoplay::Shot(const std::string& what) {
+  if (shotDir_.empty()) return;
+  char name[64];
+  std::snprintf(name, sizeof name, "/%05d-", ++shotCount_);
+  try {
+    runner_.Screenshot(shotDir_ + name + what + ".png");
+  } catch (const std::exception& e) {
+    eng::Log::Error(std::string("autoplay: screenshot failed: ") + e.what());
+    shotDir_.clear();
+  }
+}
+
+bool Autoplay::WaitForStage(double timeoutSeconds) {
+  const double until = rt_.clock().time + timeoutSeconds;
+  while (rt_.clock().time < until) {
+    auto v = GameSetup::CurrentView();
+    if (v && !v->cardMoving && !v->clearPanelActive) return true;
+    runner_.Frame();
+  }
+  return false;
+}
+
+bool Autoplay::WaitForSettle(double timeoutSeconds) {
+  const double until = rt_.clock().time + timeoutSeconds;
+  while (rt_.clock().time < until) {
+    auto v = GameSetup::CurrentView();
+    if (v && (v->clearPanelActive || !v->cardMoving)) return true;
+    runner_.Frame();
+  }
+  return false;
+}
+
+// Plays the solver's first sequence; true when the clear panel came up.
+bool Autoplay::PlayLevel() {
+  auto v = GameSetup::CurrentView();
+  if (!v) return false;
+  Solver::Result plan;
+  try {
+    plan = Solver::Solve(v->board);
+  } catch (const std::exception& e) {
+    eng::Log::Error("autoplay: level " + std::to_string(v->level) + ": " + e.what());
+    return false;
+  }
+  if (!plan.solvable) return false;
+  for (const Solver::Move& m : plan.firstSolution) {
+    if (!runner_.Drag(int(m.handIndex), m.cell.x, m.cell.y)) return false;
+    if (!WaitForSettle(30)) return false;
+    Shot("level" + std::to_string(v->level) + "-move");
+    auto now = GameSetup::CurrentView();
+    if (now && now->clearPanelActive) return true;
+  }
+  auto end = GameSetup::CurrentView();
+  return end && end->clearPanelActive;
+}
+
+int Autoplay::Play(int levels) {
+  int cleared = 0;
+  for (int i = 0; i < levels; ++i) {
+    if (!WaitForStage(30)) {
+      eng::Log::Error("autoplay: no stage to play");
+      break;
+    }
+    const int level = GameSetup::CurrentView()->level;
+    bool won = PlayLevel();
+    if (!won) {
+      eng::Log::Info("autoplay: level " + std::to_string(level) + " not cleared; restarting it");
+      if (!WaitForSettle(30) || !runner_.Press("Restart")) break;
+      if (WaitForStage(30)) won = PlayLevel();
+    }
+    if (!won) {
+      eng::Log::Info("autoplay: level " + std::to_string(level) + " not cleared; skipping it");
+      if (!WaitForSettle(30) || !runner_.Press("SKIP")) break;
+      continue;
+    }
+    ++cleared;
+    // The panel opens for input after its show; lead on as a player would.
+    const double until = rt_.clock().time + 30;
+    while (rt_.clock().time < until) {
+      auto v = GameSetup::CurrentView();
+      if (!v || !v->clearPanelActive || v->clearPanelCanInput) break;
+      runner_.Frame();
+    }
+    Shot("level" + std::to_string(level) + "-clear");
+    runner_.Tap(GameSetup::ContinuePoint());
+  }
+  WaitForStage(5);
+  return cleared;
+}
+
+}  // namespace runner
