@@ -1,6 +1,7 @@
 #include "engine/services/Services.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -40,6 +41,16 @@ State& S() {
 uint64_t CurrentFrame() { return Runtime::Exists() ? Runtime::Get().clock().frameCount : 0; }
 
 }  // namespace
+
+void Services::Configure(const std::string& eventsUrl) {
+  std::string url = eventsUrl;
+  if (url.empty())
+    if (const char* env = std::getenv("TESSORA_EVENTS_URL")) url = env;
+  if (url.empty())
+    UseJournal();
+  else
+    UseCollector(url);
+}
 
 void Services::UseJournal() { S().collector.reset(); }
 

@@ -17,6 +17,9 @@ class EventCollector;
 // current runtime when they first need it.
 class Services {
  public:
+  // The host's set-up: the --events-url address, else the TESSORA_EVENTS_URL
+  // environment variable, selects the collector; with neither, the journal.
+  static void Configure(const std::string& eventsUrl);
   static void UseJournal();
   static void UseCollector(std::string url);
   static bool UsingCollector();

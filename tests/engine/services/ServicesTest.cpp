@@ -68,6 +68,32 @@ TEST_F(ServicesTest, JournalThatCannotBeWrittenLogsOnceAndKeepsTheMemoryRecord) 
   EXPECT_EQ(eng::Services::Events().size(), 2u);
 }
 
+TEST_F(ServicesTest, TheOptionThenTheEnvironmentSelectTheCollector) {
+  struct Case {
+    const char* option;
+    const char* env;  // null: unset
+    const char* collector;  // null: the journal
+  };
+  const Case cases[] = {
+      {"", nullptr, nullptr},
+      {"http://a/events", nullptr, "http://a/events"},
+      {"", "http://b/events", "http://b/events"},
+      {"http://a/events", "http://b/events", "http://a/events"},
+  };
+  for (const auto& c : cases) {
+    if (c.env) setenv("TESSORA_EVENTS_URL", c.env, 1);
+    else unsetenv("TESSORA_EVENTS_URL");
+    eng::Services::Configure(c.option);
+    if (c.collector) {
+      ASSERT_TRUE(eng::Services::UsingCollector());
+      EXPECT_EQ(eng::Services::Collector()->Url(), c.collector);
+    } else {
+      EXPECT_FALSE(eng::Services::UsingCollector());
+    }
+  }
+  unsetenv("TESSORA_EVENTS_URL");
+}
+
 TEST_F(ServicesTest, CompletionsRunOnALaterFrame) {
   eng::Runtime rt;
   std::vector<std::string> order;
