@@ -176,11 +176,13 @@ void SdlRenderer::DrawTexture(SDL_Texture* t, Vec2 c, Vec2 s, float degrees) {
     SDL_RenderCopyExF(renderer_, t, nullptr, &dst, -degrees, nullptr, SDL_RendererFlip(flip));
 }
 
-void SdlRenderer::DrawShape(Shape shape, Vec2 raster, float rasterRadius, Vec2 c, Vec2 s, float degrees, Color col) {
-  if (shape != Shape::Rect && !(shape == Shape::RoundedRect && rasterRadius < 0.5f)) {
-    DrawTexture(textures_->ShapeTexture(shape, int(std::lround(std::fabs(raster.x))),
-                                        int(std::lround(std::fabs(raster.y))), int(std::lround(rasterRadius)), col),
-                c, s, degrees);
+void SdlRenderer::DrawShape(Shape shape, float radius, Vec2 c, Vec2 s, float degrees, Color col) {
+  if (shape != Shape::Rect && !(shape == Shape::RoundedRect && radius < 0.5f)) {
+    // Drawn at its final pixel size, so edges stay crisp and the copy is unscaled.
+    const int w = int(std::lround(std::fabs(s.x))), h = int(std::lround(std::fabs(s.y)));
+    if (w < 1 || h < 1) return;
+    DrawTexture(textures_->ShapeTexture(shape, w, h, int(std::lround(radius)), col), c,
+                {float(s.x < 0 ? -w : w), float(s.y < 0 ? -h : h)}, degrees);
     return;
   }
   const SDL_Color sc{Byte(col.r), Byte(col.g), Byte(col.b), Byte(col.a)};
@@ -256,7 +258,8 @@ void SdlRenderer::DrawWorld(Runtime& rt) {
         if (s.sprite())
           DrawTexture(textures_->SpriteTexture(s.sprite(), col), sp.xy(), px, deg);
         else
-          DrawShape(s.shape(), raster, s.cornerRadius() * ppu, sp.xy(), px, deg, col);
+          DrawShape(s.shape(), s.cornerRadius() * ppu * std::min(std::fabs(ls.x), std::fabs(ls.y)), sp.xy(), px, deg,
+                    col);
         ++stats_.sprites;
       } else {
         TextMesh& t = *it.text;
@@ -302,7 +305,7 @@ void SdlRenderer::DrawUIElement(const UIElement& e) {
       if (img->sprite())
         DrawTexture(textures_->SpriteTexture(img->sprite(), col), c, px, deg);
       else
-        DrawShape(img->shape(), Vec2{r.width, r.height} * cs, img->cornerRadius() * cs, c, px, deg, col);
+        DrawShape(img->shape(), img->cornerRadius() * std::min(sx, sy), c, px, deg, col);
       ++stats_.uiGraphics;
     } else if (auto* txt = dynamic_cast<UIText*>(g)) {
       const int rasterPx = int(std::lround(txt->fontSize() * cs));

@@ -77,7 +77,8 @@ class SdlRenderer : public Renderer {
   // Centre in screen pixels (origin bottom left), size in pixels (negative flips),
   // counter-clockwise turn in degrees.
   void DrawTexture(SDL_Texture* t, Vec2 center, Vec2 size, float degrees);
-  void DrawShape(Shape shape, Vec2 rasterSize, float rasterRadius, Vec2 center, Vec2 size, float degrees, Color c);
+  // Radius in pixels.
+  void DrawShape(Shape shape, float radius, Vec2 center, Vec2 size, float degrees, Color c);
   void DrawUIElement(const UIElement& e);
   SDL_Surface* ReadFrame();
 

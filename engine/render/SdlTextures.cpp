@@ -192,7 +192,8 @@ void SdlTextures::Sweep() {
       }
   };
   for (auto it = shapes_.begin(); it != shapes_.end();) {
-    if (stale(it->second.used, kKeepFrames)) {
+    // Shorter than the others: a scale tween asks for a new size every frame.
+    if (stale(it->second.used, kKeepTintFrames)) {
       Release(it->second.src);
       it = shapes_.erase(it);
     } else {

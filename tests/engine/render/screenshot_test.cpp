@@ -9,11 +9,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
 
 using namespace eng;
 
@@ -40,9 +42,12 @@ struct Png {
   }
 };
 
+bool Close(Color got, Color want, float tol) {
+  return std::fabs(got.r - want.r) <= tol && std::fabs(got.g - want.g) <= tol && std::fabs(got.b - want.b) <= tol;
+}
+
 ::testing::AssertionResult Near(Color got, Color want, float tol = 0.02f) {
-  if (std::fabs(got.r - want.r) <= tol && std::fabs(got.g - want.g) <= tol && std::fabs(got.b - want.b) <= tol)
-    return ::testing::AssertionSuccess();
+  if (Close(got, want, tol)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ") want (" << want.r
                                        << ", " << want.g << ", " << want.b << ")";
 }
@@ -163,6 +168,74 @@ TEST_F(SmallScene, ScreenshotShowsDepthOrderShapesCamerasUiAndLabels) {
   EXPECT_LT(darkest, 0.15f);
   // What the renderer reports agrees with the file.
   EXPECT_TRUE(Near(*renderer->PixelAt(125, 180), kBlue));
+}
+
+TEST_F(SmallScene, ImagesTintsRoundedCornersParentScaleAndText) {
+  // A 2 × 2 image: red, green on top; blue, white below. Rows run from the top.
+  auto image = eng::Sprite::Generate(2, 2, [](int x, int y) {
+    static const uint32_t px[2][2] = {{0xff0000ffu, 0x00ff00ffu}, {0x0000ffffu, 0xffffffffu}};
+    return px[y][x];
+  });
+  Sprite(kWhite, {-1.5f, 0.5f, 0}, {1, 1})->sprite(image);              // screen square (0..100, 150..250)
+  Sprite({0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0}, {1, 1})->sprite(image);  // tinted grey, (100..200, 150..250)
+  Sprite(kYellow, {0.5f, 0.5f, 0}, {1, 1})->SetRoundedRect({1, 1}, 0.3f);  // (200..300, 150..250)
+  auto* parent = rt.CreateObject("parent");
+  parent->transform().position({1.5f, -0.8f, 0});
+  parent->transform().localScale({0.5f, 0.5f, 1});
+  auto* child = rt.CreateObject("child", &parent->transform());
+  child->AddComponent<SpriteRenderer>()->color(kGreen);  // 1 unit, halved: (325..375, 45..95)
+  auto* label = rt.CreateObject("label");
+  label->transform().position({-1.9f, -1.4f, 0});  // screen (10, 10)
+  auto* mesh = label->AddComponent<TextMesh>();
+  mesh->text("WW");
+  mesh->characterSize(0.5f);
+  mesh->anchor(TextAnchor::LowerLeft);
+  mesh->color(kWhite);
+  auto* canvasObj = rt.CreateObject("canvas");
+  canvasObj->AddComponent<Canvas>()->referenceResolution({400, 300});
+  auto* caption = rt.CreateObject("caption", &canvasObj->transform());
+  caption->AddComponent<RectTransform>()->size({100, 60});
+  caption->transform().localPosition({0, -100, 0});  // screen (150..250, 20..80)
+  auto* text = caption->AddComponent<UIText>();
+  text->text("M");
+  text->fontSize(50);
+  text->color(kCyan);
+  rt.Step(1.0 / 60);
+  const auto frame = renderer->CaptureFrame();
+  auto at = [&](int x, int y) {
+    const uint32_t p = frame->pixels()[size_t(frame->height() - 1 - y) * frame->width() + x];
+    return Color(((p >> 24) & 255) / 255.0f, ((p >> 16) & 255) / 255.0f, ((p >> 8) & 255) / 255.0f);
+  };
+  struct Probe {
+    const char* what;
+    int x, y;
+    Color want;
+  } probes[] = {
+      {"image top left", 10, 240, kRed},
+      {"image top right", 90, 240, kGreen},
+      {"image bottom left", 10, 160, kBlue},
+      {"image bottom right", 90, 160, kWhite},
+      {"tinted image bottom right", 190, 160, {0.5f, 0.5f, 0.5f}},
+      {"tinted image top left", 110, 240, {0.5f, 0, 0}},
+      {"rounded rectangle middle", 250, 200, kYellow},
+      {"rounded rectangle edge", 201, 200, kYellow},
+      {"rounded rectangle's cut corner", 201, 249, kBackground},
+      {"scaled child centre", 350, 70, kGreen},
+      {"outside the scaled child", 380, 70, kBackground},
+      {"below-left of a lower-left anchored label", 5, 5, kBackground},
+  };
+  for (const Probe& p : probes) EXPECT_TRUE(Near(at(p.x, p.y), p.want, 0.04f)) << p.what;
+  // Text appears where its anchor and alignment put it, and nowhere else.
+  auto count = [&](int x0, int x1, int y0, int y1, Color c) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (Close(at(x, y), c, 0.1f)) ++n;
+    return n;
+  };
+  EXPECT_GT(count(10, 80, 10, 60, kWhite), 50) << "world label above-right of its anchor";
+  EXPECT_GT(count(170, 230, 25, 75, kCyan), 100) << "UI text centred in its rectangle";
+  EXPECT_EQ(count(0, 150, 0, 150, kCyan) + count(250, 400, 0, 150, kCyan), 0) << "UI text outside its rectangle";
 }
 
 TEST_F(SmallScene, OffscreenFrameFollowsScreenSizeChanges) {
