@@ -6,7 +6,7 @@
 #include "game/player/TimeChecker.h"
 #include "game/player/VIBRATE.h"
 
-std::optional<::GameData> Data::GameData;
+LiveRecord Data::GameData;
 
 void Data::OnEnable() {
   GameData = DataManager::LoadDataNonSecret();

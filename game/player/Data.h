@@ -1,15 +1,14 @@
 #pragma once
-#include <optional>
-
 #include "engine/core/Component.h"
 #include "game/player/GameData.h"
+#include "game/player/LiveRecord.h"
 
 // Holds the live player record for the whole run.
 class Data : public eng::Component {
  public:
   // Empty until a Data component is enabled; after that the same storage for the run
   // (a later enable loads the file again into it).
-  static std::optional<::GameData> GameData;
+  static LiveRecord GameData;
 
   // Loads the record, shows the vibration setting on this object's VIBRATE switch,
   // keeps this object across scene loads, and runs the day count.

@@ -214,6 +214,7 @@ TEST_F(SaveData, VibrationSwitchRewritesTheWholeFile) {
 }
 
 TEST_F(SaveData, EnablingDataAgainReloadsIntoTheSameRecord) {
+  EXPECT_THROW((void)Data::GameData->CurrentLevel, eng::NullReference) << "no record before a Data is enabled";
   DataManager::SaveDataNonSecret(kSample);
   eng::Runtime rt;
   eng::Clock::SetFixedStart("2026-02-27 22:00:00");  // the day already counted
