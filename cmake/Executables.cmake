@@ -15,5 +15,6 @@ if(TESSORA_LEVELS_SOURCES)
 endif()
 
 # Resources sit next to the executables, where the game looks for them first.
+file(MAKE_DIRECTORY ${CMAKE_SOURCE_DIR}/resources)
 add_custom_target(tessora_resources ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/resources)

@@ -24,6 +24,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/platform/WebClient.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/services/Services.h"
 #include "engine/ui/UI.h"
 #include "game/scenes/GameSetup.h"
 
@@ -41,6 +42,7 @@ void ApplyPlatformSettings(const Options& o) {
   if (o.seed) eng::Random::Seed(*o.seed);
   if (!o.clock.empty()) eng::Clock::SetFixedStart(o.clock);
   if (!o.appVersion.empty()) eng::Device::SetAppVersion(o.appVersion);
+  eng::Services::Configure(o.eventsUrl);
 }
 
 namespace {
@@ -123,8 +125,10 @@ int RunHeadless(const Options& o) {
     runner.Run(commands);
   } catch (const ScriptError& e) {
     std::cerr << "tessora: " << e.what() << "\n";
+    eng::Services::Shutdown();
     return 2;
   }
+  eng::Services::Shutdown();
   return 0;
 }
 
@@ -230,6 +234,7 @@ int RunWindow(const Options& o) {
       if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
   }
+  eng::Services::Shutdown();
   eng::WebClient::SetInstance(nullptr);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "game/scenes/GameSetup.h"
 
 #include "engine/render/Camera.h"
+#include "game/player/PlayerDump.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 
@@ -53,7 +54,7 @@ void GameSetup::RegisterScenes(eng::Runtime& rt, const Settings& /*settings*/) {
   rt.RegisterScene(0, "game", [&rt] { BuildPlaceholder(rt); });
 }
 
-void GameSetup::ExtendDump(nlohmann::ordered_json& /*dump*/) {}
+void GameSetup::ExtendDump(nlohmann::ordered_json& dump) { PlayerDump::Extend(dump); }
 
 std::optional<std::pair<eng::Vec2, eng::Vec2>> GameSetup::DragPoints(int, int, int) { return std::nullopt; }
 
