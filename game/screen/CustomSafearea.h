@@ -1,0 +1,22 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Types.h"
+
+// A test rig that pretends a device's safe area: on a scene object named
+// "forDisplayTest" it hands one of its presets to UIArea.
+class CustomSafearea : public eng::Component {
+ public:
+  enum class phone { FOLD = 0, IPADPRO2 = 1, CUSTOM = 2 };
+
+  eng::Rect CustomSafeArea{0, 0, 720, 1280};
+  eng::Rect FOLD{0, 0, 1536, 2100};
+  eng::Rect IPADPRO2{0, 66, 1024, 1300};
+  eng::Rect CUSTOM{0, 70, 720, 1200};
+  bool UseCustomSafeArea = false;
+  phone PhoneType = phone::CUSTOM;
+
+  // The name UIArea looks for.
+  static constexpr const char* RigName = "forDisplayTest";
+
+  void OnEnable() override;
+};
