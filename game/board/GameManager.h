@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/time/Co.h"
+#include "game/board/BoardCoordinate.h"
+
+class StageManager;
+class EventController;
+class Data;
+class Tile;
+class Card;
+
+// The referee: targets the nearest free tile and places cards, resolves merges through
+// the board rules, checks the clear, and moves between levels (continue, restart, skip).
+class GameManager : public eng::Component {
+ public:
+  eng::Ref<::StageManager> StageManager;
+  eng::Ref<::Data> GameData;
+  static bool isRecordVideo;
+  bool IsRecordMode = false;
+  eng::Ref<eng::GameObject> Handimage;
+
+  void Start() override;
+  void Update() override;
+
+  Tile* FindAndColoringToNearstTile(Card& card);
+  // False when no tile is eligible at the moment of release: nothing is placed.
+  bool MoveCardToNearestTile(Card& MovingCard);
+
+  bool IsCardMoving() const { return isCardMoving; }
+  void IsCardMoving(bool v) { isCardMoving = v; }
+  void CardMovingSetDelay(float time);
+
+  void GoNext();
+  void LevelRestart();
+  void LevelSkip();
+
+  BoardCoordinate CurrentMovedPosition() const { return currentMovedPosition; }
+  int32_t LastestNumber() const { return lastestNumber; }
+  // A merge sequence is running on the stage.
+  bool IsMerging() const;
+
+ private:
+  void CurrentMovedPosition(BoardCoordinate v);
+  void LastestNumber(int32_t v);
+  void ValidateNumber(BoardCoordinate lastestMovedPosition, int targetNumber, bool calledNumberingChang, int value);
+  void SumSameCards(std::vector<eng::Ref<eng::GameObject>> targets, BoardCoordinate lastestMovedPosition,
+                    bool calledNumberingChang, int value);
+  void ValidateToClear();
+  void ResetDatas();
+  EventController& Events();
+
+  eng::Co MergeSequence(std::vector<eng::Ref<eng::GameObject>> targets, BoardCoordinate p, bool calledNumberingChang,
+                        int value);
+  eng::Co LockRelease(float time);
+  eng::Co NextLevelSequence(int level);
+  eng::Co RestartSequence(int level);
+  eng::Co SkipSequence();
+  void SetSkipEnabled(bool on);
+
+  BoardCoordinate currentMovedPosition;
+  int32_t lastestNumber = 0;
+  bool isCardMoving = false;
+  // Sequences that act on the stage; cleaning the stage stops them.
+  eng::CoHandle mergeHandle = 0;
+  eng::CoHandle lockHandle = 0;
+};

@@ -1,0 +1,210 @@
+#include "game/board/StageManager.h"
+
+#include <algorithm>
+
+#include "engine/platform/Log.h"
+#include "game/board/Tile.h"
+#include "game/cards/Card.h"
+#include "game/cards/CardAutoMove.h"
+#include "game/guidance/Tutorial.h"
+#include "game/player/Data.h"
+#include "game/player/DataManager.h"
+#include "game/player/Util.h"
+
+eng::Vec2 StageManager::BoardOrigin(int col, int row) {
+  const float ox = col % 2 == 1 ? float(col / 2) * 1.2f - 0.1f : float(col) * 1.2f * 0.5f - 0.7f;
+  const float oy = row % 2 == 1 ? float(row / 2) * 1.2f + 0.9f : 1.2f + float(row - 1) * 0.2f * 0.5f;
+  return {ox, oy};
+}
+
+eng::Vec3 StageManager::TilePosition(int col, int row, int x, int y) {
+  const eng::Vec2 o = BoardOrigin(col, row);
+  return {TilePitch * float(x) - o.x, o.y - TilePitch * float(y), 5};
+}
+
+eng::Vec3 StageManager::HandPosition(int n, int i, float a) {
+  auto rowStart = [](int m) { return HandPitch * float(m / 2) - (m % 2 == 0 ? 0.6f : 0.0f); };
+  if (n <= 4) return {HandPitch * float(i) - rowStart(n), a, 5};
+  if (i < 3) return {HandPitch * float(i) - HandPitch, a + 0.6f, 5};
+  const int m = n - 3;
+  return {HandPitch * float(i - 3) - rowStart(m), a - 0.6f, 5};
+}
+
+bool StageManager::TableFailed() const {
+  return !MapData || !MapData->LoadError().empty() || MapData->LevelDatas.empty();
+}
+
+void StageManager::Start() {
+  Cards.clear();
+  HandCards.clear();
+  eng::RT().DontDestroyOnLoad(&gameObject());
+  if (TableFailed()) {
+    // The table's reader has logged the error; show the same line and build nothing.
+    std::string line = MapData ? MapData->LoadError() : std::string("LevelDesign: no level table");
+    if (line.empty()) line = std::string(MapInfo::TableResource) + ": no levels";
+    if (!MapData) eng::Log::Error(line);
+    if (auto* t = TableErrorText.get()) {
+      t->text(line);
+      t->gameObject().SetActive(true);
+    }
+    return;
+  }
+  GameData& g = *Data::GameData;
+  CreateLevelStage(g.CurrentLevel);
+  if (!g.CurrentLevelStartDataSend) {
+    Util::SendData(g.CurrentLevel, "_s");
+    g.CurrentLevelStartDataSend = true;
+    DataManager::SaveDataNonSecret(g);
+  }
+}
+
+void StageManager::CreateLevelStage(int level) {
+  CurrentLevelData = &MapData->GetLevelData(level);
+  CreateTileAndBaseCard(*CurrentLevelData);
+  CreateDecks(CurrentLevelData->CardNum);
+  if (auto* t = StageGoalNumber.get()) t->text(std::to_string(CurrentLevelData->GoalNumber));
+  const int current = Data::GameData->CurrentLevel;
+  if (auto* t = LevelDisplay.get()) t->text("Level " + std::to_string(current));
+  built_ = true;
+  // The demonstration needs a card to start from and the second tile of the top row;
+  // a level without them shows none.
+  if (current <= 2 && !Cards.empty() && Tiles.size() >= 2 && !Empty(Cards.back())) {
+    auto* obj = eng::RT().Find("Tutorial");
+    if (auto* tutorial = obj ? obj->GetComponent<Tutorial>() : nullptr) {
+      tutorial->SetTutorial(Cards.back()->transform().position(), Tiles[1][0]->transform().position());
+      tutorial->IsShowTutorial(true);
+    }
+  }
+}
+
+void StageManager::CreateTileAndBaseCard(const LevelData& levelData) {
+  const int col = levelData.Col, row = levelData.Row;
+  Tiles.assign(size_t(col), std::vector<eng::Ref<Tile>>(size_t(row)));
+  OnBoardCards.assign(size_t(col), std::vector<eng::Ref<eng::GameObject>>(size_t(row)));
+  for (int y = 0; y < row; ++y)
+    for (int x = 0; x < col; ++x) {
+      eng::GameObject* obj = eng::RT().Instantiate(TileTemplate, TilePosition(col, row, x, y), &transform());
+      obj->name("Base " + std::to_string(x) + "," + std::to_string(y));
+      Tile* tile = obj->GetComponent<Tile>();
+      tile->CoordinateInfo = {x, y};
+      const TileType t = levelData.TileTable[size_t(x)][size_t(y)];
+      if (t == TileType::NONE) {
+        tile->isAllocated(false);
+        tile->Type(TileType::NONE);
+      } else if (t == TileType::BLANK) {
+        tile->isAllocated(true);
+        tile->Type(TileType::BLANK);
+      } else {
+        const eng::Vec3 p = obj->transform().position();
+        Card* card = CreateCardes(static_cast<int>(t), {p.x, p.y});
+        auto* move = card->GetComponent<CardAutoMove>();
+        move->IsOnBoard = true;
+        move->CurrentCoordinate({x, y});
+        card->isUsed(true);
+        card->Number(static_cast<int>(t));
+        tile->isAllocated(true);
+        tile->Type(t);
+        OnBoardCards[size_t(x)][size_t(y)] = &card->gameObject();
+      }
+      Tiles[size_t(x)][size_t(y)] = tile;
+    }
+}
+
+void StageManager::CreateDecks(const std::vector<int32_t>& cards) {
+  const float a = CardCreatedArea->transform().position().y;
+  const int n = static_cast<int>(cards.size());
+  for (int i = 0; i < n; ++i) {
+    const eng::Vec3 p = HandPosition(n, i, a);
+    HandCards.emplace_back(CreateCardes(cards[size_t(i)], {p.x, p.y}));
+  }
+}
+
+Card* StageManager::CreateCardes(int number, eng::Vec2 position) {
+  eng::GameObject* obj = eng::RT().Instantiate(CardTemplate, {position.x, position.y, 0}, &CardCreatedArea->transform());
+  obj->transform().position({position.x, position.y, 0});
+  Card* card = obj->GetComponent<Card>();
+  card->Number(number);
+  obj->name("Card " + std::to_string(number));
+  Cards.emplace_back(card);
+  return card;
+}
+
+void StageManager::CleanStage(int preLevel) {
+  built_ = false;
+  const LevelData& r = MapData->GetLevelData(preLevel);
+  // Bounded by the grids too, so a record of another size cannot reach outside them.
+  const int col = std::min<int>(r.Col, int(Tiles.size()));
+  for (int y = 0; y < r.Row; ++y)
+    for (int x = 0; x < col; ++x) {
+      if (size_t(y) >= Tiles[size_t(x)].size()) continue;
+      if (auto* t = Tiles[size_t(x)][size_t(y)].get()) eng::RT().Destroy(&t->gameObject());
+      if (auto* c = OnBoardCards[size_t(x)][size_t(y)].get()) eng::RT().Destroy(c);
+    }
+  for (auto& c : Cards)
+    if (!Empty(c)) eng::RT().Destroy(&c->gameObject());
+  Cards.clear();
+  HandCards.clear();
+}
+
+bool StageManager::Empty(const eng::Ref<Card>& c) { return c.get() == nullptr; }
+
+void StageManager::PopCard(Card& card) {
+  auto drop = [&card](std::vector<eng::Ref<Card>>& list) {
+    auto it = std::find_if(list.begin(), list.end(), [&card](const eng::Ref<Card>& c) { return c.get() == &card; });
+    if (it != list.end()) list.erase(it);
+  };
+  drop(Cards);
+  drop(HandCards);
+}
+
+void StageManager::CardGoToOnBoard(BoardCoordinate coordinate, Card& card) {
+  OnBoardCards.at(size_t(coordinate.x)).at(size_t(coordinate.y)) = &card.gameObject();
+  auto it = std::find_if(HandCards.begin(), HandCards.end(), [&card](const eng::Ref<Card>& c) { return c.get() == &card; });
+  if (it != HandCards.end()) HandCards.erase(it);
+}
+
+bool StageManager::IsAllCardUsed() const { return Cards.size() == 1 && !Empty(Cards[0]); }
+
+bool StageManager::IsExistSameCard() const {
+  const LevelData& r = MapData->GetLevelData(Data::GameData->CurrentLevel);
+  for (auto& h : HandCards) {
+    if (Empty(h)) continue;
+    for (int y = 0; y < r.Row; ++y)
+      for (int x = 0; x < r.Col; ++x) {
+        auto* s = OnBoardCards.at(size_t(x)).at(size_t(y)).get();
+        if (s && s->GetComponent<Card>()->Number() == h->Number()) return true;
+      }
+  }
+  return false;
+}
+
+BoardState StageManager::ToBoardState() const {
+  BoardState b(CurrentLevelData->Col, CurrentLevelData->Row);
+  for (int x = 0; x < b.Col(); ++x)
+    for (int y = 0; y < b.Row(); ++y) {
+      const Tile* tile = Tiles[size_t(x)][size_t(y)].get();
+      eng::GameObject* obj = OnBoardCards[size_t(x)][size_t(y)].get();
+      if (tile && tile->type() == TileType::BLANK) {
+        b.SetBlank({x, y});
+      } else if (obj && obj->GetComponent<CardAutoMove>()->CurrentCoordinate() == BoardCoordinate{x, y}) {
+        b.SetCard({x, y}, obj->GetComponent<Card>()->Number());
+      }
+    }
+  b.Hand = HandNumbers();
+  return b;
+}
+
+std::vector<std::vector<int>> StageManager::BoardNumbers() const {
+  const BoardState b = ToBoardState();
+  std::vector<std::vector<int>> rows(size_t(b.Row()), std::vector<int>(size_t(b.Col()), 0));
+  for (int y = 0; y < b.Row(); ++y)
+    for (int x = 0; x < b.Col(); ++x) rows[size_t(y)][size_t(x)] = b.IsBlank({x, y}) ? -1 : b.Number({x, y});
+  return rows;
+}
+
+std::vector<int> StageManager::HandNumbers() const {
+  std::vector<int> out;
+  for (auto& h : HandCards)
+    if (!Empty(h)) out.push_back(h->Number());
+  return out;
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/UIText.h"
+#include "game/board/BoardCoordinate.h"
+#include "game/board/BoardState.h"
+#include "game/level/LevelData.h"
+#include "game/level/MapInfo.h"
+
+class Tile;
+class Card;
+
+// The stage: builds the board, base cards and hand of one level, owns the board grids
+// and the card lists every rule reads, and tears the stage down again.
+class StageManager : public eng::Component {
+ public:
+  static constexpr float TilePitch = 1.1f;
+  static constexpr float HandPitch = 1.2f;
+
+  eng::Template TileTemplate;
+  eng::Template CardTemplate;
+  eng::Ref<eng::GameObject> CardCreatedArea;
+  eng::Ref<eng::UIText> StageGoalNumber;
+  eng::Ref<eng::UIText> LevelDisplay;
+  // Shows why the level table cannot be used; the stage is then never built.
+  eng::Ref<eng::UIText> TableErrorText;
+  std::vector<std::vector<eng::Ref<Tile>>> Tiles;                      // [x][y]
+  std::vector<std::vector<eng::Ref<eng::GameObject>>> OnBoardCards;    // [x][y]
+  std::vector<eng::Ref<Card>> Cards;
+  std::vector<eng::Ref<Card>> HandCards;
+  eng::Ref<MapInfo> MapData;
+  const LevelData* CurrentLevelData = nullptr;
+
+  void Start() override;
+
+  void CreateLevelStage(int level);
+  void CleanStage(int preLevel);
+  void PopCard(Card& card);
+  void CardGoToOnBoard(BoardCoordinate coordinate, Card& card);
+  bool IsAllCardUsed() const;
+  bool IsExistSameCard() const;
+
+  // Layout: the board origin for a level's size, a tile's world point, a hand slot.
+  static eng::Vec2 BoardOrigin(int col, int row);
+  static eng::Vec3 TilePosition(int col, int row, int x, int y);
+  static eng::Vec3 HandPosition(int handSize, int index, float areaY);
+
+  // Between a clean and the next build (and with no level table) there is no stage.
+  bool HasStage() const { return built_; }
+  // The stage as the rules see it: holes, free cells, the cards standing on their cells
+  // (a card gliding away from its cell no longer counts there), and the hand.
+  BoardState ToBoardState() const;
+  // Rows from the top, each from the left: the card's number, 0 free, -1 a hole.
+  std::vector<std::vector<int>> BoardNumbers() const;
+  std::vector<int> HandNumbers() const;
+  // True when the level table could not be used (its error is on screen).
+  bool TableFailed() const;
+
+ private:
+  void CreateTileAndBaseCard(const LevelData& levelData);
+  void CreateDecks(const std::vector<int32_t>& cards);
+  Card* CreateCardes(int number, eng::Vec2 position);
+  static bool Empty(const eng::Ref<Card>& c);
+
+  bool built_ = false;
+};

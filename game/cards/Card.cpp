@@ -1,0 +1,101 @@
+#include "game/cards/Card.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Time.h"
+#include "game/board/GameManager.h"
+#include "game/board/Tile.h"
+#include "game/guidance/ColorDefine.h"
+#include "game/guidance/Tutorial.h"
+#include "game/player/Data.h"
+
+namespace {
+
+template <class T>
+T* FindOn(const char* objectName) {
+  auto* obj = eng::RT().Find(objectName);
+  return obj ? obj->GetComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+void Card::Number(int32_t value) {
+  if (value == number) return;
+  updateText(value);
+  number = value;
+  if (auto* s = spriteRenderer.get()) s->color(ColorDefine::GetColor(static_cast<int>(value)));
+}
+
+void Card::updateText(int32_t value) {
+  if (auto* t = text.get()) t->text(std::to_string(value));
+}
+
+void Card::OnEnable() {
+  GameManager = FindOn<::GameManager>("GameManager");
+  text = gameObject().GetComponentInChildren<eng::TextMesh>();
+  updateText(number);
+  eng::Input::multiTouchEnabled(false);
+}
+
+void Card::Start() { FirstPosition = transform().position(); }
+
+void Card::Update() {
+  if (PrintInfo) {
+    eng::Log::Info(std::to_string(number));
+    PrintInfo = false;
+  }
+  if (isMoveBack_) {
+    const eng::Vec3 p = eng::MoveTowards(transform().position(), FirstPosition, MoveBackSpeed * eng::Time::deltaTime());
+    transform().position(p);
+    if (p == FirstPosition) isMoveBack_ = false;
+  }
+}
+
+void Card::OnPointerDown() {
+  if (isUsed_) return;
+  isMovingUseMouse_ = true;
+  if (Data::GameData->CurrentLevel <= 2)
+    if (auto* t = FindOn<Tutorial>("Tutorial")) t->IsShowTutorial(false);
+  if (GameManager::isRecordVideo) {
+    const eng::Vec2 p = eng::Input::mousePosition();
+    GameManager->Handimage->SetActive(true);
+    GameManager->Handimage->transform().position({p.x, p.y, 0});
+  }
+}
+
+void Card::OnPointerDrag() {
+  if (isUsed_) return;
+  const eng::Vec2 p = eng::Input::mousePosition();
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam) return;
+  const float offset = GameManager::isRecordVideo ? HoldOffsetRecord : HoldOffset;
+  const eng::Vec3 w = cam->ScreenToWorldPoint({p.x, p.y + offset, 0});
+  if (GameManager::isRecordVideo)
+    GameManager->Handimage->transform().position(cam->ScreenToWorldPoint({p.x + 80, p.y - 45, 9}));
+  transform().position({w.x, w.y, -0.1f});
+  if (isMovingUseMouse_ && !GameManager->IsCardMoving())
+    canMove = GameManager->FindAndColoringToNearstTile(*this) != nullptr;
+}
+
+void Card::OnPointerUp() {
+  isMovingUseMouse_ = false;
+  if (isUsed_) return;
+  if (!GameManager->IsCardMoving() && canMove) {
+    isMoveBack_ = false;
+    isUsed_ = true;
+    // No eligible tile at the moment of release: the card is not placed anywhere and
+    // goes back to its hand slot.
+    if (!GameManager->MoveCardToNearestTile(*this)) {
+      isUsed_ = false;
+      isMoveBack_ = true;
+    }
+  } else {
+    isMoveBack_ = true;
+  }
+  if (GameManager::isRecordVideo) GameManager->Handimage->SetActive(false);
+}

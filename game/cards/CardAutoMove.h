@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Types.h"
+#include "engine/render/TextMesh.h"
+#include "game/board/BoardCoordinate.h"
+
+class StageManager;
+
+// The card's place on the board: enters a hand card into the board model when it first
+// arrives, frees the tile a board card leaves, and glides the card to a world point.
+class CardAutoMove : public eng::Component {
+ public:
+  static constexpr float MoveSpeed = 6.5f;  // world units per second
+
+  eng::Ref<::StageManager> StageManager;
+  eng::Vec2 MoveTargetPosition;
+  bool IsOnBoard = false;
+
+  BoardCoordinate CurrentCoordinate() const { return currentCoordinate; }
+  void CurrentCoordinate(BoardCoordinate c) { currentCoordinate = c; }
+  // Write only: moves the card's place on the board to another cell.
+  void NewCoordinate(BoardCoordinate v);
+  void SetNewPosition(BoardCoordinate coordinate, eng::Vec2 position);
+  bool isMoveToNewPosition() const { return isMoveToNewPosition_; }
+
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  BoardCoordinate currentCoordinate;
+  eng::Ref<eng::TextMesh> text;
+  bool isMoveToNewPosition_ = false;
+};

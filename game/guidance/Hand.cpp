@@ -1,0 +1,62 @@
+#include "game/guidance/Hand.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/time/Time.h"
+#include "game/board/GameManager.h"
+
+void Hand::OnEnable() {
+  auto* obj = eng::RT().Find("GameManager");
+  GameManager = obj ? obj->GetComponent<::GameManager>() : nullptr;
+  HandImage = GetComponent<eng::SpriteRenderer>();
+  PressCard(false);
+}
+
+void Hand::SetMovePosition(eng::Vec3 startPosition, eng::Vec3 targetPosition) {
+  StartPosition = {startPosition.x, startPosition.y, Depth};
+  HandObject->transform().position(StartPosition);
+  TargetPosition = {targetPosition.x, targetPosition.y, Depth};
+}
+
+void Hand::startShow() {
+  HandImage->gameObject().SetActive(true);
+  StartCoroutine(ShowMove());
+}
+
+void Hand::stopShow() { HandImage->gameObject().SetActive(false); }
+
+void Hand::PressCard(bool isPress) {
+  HandImage->sprite(isPress ? Press : Drop);
+  HandImage->enabled(false);
+}
+
+eng::Co Hand::ShowMove() {
+  HandImage->enabled(true);
+  while (gameObject().activeInHierarchy()) {
+    HandObject->transform().position(StartPosition);
+    co_await eng::wait(0.3);
+    HandImage->sprite(Press);
+    co_await eng::wait(0.3);
+    isNeedToMove_ = true;
+    co_await eng::wait(0.7);
+    HandImage->sprite(Drop);
+    co_await eng::wait(0.3);
+    isNeedToMove_ = false;
+  }
+  HandImage->enabled(false);
+}
+
+void Hand::Update() {
+  if (GameManager && GameManager->IsCardMoving()) {
+    isNeedToMove_ = false;
+    StopAllCoroutines();
+    HandObject->transform().position(StartPosition);
+    gameObject().SetActive(false);
+    return;
+  }
+  if (isNeedToMove_) {
+    const eng::Vec3 p =
+        eng::MoveTowards(HandObject->transform().position(), TargetPosition, MoveSpeed * eng::Time::deltaTime());
+    HandObject->transform().position(p);
+    if (p == TargetPosition) isNeedToMove_ = false;
+  }
+}

@@ -1,0 +1,39 @@
+#include "game/guidance/Tutorial.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "game/board/GameManager.h"
+#include "game/board/StageManager.h"
+#include "game/board/Tile.h"
+#include "game/guidance/Hand.h"
+
+void Tutorial::OnEnable() {
+  auto* obj = eng::RT().Find("GameManager");
+  gameManager = obj ? obj->GetComponent<GameManager>() : nullptr;
+}
+
+void Tutorial::SetTutorial(eng::Vec3 startPosition, eng::Vec3 targetPosition) {
+  if (!isTutorialUse) return;
+  hand->gameObject().SetActive(true);
+  hand->SetMovePosition(startPosition, targetPosition);
+  gameManager->StageManager->Tiles.at(1).at(0)->ShowTutorial(ColorType::NO_1);
+}
+
+void Tutorial::IsShowTutorial(bool v) {
+  if (!isTutorialUse) return;
+  if (v) {
+    if (isShowTutorial) return;
+    isShowTutorial = true;
+    hand->startShow();
+  } else {
+    isShowTutorial = false;
+    hand->stopShow();
+  }
+}
+
+bool Tutorial::HandVisible() const {
+  Hand* h = hand.get();
+  if (!h || !h->gameObject().activeInHierarchy()) return false;
+  auto* s = h->HandImage.get();
+  return s && s->enabled();
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Types.h"
+
+class Hand;
+class GameManager;
+
+// The switch of the first levels' demonstration, used by the stage, the card and the
+// clear check.
+class Tutorial : public eng::Component {
+ public:
+  bool isTutorialUse = true;
+  eng::Ref<Hand> hand;
+  eng::Ref<GameManager> gameManager;
+
+  void OnEnable() override;
+  // Places the hand and makes the second tile of the top row blink.
+  void SetTutorial(eng::Vec3 startPosition, eng::Vec3 targetPosition);
+  bool IsShowTutorial() const { return isShowTutorial; }
+  void IsShowTutorial(bool v);
+  // The hand's object is active and its sprite shown.
+  bool HandVisible() const;
+
+ private:
+  bool isShowTutorial = false;
+};

@@ -1,0 +1,20 @@
+#include "game/panels/ButtonRecommend.h"
+
+#include "engine/tween/Tweens.h"
+
+void ButtonRecommend::OnEnable() {
+  if (isAutoStart) RecommendOn();
+}
+
+void ButtonRecommend::OnDisable() { eng::tween::Kill(&transform()); }
+
+void ButtonRecommend::RecommendOn() {
+  // One pulse at a time: a second recommendation restarts it instead of stacking another.
+  eng::tween::Kill(&transform());
+  eng::tween::Scale(transform(), PulseScale, PulseTime)
+      .From(1.0f)
+      .SetEase(eng::Ease::Linear)
+      .SetLoops(-1, eng::LoopType::Yoyo);
+}
+
+bool ButtonRecommend::IsPulsing() const { return eng::RT().tweens().CountFor(&transform()) > 0; }
