@@ -16,7 +16,7 @@ bool InRange(int32_t v) { return v >= 1 && v <= BoardState::MaxSide; }
 
 }  // namespace
 
-LevelCheck LevelCheck::Run(int index, const LevelData& level) {
+LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit) {
   LevelCheck c;
   c.index = index;
   c.data = level;
@@ -43,7 +43,9 @@ LevelCheck LevelCheck::Run(int index, const LevelData& level) {
 
   const BoardState start = BoardState::FromLevel(level);
   try {
-    c.solve = Solver::Solve(start);
+    Solver::Options options;
+    options.stateLimit = stateLimit;
+    c.solve = Solver::Solve(start, options);
   } catch (const std::exception& e) {
     c.problems.push_back(e.what());
     return c;

@@ -15,5 +15,5 @@ struct LevelCheck {
   std::vector<std::string> problems;  // any problem fails the check
   std::vector<std::string> notes;     // worth a look, not a failure
 
-  static LevelCheck Run(int index, const LevelData& level);
+  static LevelCheck Run(int index, const LevelData& level, size_t stateLimit);
 };

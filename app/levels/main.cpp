@@ -46,7 +46,7 @@ std::string Joined(const std::vector<std::string>& items) {
   return s;
 }
 
-int Check(const std::string& path, bool json) {
+int Check(const std::string& path, bool json, size_t stateLimit) {
   std::vector<LevelData> levels;
   try {
     levels = Load(path);
@@ -62,7 +62,7 @@ int Check(const std::string& path, bool json) {
 
   std::vector<LevelCheck> checks;
   checks.reserve(levels.size());
-  for (size_t i = 0; i < levels.size(); ++i) checks.push_back(LevelCheck::Run(static_cast<int>(i) + 1, levels[i]));
+  for (size_t i = 0; i < levels.size(); ++i) checks.push_back(LevelCheck::Run(static_cast<int>(i) + 1, levels[i], stateLimit));
 
   size_t problems = 0, failing = 0;
   for (const auto& c : checks) {
@@ -173,6 +173,8 @@ int main(int argc, char** argv) {
   auto* check = app.add_subcommand("check", "check every level of a table; exit 0 only when no level has a problem");
   check->add_option("FILE", checkFile, "level table (CSV)")->required();
   check->add_flag("--json", json, "print one JSON object instead of the table");
+  size_t stateLimit = Solver::Options{}.stateLimit;
+  check->add_option("--state-limit", stateLimit, "give up a level after this many search states (a problem)");
 
   std::string solveFile;
   int record = 0;
@@ -186,6 +188,6 @@ int main(int argc, char** argv) {
     const int rc = app.exit(e);
     return rc == 0 ? kOk : kUnusable;
   }
-  if (*check) return Check(checkFile, json);
+  if (*check) return Check(checkFile, json, stateLimit);
   return Solve(solveFile, record);
 }

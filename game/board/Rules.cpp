@@ -7,8 +7,8 @@ bool Rules::GetSameCard(const BoardState& board, BoardCoordinate q, int32_t numb
   return board.HasCard(q) && board.Number(q) == number;
 }
 
-std::vector<BoardCoordinate> Rules::MergeTargets(const BoardState& board, BoardCoordinate p, int32_t number) {
-  std::vector<BoardCoordinate> targets;
+Rules::Targets Rules::MergeTargets(const BoardState& board, BoardCoordinate p, int32_t number) {
+  Targets targets;
   for (BoardCoordinate d : NeighbourOffsets) {
     const BoardCoordinate q{p.x + d.x, p.y + d.y};
     if (GetSameCard(board, q, number)) targets.push_back(q);
@@ -16,7 +16,7 @@ std::vector<BoardCoordinate> Rules::MergeTargets(const BoardState& board, BoardC
   return targets;
 }
 
-int32_t Rules::ApplyMerge(BoardState& board, BoardCoordinate p, const std::vector<BoardCoordinate>& targets) {
+int32_t Rules::ApplyMerge(BoardState& board, BoardCoordinate p, const Targets& targets) {
   if (!board.HasCard(p)) throw std::logic_error("no card to merge into");
   for (BoardCoordinate q : targets) board.SetFree(q);
   const int32_t after = board.Number(p) + static_cast<int32_t>(targets.size());
@@ -32,17 +32,16 @@ Rules::Placement Rules::ResolvePlacement(BoardState& board, BoardCoordinate p, i
   out.cell = p;
   out.placed = number;
   int32_t current = number;
-  // Each step raises the number by at least one, and at most four neighbours can ever
-  // merge, so the chain ends within four steps.
+  // Each step frees at least one neighbour cell, so the chain ends within four steps.
   for (;;) {
-    std::vector<BoardCoordinate> targets = MergeTargets(board, p, current);
+    const Targets targets = MergeTargets(board, p, current);
     if (targets.empty()) break;
     MergeStep step;
     step.before = current;
     current = ApplyMerge(board, p, targets);
     step.after = current;
-    step.targets = std::move(targets);
-    out.steps.push_back(std::move(step));
+    step.targets = targets;
+    out.steps.push_back(step);
   }
   out.finalNumber = current;
   return out;

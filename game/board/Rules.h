@@ -2,10 +2,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "game/board/BoardCoordinate.h"
 #include "game/board/BoardState.h"
+#include "game/board/FixedList.h"
 
 // The rules of play that need no time, one place for the referee's timed sequences and
 // the level tool's solver alike.
@@ -19,25 +19,29 @@ class Rules {
   // The order in which neighbours are looked at and merge: left, right, up, down.
   static constexpr std::array<BoardCoordinate, 4> NeighbourOffsets{{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}};
 
+  // A cell has four neighbours, and a neighbour that merged leaves its cell free, so
+  // one placement absorbs at most four cards in at most four steps.
+  using Targets = FixedList<BoardCoordinate, 4>;
+
   struct MergeStep {
-    std::vector<BoardCoordinate> targets;  // absorbed cells, left, right, up, down
+    Targets targets;                       // absorbed cells, left, right, up, down
     int32_t before = 0;                    // the survivor's number before the step
     int32_t after = 0;                     // before + targets.size()
   };
   struct Placement {
     BoardCoordinate cell;
     int32_t placed = 0;       // the number of the card put down
-    std::vector<MergeStep> steps;
+    FixedList<MergeStep, 4> steps;
     int32_t finalNumber = 0;  // the survivor's number once the board has settled
   };
 
   // The card on `q` if it shows `number`: false off the board, on holes and free cells.
   static bool GetSameCard(const BoardState& board, BoardCoordinate q, int32_t number);
   // The cells that merge into `p` when `p` shows `number`, in merge order.
-  static std::vector<BoardCoordinate> MergeTargets(const BoardState& board, BoardCoordinate p, int32_t number);
+  static Targets MergeTargets(const BoardState& board, BoardCoordinate p, int32_t number);
   // One merge step: the targets' cells become free and the card on `p` rises by their
   // count. Returns its new number. Throws std::logic_error if `p` holds no card.
-  static int32_t ApplyMerge(BoardState& board, BoardCoordinate p, const std::vector<BoardCoordinate>& targets);
+  static int32_t ApplyMerge(BoardState& board, BoardCoordinate p, const Targets& targets);
 
   static bool CanPlace(const BoardState& board, BoardCoordinate p) { return board.IsFree(p); }
   // Puts `number` on the free cell `p` and resolves every merge it leads to, chains

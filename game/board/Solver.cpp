@@ -1,9 +1,9 @@
 #include "game/board/Solver.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cstring>
-#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -14,6 +14,7 @@ namespace {
 constexpr int kCells = BoardState::MaxSide * BoardState::MaxSide;
 constexpr size_t kMaxHand = 23;
 constexpr int32_t kMaxStartNumber = 200;
+constexpr int kMaxAbsorbed = 4;  // one placement absorbs at most its four neighbours
 
 // Board cells (0 free, 1 hole, 2 + n a card n) and the hand as a sorted list (n + 1,
 // 0 past its end): the order of the hand does not change what can still happen.
@@ -41,42 +42,100 @@ struct Entry {
   int32_t clearMax = -1;  // largest number along a clearing continuation; -1 when none
 };
 
-Key Encode(const BoardState& b) {
+// The cards still to play, smallest first: the order of the hand does not change what
+// can still happen, so states that differ only in hand order are one state.
+struct Hand {
+  std::array<int32_t, kMaxHand> cards{};
+  int size = 0;
+
+  static Hand Of(const std::vector<int32_t>& deck) {
+    Hand h;
+    for (int32_t c : deck) h.cards[static_cast<size_t>(h.size++)] = c;
+    std::sort(h.cards.begin(), h.cards.begin() + h.size);
+    return h;
+  }
+  Hand Without(int i) const {
+    Hand h = *this;
+    for (int j = i; j + 1 < size; ++j) h.cards[static_cast<size_t>(j)] = cards[static_cast<size_t>(j) + 1];
+    --h.size;
+    return h;
+  }
+  int32_t operator[](int i) const { return cards[static_cast<size_t>(i)]; }
+};
+
+Key Encode(const BoardState& b, const Hand& hand) {
   Key k;
   for (int y = 0; y < b.Row(); ++y)
     for (int x = 0; x < b.Col(); ++x) {
       const BoardCoordinate c{x, y};
-      k.bytes[y * BoardState::MaxSide + x] =
+      k.bytes[static_cast<size_t>(y * BoardState::MaxSide + x)] =
           b.HasCard(c) ? static_cast<uint8_t>(2 + b.Number(c)) : (b.IsBlank(c) ? 1 : 0);
     }
-  std::array<uint8_t, kMaxHand> hand{};
-  for (size_t i = 0; i < b.Hand.size(); ++i) hand[i] = static_cast<uint8_t>(b.Hand[i] + 1);
-  std::sort(hand.begin(), hand.begin() + static_cast<std::ptrdiff_t>(b.Hand.size()));
-  std::copy(hand.begin(), hand.end(), k.bytes.begin() + kCells);
+  for (int i = 0; i < hand.size; ++i) k.bytes[static_cast<size_t>(kCells + i)] = static_cast<uint8_t>(hand[i] + 1);
   return k;
 }
 
-int32_t ShownMax(const BoardState& b) {
-  int32_t m = 0;
+int32_t ShownMax(const BoardState& b, const Hand& hand) {
+  int32_t m = hand.size > 0 ? hand[hand.size - 1] : 0;
   for (int y = 0; y < b.Row(); ++y)
     for (int x = 0; x < b.Col(); ++x) m = std::max(m, b.Number({x, y}));
-  for (int32_t h : b.Hand) m = std::max(m, h);
   return m;
 }
 
 // True when no line of play from here can clear. While cards remain in the hand the last
 // card standing is the survivor of the last placement, so every card now on the board
-// must still be absorbed, and only a placement next to it can absorb it:
-//  - a card with no neighbour cell but holes never is;
-//  - a card below the smallest hand number never is (survivors only grow from a hand card);
-//  - one placement absorbs at most its four neighbours, so the board may hold at most
-//    3r + 1 cards for r hand cards (r placements must absorb board + r - 1 cards), and
-//    the cards of number t or less at most 4 per hand card of number t or less.
-bool Dead(const BoardState& b) {
-  if (b.Hand.empty()) return !Rules::IsCleared(b);
-  const int r = static_cast<int>(b.Hand.size());
-  if (b.CardsOnBoard() > 3 * r + 1) return true;
-  const int32_t minHand = *std::min_element(b.Hand.begin(), b.Hand.end());
+// must still be absorbed, and only a placement next to it can absorb it, by a survivor
+// that grew from a hand card no larger than it. Hence a state is dead when:
+//  - a board card has no neighbour cell but holes;
+//  - a board card is smaller than every hand card;
+//  - the board holds more than 3r + 1 cards for r hand cards: one placement absorbs at
+//    most its four neighbours, and r placements must absorb the board and r - 1 cards;
+//  - a survivor that absorbs a card of number v has absorbed v - h cards before it, so
+//    only a hand card h from v - 3 to v can absorb it; the board cards numbered a to b
+//    are more than four per hand card numbered a - 3 to b;
+//  - the board needs more placements than the hand has (NeedsMoreChains);
+//  - one card alone shows the smallest number in play among others: nothing can ever
+//    absorb it, and a card placed after it would stay beside it.
+// Two board cards can fall to the same placement only if both touch its cell: they are
+// two steps apart around a cell that is not a hole, and their numbers lie within the
+// three steps one survivor can climb. Cards no two of which can share a placement each
+// need a placement of their own; more of them than hand cards means a dead state.
+bool NeedsMoreChains(const BoardState& b, int handSize) {
+  std::array<BoardCoordinate, kCells> cards{};
+  int n = 0;
+  for (int y = 0; y < b.Row(); ++y)
+    for (int x = 0; x < b.Col(); ++x)
+      if (b.HasCard({x, y})) cards[static_cast<size_t>(n++)] = {x, y};
+  if (n <= handSize) return false;
+  auto shareable = [&](BoardCoordinate p, BoardCoordinate q) {
+    const int dx = q.x - p.x, dy = q.y - p.y;
+    if (std::abs(dx) + std::abs(dy) != 2) return false;
+    if (std::abs(b.Number(p) - b.Number(q)) > kMaxAbsorbed - 1) return false;
+    if (dx == 0 || dy == 0) return !b.IsBlank({p.x + dx / 2, p.y + dy / 2});
+    return !b.IsBlank({p.x + dx, p.y}) || !b.IsBlank({p.x, p.y + dy});
+  };
+  // A greedy set of pairwise unshareable cards, once in row order and once backwards.
+  for (int pass = 0; pass < 2; ++pass) {
+    std::array<BoardCoordinate, kCells> chosen{};
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+      const BoardCoordinate c = cards[static_cast<size_t>(pass == 0 ? i : n - 1 - i)];
+      bool alone = true;
+      for (int j = 0; j < k && alone; ++j) alone = !shareable(c, chosen[static_cast<size_t>(j)]);
+      if (alone) chosen[static_cast<size_t>(k++)] = c;
+    }
+    if (k > handSize) return true;
+  }
+  return false;
+}
+
+bool Dead(const BoardState& b, const Hand& hand) {
+  if (hand.size == 0) return !Rules::IsCleared(b);
+  const int32_t minHand = hand[0];
+  int onBoard = 0;
+  int minCount = 0;
+  int32_t minAll = minHand;
+  std::array<int32_t, kCells> values{};
   for (int y = 0; y < b.Row(); ++y)
     for (int x = 0; x < b.Col(); ++x) {
       const BoardCoordinate c{x, y};
@@ -84,68 +143,73 @@ bool Dead(const BoardState& b) {
       const int32_t v = b.Number(c);
       if (v < minHand) return true;
       bool reachable = false;
-      int atMost = 0;
-      for (BoardCoordinate d : Rules::NeighbourOffsets)
-        reachable = reachable || !b.IsBlank({x + d.x, y + d.y});
+      for (BoardCoordinate d : Rules::NeighbourOffsets) reachable = reachable || !b.IsBlank({x + d.x, y + d.y});
       if (!reachable) return true;
-      for (int yy = 0; yy < b.Row(); ++yy)
-        for (int xx = 0; xx < b.Col(); ++xx) atMost += b.HasCard({xx, yy}) && b.Number({xx, yy}) <= v;
-      int hands = 0;
-      for (int32_t h : b.Hand) hands += h <= v;
-      if (atMost > 4 * hands) return true;
+      values[static_cast<size_t>(onBoard++)] = v;
     }
-  return false;
+  if (onBoard > (kMaxAbsorbed - 1) * hand.size + 1) return true;
+  std::sort(values.begin(), values.begin() + onBoard);
+  // Hall's condition over runs of board numbers: the cards numbered a..b need their
+  // absorbers among the hand cards numbered a - 3..b, at most four cards each.
+  for (int i = 0; i < onBoard; ++i) {
+    if (i > 0 && values[static_cast<size_t>(i)] == values[static_cast<size_t>(i) - 1]) continue;
+    const int32_t lo = values[static_cast<size_t>(i)] - (kMaxAbsorbed - 1);
+    int first = 0;
+    while (first < hand.size && hand[first] < lo) ++first;
+    int past = first;
+    for (int j = i; j < onBoard; ++j) {
+      while (past < hand.size && hand[past] <= values[static_cast<size_t>(j)]) ++past;
+      if (j - i + 1 > kMaxAbsorbed * (past - first)) return true;
+    }
+  }
+  if (NeedsMoreChains(b, hand.size)) return true;
+  for (int i = 0; i < hand.size && hand[i] == minAll; ++i) ++minCount;
+  for (int i = 0; i < onBoard && values[static_cast<size_t>(i)] == minAll; ++i) ++minCount;
+  return minCount == 1 && onBoard + hand.size > 1;
 }
 
 class Search {
  public:
   Search(const Solver::Options& o, Solver::Result& r) : opt_(o), res_(r) {}
 
-  Entry Visit(const BoardState& s) {
-    const Key key = Encode(s);
-    if (auto it = memo_.find(key); it != memo_.end()) return it->second;
-    const int32_t shown = ShownMax(s);
+  // `b` holds no hand of its own; `hand` is the rest of the deck.
+  Entry Visit(const BoardState& b, const Hand& hand) {
+    const int32_t shown = ShownMax(b, hand);
     res_.maxNumber = std::max(res_.maxNumber, shown);
-
-    Entry e;
-    if (s.Hand.empty()) {
-      if (Rules::IsCleared(s)) e = {1, shown};
-    } else if (memo_.size() >= opt_.stateLimit) {
+    if (hand.size == 0) return Rules::IsCleared(b) ? Entry{1, shown} : Entry{};
+    // Most children are dead; telling so costs less than a memo look-up, so dead states
+    // are never stored.
+    if (Dead(b, hand)) return Entry{};
+    const Key key = Encode(b, hand);
+    if (auto it = memo_.find(key); it != memo_.end()) return it->second;
+    if (memo_.size() >= opt_.stateLimit) {
       res_.complete = false;
-      return e;  // not memoised: the search is over anyway
-    } else if (!Dead(s)) {
-      ForEachMove(s, [&](const Solver::Move&, const BoardState& next, const Rules::Placement&) {
-        const Entry c = Visit(next);
-        if (c.count == 0) return;
-        e.count = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{e.count} + c.count, opt_.solutionCap));
-        e.clearMax = std::max({e.clearMax, c.clearMax, shown});
-      });
+      return Entry{};
+    }
+    Entry e;
+    for (int i = 0; i < hand.size; ++i) {
+      if (i > 0 && hand[i] == hand[i - 1]) continue;  // same number, same moves
+      const Hand rest = hand.Without(i);
+      for (int y = 0; y < b.Row(); ++y)
+        for (int x = 0; x < b.Col(); ++x) {
+          if (!Rules::CanPlace(b, {x, y})) continue;
+          BoardState next = b;
+          Rules::ResolvePlacement(next, {x, y}, hand[i]);
+          const Entry c = Visit(next, rest);
+          if (c.count == 0) continue;
+          e.count = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{e.count} + c.count, opt_.solutionCap));
+          e.clearMax = std::max({e.clearMax, c.clearMax, shown});
+        }
     }
     memo_.emplace(key, e);
     return e;
   }
 
-  // Moves in a fixed order: each distinct hand number at its first place in the hand,
-  // then every free cell row by row from the top, each row from the left.
-  template <class F>
-  static void ForEachMove(const BoardState& s, F&& f) {
-    for (size_t i = 0; i < s.Hand.size(); ++i) {
-      if (std::find(s.Hand.begin(), s.Hand.begin() + static_cast<std::ptrdiff_t>(i), s.Hand[i]) !=
-          s.Hand.begin() + static_cast<std::ptrdiff_t>(i))
-        continue;
-      for (int y = 0; y < s.Row(); ++y)
-        for (int x = 0; x < s.Col(); ++x) {
-          if (!Rules::CanPlace(s, {x, y})) continue;
-          BoardState next = s;
-          const Rules::Placement p = Rules::PlayHandCard(next, i, {x, y});
-          f(Solver::Move{i, s.Hand[i], {x, y}}, next, p);
-        }
-    }
-  }
-
-  const Entry* Find(const BoardState& s) const {
-    auto it = memo_.find(Encode(s));
-    return it == memo_.end() ? nullptr : &it->second;
+  // Whether a state, as the search left it, still clears.
+  bool Clears(const BoardState& b, const Hand& hand) const {
+    if (hand.size == 0) return Rules::IsCleared(b);
+    auto it = memo_.find(Encode(b, hand));
+    return it != memo_.end() && it->second.count > 0;
   }
   size_t Size() const { return memo_.size(); }
 
@@ -178,31 +242,41 @@ Solver::Result Solver::Solve(const BoardState& start, const Options& options) {
   CheckEncodable(start);
   Result res;
   Search search(options, res);
-  const Entry root = search.Visit(start);
+  BoardState board = start;
+  board.Hand.clear();
+  const Entry root = search.Visit(board, Hand::Of(start.Hand));
   res.states = search.Size();
   res.solutions = root.count;
   res.solvable = root.count > 0;
   res.capped = root.count >= options.solutionCap;
   res.clearingMaxNumber = root.count > 0 ? root.clearMax : 0;
-  if (!res.solvable) return res;
+  if (!res.solvable || start.Hand.empty()) return res;
 
-  // Walk the first clearing sequence through the memo.
-  BoardState s = start;
-  while (!s.Hand.empty()) {
-    std::optional<BoardState> chosen;
-    Search::ForEachMove(s, [&](const Move& m, const BoardState& next, const Rules::Placement& p) {
-      if (chosen) return;
-      const Entry* e = search.Find(next);
-      if (!e || e->count == 0) return;
-      res.firstSolution.push_back(m);
-      res.longestChain = std::max(res.longestChain, static_cast<int>(p.steps.size()));
-      chosen = next;
-    });
-    if (!chosen) break;  // cannot happen for a memoised clearing state
-    s = std::move(*chosen);
+  // Walk the first clearing sequence through the memo, in deal order then cell order.
+  std::vector<int32_t> dealt = start.Hand;
+  while (!dealt.empty()) {
+    bool advanced = false;
+    for (size_t i = 0; i < dealt.size() && !advanced; ++i) {
+      std::vector<int32_t> rest = dealt;
+      rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+      const Hand restHand = Hand::Of(rest);
+      for (int y = 0; y < board.Row() && !advanced; ++y)
+        for (int x = 0; x < board.Col() && !advanced; ++x) {
+          if (!Rules::CanPlace(board, {x, y})) continue;
+          BoardState next = board;
+          const Rules::Placement p = Rules::ResolvePlacement(next, {x, y}, dealt[i]);
+          if (!search.Clears(next, restHand)) continue;
+          res.firstSolution.push_back(Move{i, dealt[i], {x, y}});
+          res.longestChain = std::max(res.longestChain, static_cast<int>(p.steps.size()));
+          board = next;
+          dealt = std::move(rest);
+          advanced = true;
+        }
+    }
+    if (!advanced) break;  // cannot happen: the root clears
   }
-  for (int y = 0; y < s.Row(); ++y)
-    for (int x = 0; x < s.Col(); ++x)
-      if (s.HasCard({x, y})) res.finalNumber = s.Number({x, y});
+  for (int y = 0; y < board.Row(); ++y)
+    for (int x = 0; x < board.Col(); ++x)
+      if (board.HasCard({x, y})) res.finalNumber = board.Number({x, y});
   return res;
 }
