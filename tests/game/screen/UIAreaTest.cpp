@@ -1,0 +1,233 @@
+#include "game/screen/UIArea.h"
+
+#include <string>
+
+#include "LayoutRig.h"
+#include "ScreenFixture.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/UI.h"
+#include "game/screen/CustomSafearea.h"
+
+namespace {
+
+using UIAreaTest = ScreenFixture;
+
+std::vector<std::string> InfoLines() {
+  std::vector<std::string> out;
+  for (auto& l : eng::Log::Take())
+    if (!l.error) out.push_back(l.text);
+  return out;
+}
+
+void ExpectScreenRect(const eng::GameObject& o, eng::Rect want, float tol) {
+  auto got = eng::UI::ScreenRectOf(o);
+  ASSERT_TRUE(got.has_value()) << o.name();
+  EXPECT_NEAR(got->x, want.x, tol) << o.name();
+  EXPECT_NEAR(got->y, want.y, tol) << o.name();
+  EXPECT_NEAR(got->width, want.width, tol) << o.name();
+  EXPECT_NEAR(got->height, want.height, tol) << o.name();
+}
+
+}  // namespace
+
+TEST_F(UIAreaTest, LayoutTable) {
+  struct Case {
+    const char* what;
+    int w, h;
+    eng::Rect safe;  // width 0: the full screen
+    float panelW, panelH, panelY, veilW, veilH, correction;
+  } cases[] = {
+      {"base screen", 720, 1280, {}, 720, 1280, 0, 1080, 1920, 1},
+      {"100 px notch on 1080 x 2340", 1080, 2340, {0, 0, 1080, 2240}, 590.7692f, 1225.2991f, -0.27350f, 886.1538f,
+       1920, 0.82051f},
+      {"tall phone", 1080, 2400, {}, 576, 1280, 0, 864, 1920, 0.8f},
+      {"tablet, wider than the base", 1536, 2048, {}, 960, 1280, 0, 1440, 1920, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::Runtime fresh;
+    fresh.SetScreen(c.w, c.h);
+    if (c.safe.width > 0) fresh.SetSafeArea(c.safe);
+    LayoutRig rig(fresh);
+    eng::Log::Take();
+    fresh.Step(1.0 / 60.0);
+    EXPECT_NEAR(rig.panel->size().x, c.panelW, 0.01f);
+    EXPECT_NEAR(rig.panel->size().y, c.panelH, 0.01f);
+    EXPECT_NEAR(rig.panel->transform().localPosition().x, 0, 1e-6f);
+    EXPECT_NEAR(rig.panel->transform().localPosition().y, c.panelY, 1e-4f);
+    EXPECT_NEAR(rig.veil->GetComponent<eng::RectTransform>()->size().x, c.veilW, 0.01f);
+    EXPECT_NEAR(rig.veil->GetComponent<eng::RectTransform>()->size().y, c.veilH, 0.01f);
+    EXPECT_NEAR(rig.area->UIscaleCorrection, c.correction, 1e-4f);
+    for (auto* g : rig.groups)
+      EXPECT_EQ(g->transform().localScale(), (eng::Vec3{rig.area->UIscaleCorrection, rig.area->UIscaleCorrection, 0}))
+          << g->gameObject().name();
+    EXPECT_EQ(rig.area->lastWidth, float(c.w));
+    EXPECT_EQ(rig.area->lastHeight, float(c.h));
+    // One line "w * h" per layout.
+    const auto lines = InfoLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].find(" * "), lines[0].rfind(" * "));
+    if (c.w == 720) EXPECT_EQ(lines[0], "720 * 1280");
+    if (c.w == 1080 && c.h == 2340) EXPECT_EQ(lines[0].rfind("590.769", 0), 0u) << lines[0];
+  }
+}
+
+TEST_F(UIAreaTest, TabletPresetWithTheFittedCamera) {
+  Screen(1024, 1366);
+  rt.BeginBatch();
+  auto* rigObj = rt.CreateObject(CustomSafearea::RigName);
+  auto* preset = rigObj->AddComponent<CustomSafearea>();
+  preset->PhoneType = CustomSafearea::phone::IPADPRO2;
+  preset->UseCustomSafeArea = true;
+  rt.EndBatch();
+  LayoutRig rig(rt);
+  rig.cameraRatio->UseCustomSafeArea = true;
+  rig.cameraRatio->CustomSafeArea = preset->IPADPRO2;  // the camera sees the same pretended safe area
+  Frame();
+  EXPECT_EQ(rig.area->CustomSafeArea, (eng::Rect{0, 66, 1024, 1300}));
+  EXPECT_NEAR(rig.camera->orthographicSize(), 6.7249f, 1e-3f);
+  EXPECT_NEAR(rig.area->UIscaleCorrection, 6.4f / rig.camera->orthographicSize(), 1e-6f);
+  EXPECT_NEAR(rig.area->UIscaleCorrection, 0.9517f, 1e-3f);
+  EXPECT_NEAR(rig.panel->transform().localPosition().y, 0.3092f, 1e-3f);
+}
+
+TEST_F(UIAreaTest, TheTestRigChoosesTheRectangle) {
+  struct Case {
+    const char* what;
+    bool rig;
+    CustomSafearea::phone type;
+    bool use;
+    float panelH;  // base pixels on a 1536 x 2048 screen (c = 0.625)
+  } cases[] = {
+      {"no rig: the device's safe area", false, CustomSafearea::phone::FOLD, false, 1280},
+      {"FOLD in use", true, CustomSafearea::phone::FOLD, true, 2100 * 0.625f},
+      {"FOLD copied but not in use", true, CustomSafearea::phone::FOLD, false, 1280},
+      {"CUSTOM in use", true, CustomSafearea::phone::CUSTOM, true, 1200 * 0.625f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::Runtime fresh;
+    fresh.SetScreen(1536, 2048);
+    if (c.rig) {
+      fresh.BeginBatch();
+      auto* preset = fresh.CreateObject(CustomSafearea::RigName)->AddComponent<CustomSafearea>();
+      preset->PhoneType = c.type;
+      preset->UseCustomSafeArea = c.use;
+      fresh.EndBatch();
+    }
+    LayoutRig rig(fresh);
+    fresh.Step(1.0 / 60.0);
+    EXPECT_EQ(rig.area->UseCustomSafeArea, c.use);
+    EXPECT_NEAR(rig.panel->size().y, c.panelH, 0.01f);
+  }
+}
+
+TEST_F(UIAreaTest, OwnCustomRectangleWithoutARig) {
+  Screen(1536, 2048);
+  LayoutRig rig(rt);
+  rig.area->UseCustomSafeArea = true;  // with the initial (0, 0, 1536, 2050)
+  Frame();
+  EXPECT_NEAR(rig.panel->size().y, 2050 * 0.625f, 0.01f);
+}
+
+TEST_F(UIAreaTest, PresetIsCopiedOnEnableAndOtherValuesKeepTheRectangle) {
+  rt.BeginBatch();
+  auto* o = rt.CreateObject("rig");
+  o->SetActive(false);
+  auto* preset = o->AddComponent<CustomSafearea>();
+  rt.EndBatch();
+  const struct {
+    CustomSafearea::phone type;
+    eng::Rect want;
+  } cases[] = {{CustomSafearea::phone::FOLD, {0, 0, 1536, 2100}},
+               {CustomSafearea::phone::IPADPRO2, {0, 66, 1024, 1300}},
+               {CustomSafearea::phone::CUSTOM, {0, 70, 720, 1200}},
+               {static_cast<CustomSafearea::phone>(7), {0, 70, 720, 1200}}};
+  for (const auto& c : cases) {
+    preset->PhoneType = c.type;
+    o->SetActive(true);
+    EXPECT_EQ(preset->CustomSafeArea, c.want) << int(c.type);
+    o->SetActive(false);
+  }
+}
+
+TEST_F(UIAreaTest, ThePanelLiesOnTheSafeAreaOnScreen) {
+  struct Case {
+    const char* what;
+    int w, h;
+    eng::Rect safe;
+  } cases[] = {
+      {"notch at the top", 1080, 2340, {0, 0, 1080, 2240}},
+      {"notch and home bar", 1080, 2400, {0, 80, 1080, 2220}},
+      {"inset at the left", 1080, 1920, {120, 0, 960, 1920}},
+      {"full tablet", 1536, 2048, {0, 0, 1536, 2048}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::Runtime fresh;
+    fresh.SetScreen(c.w, c.h);
+    fresh.SetSafeArea(c.safe);
+    LayoutRig rig(fresh);
+    fresh.Step(1.0 / 60.0);
+    ExpectScreenRect(rig.panel->gameObject(), c.safe, 0.5f);
+    // A bar along the panel's top ends at the safe area's top edge.
+    auto bar = eng::UI::ScreenRectOf(*rig.topBar);
+    ASSERT_TRUE(bar.has_value());
+    EXPECT_NEAR(bar->y + bar->height, c.safe.y + c.safe.height, 0.5f);
+  }
+}
+
+TEST_F(UIAreaTest, RelaysOutOnASizeChangeNotOnASafeAreaChange) {
+  Screen(720, 1280);
+  LayoutRig rig(rt);
+  Frame();
+  EXPECT_EQ(rig.panel->size(), (eng::Vec2{720, 1280}));
+  rt.SetSafeArea({0, 0, 720, 1180});
+  Frame();
+  EXPECT_EQ(rig.panel->size(), (eng::Vec2{720, 1280})) << "same screen size: no layout";
+  Screen(1080, 2400);
+  Frame();
+  EXPECT_NEAR(rig.panel->size().x, 576, 0.01f);
+  EXPECT_NEAR(rig.area->UIscaleCorrection, 0.8f, 1e-5f);
+}
+
+TEST_F(UIAreaTest, ParticleScaleIsMultipliedByEachLayout) {
+  struct Case {
+    const char* what;
+    int w2, h2;
+    eng::Rect safe2;
+    float want;  // of the scene scale 1
+  } cases[] = {
+      {"0.8205 then 1", 720, 1280, {0, 0, 720, 1280}, 0.82051f},
+      {"0.8205 twice", 540, 1170, {0, 0, 540, 1120}, 0.82051f * 0.82051f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::Runtime fresh;
+    fresh.SetScreen(1080, 2340);
+    fresh.SetSafeArea({0, 0, 1080, 2240});
+    LayoutRig rig(fresh);
+    fresh.Step(1.0 / 60.0);
+    EXPECT_NEAR(rig.particle->transform().localScale().x, 0.82051f, 1e-4f);
+    EXPECT_NEAR(rig.particle->transform().localScale().z, 0.82051f, 1e-4f) << "all three axes";
+    fresh.SetScreen(c.w2, c.h2);
+    fresh.SetSafeArea(c.safe2);
+    fresh.Step(1.0 / 60.0);
+    const eng::Vec3 s = rig.particle->transform().localScale();
+    EXPECT_NEAR(s.x, c.want, 1e-4f);
+    EXPECT_NEAR(s.y, c.want, 1e-4f);
+    EXPECT_NEAR(s.z, c.want, 1e-4f);
+  }
+}
+
+TEST_F(UIAreaTest, AnEmptyParticleListAndMissingPartsLeaveTheLayoutWhole) {
+  Screen(1080, 2400);
+  LayoutRig rig(rt);
+  rig.scaler->particles.clear();
+  rig.area->LeftTop = nullptr;
+  rig.area->WhateOut = nullptr;
+  Frame();
+  EXPECT_NEAR(rig.area->UIscaleCorrection, 0.8f, 1e-5f);
+  EXPECT_NEAR(rig.groups[3]->transform().localScale().x, 0.8f, 1e-5f);
+  for (auto& l : eng::Log::Take()) EXPECT_FALSE(l.error) << l.text;
+}
