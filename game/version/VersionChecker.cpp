@@ -42,7 +42,8 @@ int32_t VersionPart(const std::vector<std::string>& parts, size_t k, const std::
   const std::string& p = parts[k];
   const char* first = p.data();
   const char* last = p.data() + p.size();
-  if (first != last && *first == '+') ++first;
+  // One sign at most: from_chars takes a '-' itself, so '+' is skipped only before a digit.
+  if (last - first > 1 && *first == '+' && first[1] >= '0' && first[1] <= '9') ++first;
   int32_t value = 0;
   auto [end, ec] = std::from_chars(first, last, value);
   if (first == last || ec != std::errc() || end != last)
