@@ -1,6 +1,7 @@
 #include "game/player/GameData.h"
 
 #include <chrono>
+#include <cmath>
 #include <limits>
 
 #include "engine/platform/Clock.h"
@@ -35,7 +36,11 @@ void ReadFloat(const eng::Json::Value& j, const char* key, float& out) {
   auto it = j.find(key);
   if (it == j.end()) return;
   if (!it->is_number()) WrongType(key, "a number");
-  out = it->get<float>();
+  // Beyond float range the value would become infinite, which saves as null and then
+  // no longer loads: refuse it here, as an integer outside int32 is refused.
+  const double v = it->get<double>();
+  if (std::fabs(v) > double(std::numeric_limits<float>::max())) WrongType(key, "a number within float range");
+  out = float(v);
 }
 
 void ReadString(const eng::Json::Value& j, const char* key, std::string& out) {
