@@ -49,7 +49,7 @@ struct TestLevel {
 // The game scene over a table written by the test, a fresh data folder, a fixed clock
 // and a 1/60 s step.
 class GameFixture : public ::testing::Test {
- protected:
+ public:
   static constexpr double Dt = 1.0 / 60;
 
   void SetUp() override {
