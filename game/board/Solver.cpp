@@ -179,7 +179,7 @@ class Search {
     if (hand.size == 0) return Rules::IsCleared(b) ? Entry{1, shown} : Entry{};
     // Most children are dead; telling so costs less than a memo look-up, so dead states
     // are never stored.
-    if (Dead(b, hand)) return Entry{};
+    if (opt_.prune && Dead(b, hand)) return Entry{};
     const Key key = Encode(b, hand);
     if (auto it = memo_.find(key); it != memo_.end()) return it->second;
     if (memo_.size() >= opt_.stateLimit) {
