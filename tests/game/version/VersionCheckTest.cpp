@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/WebClient.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UI.h"
+#include "game/player/GameType.h"
+#include "game/scenes/BootScene.h"
+#include "game/version/VersionChecker.h"
+#include "game/version/VersionUpdatePanel.h"
+
+namespace {
+
+const char* kMarket = "https://play.google.com/store/apps/details?id=com.holvek.tessora.aos";
+
+// A configuration server on 127.0.0.1 whose reply each test sets. With `hold` on, the
+// reply waits until the test releases it, so it can arrive at a frame of the test's choice.
+class VersionCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Log::Quiet(true);
+    eng::Log::Take();
+    eng::Device::Reset();
+    eng::Device::SetAppVersion("1.2.3");
+    VersionChecker::VersionOk = true;
+    VersionChecker::RemoteVersion = "";
+    GameType::GameSkinType = GameSkinType::TypeA;
+    for (const char* path : {"/api/ExConfig/tessora", "/api/ExConfig/tessora2"})
+      server.Get(path, [this](const httplib::Request& req, httplib::Response& res) {
+        std::unique_lock lock(mu);
+        paths.push_back(req.path);
+        cv.wait_for(lock, std::chrono::seconds(20), [this] { return !hold; });
+        res.status = status;
+        res.set_content(body, contentType);
+      });
+    server.set_keep_alive_max_count(1);
+    port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    thread = std::thread([this] { server.listen_after_bind(); });
+    for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    VersionChecker::ConfigBase("http://127.0.0.1:" + std::to_string(port));
+  }
+
+  void TearDown() override {
+    eng::WebClient::Instance().CancelAll();
+    Release();
+    server.stop();
+    thread.join();
+    VersionChecker::ConfigBase(VersionChecker::DefaultConfigBase());
+    VersionChecker::VersionOk = true;
+    VersionChecker::RemoteVersion = "";
+    GameType::GameSkinType = GameSkinType::TypeA;
+    eng::Device::Reset();
+    eng::Log::Take();
+  }
+
+  void Reply(int s, std::string b, std::string type = "application/json") {
+    std::lock_guard lock(mu);
+    status = s;
+    body = std::move(b);
+    contentType = std::move(type);
+  }
+  void Release() {
+    {
+      std::lock_guard lock(mu);
+      hold = false;
+    }
+    cv.notify_all();
+  }
+  size_t Queries() {
+    std::lock_guard lock(mu);
+    return paths.size();
+  }
+
+  // Frames until no request is pending; the bound only keeps a broken client from
+  // hanging the run.
+  void FramesUntilAnswered(eng::Runtime& rt) {
+    rt.Step(1.0 / 60.0);
+    for (int i = 0; i < 3000 && eng::WebClient::Instance().Pending() > 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      rt.Step(1.0 / 60.0);
+    }
+    rt.Step(1.0 / 60.0);
+  }
+
+  // A checker alone on its object; enabling it sends the query.
+  VersionChecker* Check(eng::Runtime& rt) {
+    auto* checker = rt.CreateObject("VersionChecker")->AddComponent<VersionChecker>();
+    FramesUntilAnswered(rt);
+    return checker;
+  }
+
+  struct Lines {
+    std::vector<std::string> info, error;
+  };
+  static Lines TakeLines() {
+    Lines out;
+    for (auto& l : eng::Log::Take()) (l.error ? out.error : out.info).push_back(l.text);
+    return out;
+  }
+
+  httplib::Server server;
+  int port = 0;
+  std::thread thread;
+  std::mutex mu;
+  std::condition_variable cv;
+  bool hold = false;
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/json";
+  std::vector<std::string> paths;
+};
+
+}  // namespace
+
+TEST_F(VersionCheck, AcceptedAndOutdatedReplies) {
+  struct Case {
+    const char* what;
+    const char* reply;
+    bool ok;
+  } cases[] = {
+      {"equal", R"({"UpdateIOS":"1.0.0","UpdateAOS":"1.2.3"})", true},
+      {"older server", R"({"UpdateIOS":"1.0.0","UpdateAOS":"1.1.2"})", true},
+      {"older server with a larger third part", R"({"UpdateIOS":"1.0.0","UpdateAOS":"1.1.9"})", false},
+      {"newer server", R"({"UpdateIOS":"1.0.0","UpdateAOS":"1.3.0"})", false},
+      {"newer again, then accepted again", R"({"UpdateIOS":"0.1.0","UpdateAOS":"1.2.0"})", true},
+  };
+  eng::Runtime rt;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reply(200, c.reply);
+    VersionChecker* checker = Check(rt);
+    EXPECT_EQ(VersionChecker::VersionOk, c.ok);
+    EXPECT_EQ(VersionChecker::RemoteVersion, c.reply);
+    const OsType expected = VersionChecker::JsonToData(c.reply);
+    EXPECT_EQ(checker->OsType.UpdateAOS, expected.UpdateAOS);
+    const Lines lines = TakeLines();
+    EXPECT_TRUE(lines.error.empty());
+    ASSERT_EQ(lines.info.size(), 2u);
+    EXPECT_EQ(lines.info[0], "안드 서버 버젼 " + expected.UpdateAOS + ", ios서버 버젼 버젼 " + expected.UpdateIOS +
+                                 " 어플 버젼 1.2.3");
+    EXPECT_EQ(lines.info[1], c.ok ? "True" : "False");
+  }
+  EXPECT_EQ(Queries(), std::size(cases)) << "one query per check";
+}
+
+TEST_F(VersionCheck, UnusableRepliesLogOneErrorAndKeepTheVerdict) {
+  struct Case {
+    const char* what;
+    int status;
+    const char* reply;
+    const char* type;
+    bool remoteChanges;  // a reply that came with a good status is kept as text
+    const char* record;  // UpdateAOS of the record read, if the JSON was readable
+  } cases[] = {
+      {"error status", 500, R"({"UpdateAOS":"9.9.9"})", "application/json", false, ""},
+      {"not found", 404, "missing", "text/plain", false, ""},
+      {"HTML page", 200, "<html><body>Service unavailable</body></html>", "text/html", true, ""},
+      {"empty body", 200, "", "application/json", true, ""},
+      {"empty object", 200, "{}", "application/json", true, ""},
+      {"parts not integers", 200, R"({"UpdateIOS":"1.0.0","UpdateAOS":"x.y.z"})", "application/json", true, "x.y.z"},
+      {"too few parts", 200, R"({"UpdateIOS":"1.0.0","UpdateAOS":"1.2"})", "application/json", true, "1.2"},
+  };
+  for (bool before : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (before ? ", verdict true before" : ", verdict false before"));
+      eng::Runtime rt;
+      VersionChecker::VersionOk = before;
+      VersionChecker::RemoteVersion = "earlier";
+      Reply(c.status, c.reply, c.type);
+      VersionChecker* checker = Check(rt);
+      EXPECT_EQ(VersionChecker::VersionOk, before);
+      EXPECT_EQ(VersionChecker::RemoteVersion, c.remoteChanges ? c.reply : "earlier");
+      EXPECT_EQ(checker->OsType.UpdateAOS, c.record);
+      const Lines lines = TakeLines();
+      ASSERT_EQ(lines.error.size(), 1u);
+      if (c.status >= 400) EXPECT_EQ(lines.error[0], "HTTP error " + std::to_string(c.status));
+    }
+  }
+}
+
+TEST_F(VersionCheck, ARefusedConnectionKeepsTheVerdict) {
+  server.stop();  // nothing listens on the port now
+  thread.join();
+  thread = std::thread([] {});
+  eng::Runtime rt;
+  VersionChecker::VersionOk = false;
+  Check(rt);
+  EXPECT_FALSE(VersionChecker::VersionOk);
+  EXPECT_EQ(TakeLines().error.size(), 1u);
+}
+
+TEST_F(VersionCheck, SkinTypeChoosesThePathAndEveryEnableChecksAgain) {
+  eng::Runtime rt;
+  Reply(200, R"({"UpdateIOS":"1.0.0","UpdateAOS":"1.0.0"})");
+  rt.BeginBatch();
+  auto* obj = rt.CreateObject("VersionChecker");
+  auto* skin = obj->AddComponent<GameType>();
+  skin->Gametype = GameSkinType::TypeB;  // enabled before the checker reads the skin
+  obj->AddComponent<VersionChecker>();
+  rt.EndBatch();
+  FramesUntilAnswered(rt);
+  obj->SetActive(false);
+  GameType::GameSkinType = GameSkinType::TypeA;
+  skin->enabled(false);
+  obj->SetActive(true);
+  FramesUntilAnswered(rt);
+  std::lock_guard lock(mu);
+  EXPECT_EQ(paths, (std::vector<std::string>{"/api/ExConfig/tessora2", "/api/ExConfig/tessora"}));
+}
+
+TEST_F(VersionCheck, NoBaseNoQuery) {
+  VersionChecker::ConfigBase("");
+  eng::Runtime rt;
+  VersionChecker::VersionOk = false;
+  Check(rt);
+  EXPECT_EQ(Queries(), 0u);
+  EXPECT_FALSE(VersionChecker::VersionOk);
+  EXPECT_TRUE(TakeLines().error.empty());
+}
+
+// The boot scene as built for the game: the reply comes in while the boot fade runs,
+// after the prompt has started and hidden itself, and the prompt shows; it outlives the
+// boot scene and its buttons lead to the store and quit.
+TEST_F(VersionCheck, ALateOutdatedReplyShowsThePromptOverTheBootFade) {
+  Reply(200, R"({"UpdateIOS":"1.0.0","UpdateAOS":"2.0.0"})");
+  {
+    std::lock_guard lock(mu);
+    hold = true;
+  }
+  eng::Runtime rt;
+  rt.RegisterScene(0, "boot", [&] { BuildBootScene(rt); });
+  rt.RegisterScene(1, "game", [&] { rt.CreateObject("GameStub"); });
+  rt.LoadScene(0, false);
+  eng::GameObject* prompt = rt.Find(boot_scene::Prompt);
+  ASSERT_NE(prompt, nullptr);
+  for (int i = 0; i < 60; ++i) rt.Step(1.0 / 60.0);
+  EXPECT_FALSE(prompt->activeSelf()) << "started while the verdict was true: hidden";
+  EXPECT_FALSE(VersionUpdatePanel::Showing());
+
+  Release();
+  for (int i = 0; i < 3000 && eng::WebClient::Instance().Pending() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    rt.Step(1.0 / 60.0);
+  }
+  rt.Step(1.0 / 60.0);
+  EXPECT_FALSE(VersionChecker::VersionOk);
+  EXPECT_TRUE(prompt->activeInHierarchy());
+  EXPECT_EQ(prompt->GetComponent<eng::CanvasGroup>()->alpha(), 1.0f);
+  EXPECT_TRUE(VersionUpdatePanel::Showing());
+
+  for (int i = 0; i < 600; ++i) rt.Step(1.0 / 60.0);
+  ASSERT_EQ(rt.LoadedScenes().size(), 1u);
+  EXPECT_EQ(rt.LoadedScenes()[0]->name(), "game") << "the boot scene is gone";
+  EXPECT_TRUE(prompt->activeInHierarchy()) << "the prompt outlives it";
+
+  // The prompt lies over everything and its buttons work.
+  for (const char* name : {boot_scene::UpdateButton, boot_scene::QuitButton}) {
+    auto centre = eng::UI::ScreenCenterOf(*rt.Find(name));
+    ASSERT_TRUE(centre.has_value());
+    EXPECT_TRUE(eng::UI::PointerDown(*centre, rt));
+    eng::UI::PointerUp(*centre, rt);
+  }
+  EXPECT_EQ(eng::Device::LastOpenedURL(), kMarket);
+  EXPECT_TRUE(eng::Device::QuitRequested());
+  EXPECT_TRUE(prompt->activeInHierarchy()) << "still there after the store";
+}
+
+TEST_F(VersionCheck, APromptThatStartsAfterAnOutdatedVerdictShowsAtOnce) {
+  eng::Runtime rt;
+  VersionChecker::VersionOk = false;
+  auto* obj = rt.CreateObject("Prompt");
+  obj->AddComponent<eng::CanvasGroup>()->alpha(0.3f);
+  obj->AddComponent<VersionUpdatePanel>();
+  rt.Step(1.0 / 60.0);
+  EXPECT_TRUE(obj->activeSelf());
+  EXPECT_EQ(obj->GetComponent<eng::CanvasGroup>()->alpha(), 1.0f);
+
+  VersionChecker::VersionOk = true;
+  auto* other = rt.CreateObject("Prompt 2");
+  other->AddComponent<eng::CanvasGroup>();
+  other->AddComponent<VersionUpdatePanel>();
+  rt.Step(1.0 / 60.0);
+  EXPECT_FALSE(other->activeSelf());
+  EXPECT_EQ(other->GetComponent<eng::CanvasGroup>()->alpha(), 0.0f);
+}
