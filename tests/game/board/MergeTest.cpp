@@ -1,0 +1,102 @@
+#include "game/scenes/GameFixture.h"
+
+namespace {
+
+using Merge = GameFixture;
+
+// 2 placed at (1, 1) with a 2 on its left and a 3 below it; a 1 stays in the hand.
+TEST_F(Merge, WorkedChainEndsWithFourAndTheTrailingNumber) {
+  Start({{{"0 0 0", "2 0 0", "0 3 0"}, {2, 1}}}, 3, true);
+  eng::Ref<eng::GameObject> left(&CardAt(0, 1)->gameObject());
+  eng::Ref<eng::GameObject> below(&CardAt(1, 2)->gameObject());
+  const size_t cardsBefore = stage->Cards.size();
+  Card* placed = stage->HandCards[0].get();
+  Drag(0, 1, 1);  // the release frame is time 0
+  ASSERT_EQ(CardAt(1, 1), placed);
+  EXPECT_EQ(stage->Cards.size(), cardsBefore - 1) << "the left 2 left the list at once";
+  EXPECT_FALSE(TileAt(0, 1)->isAllocated()) << "its cell is free at once";
+  EXPECT_EQ(left->GetComponent<Card>()->Label()->text(), "") << "it glides without a number";
+  EXPECT_FALSE(RestartControl()->IsUsable());
+  Wait(0.25);
+  EXPECT_EQ(placed->Number(), 2);
+  Wait(0.1);  // 0.35 s
+  EXPECT_EQ(placed->Number(), 3);
+  EXPECT_EQ(gm->LastestNumber(), 2);
+  EXPECT_NE(left.get(), nullptr);
+  Wait(0.1);  // 0.45 s
+  EXPECT_EQ(left.get(), nullptr) << "destroyed 0.4 s after the step began";
+  EXPECT_NE(below.get(), nullptr);
+  Wait(0.1);  // 0.55 s: the second step has started
+  EXPECT_EQ(stage->Cards.size(), cardsBefore - 2);
+  EXPECT_FALSE(TileAt(1, 2)->isAllocated());
+  Wait(0.3);  // 0.85 s
+  EXPECT_EQ(placed->Number(), 4);
+  EXPECT_EQ(gm->LastestNumber(), 2);
+  EXPECT_TRUE(gm->IsCardMoving());
+  Wait(0.2);  // 1.05 s
+  EXPECT_EQ(placed->Number(), 4);
+  EXPECT_EQ(gm->LastestNumber(), 3);
+  EXPECT_EQ(below.get(), nullptr);
+  EXPECT_EQ(stage->Cards.size(), cardsBefore - 2);
+  EXPECT_EQ(stage->BoardNumbers(), (std::vector<std::vector<int>>{{0, 0, 0}, {0, 4, 0}, {0, 0, 0}}));
+  EXPECT_FALSE(gm->IsMerging());
+  Wait(0.15);
+  EXPECT_FALSE(gm->IsCardMoving());
+  EXPECT_TRUE(RestartControl()->IsUsable());
+}
+
+TEST_F(Merge, OneStepCases) {
+  struct Case {
+    const char* what;
+    TestLevel level;
+    BoardCoordinate at;
+    std::vector<std::vector<int>> board;  // settled
+    int shown;                            // on the placed card 0.35 s after the release
+  } cases[] = {
+      {"3 between two 3s shows 5", {{"3 0 3", "0 0 0"}, {3, 1}}, {1, 0}, {{0, 5, 0}, {0, 0, 0}}, 5},
+      {"four 5s give 9", {{"0 5 0", "5 0 5", "0 5 0"}, {5, 1}}, {1, 1}, {{0, 0, 0}, {0, 9, 0}, {0, 0, 0}}, 9},
+      {"a diagonal 4 does not merge", {{"4 0", "0 0"}, {4, 1}}, {1, 1}, {{4, 0}, {0, 4}}, 4},
+      {"equal neighbours unlike the card stay", {{"2 0 2", "0 0 0"}, {3, 1}}, {1, 0}, {{2, 3, 2}, {0, 0, 0}}, 3},
+      {"a base card on the left edge merges", {{"1 0", "_ 0"}, {1, 2}}, {1, 0}, {{0, 2}, {-1, 0}}, 2},
+  };
+  for (const auto& c : cases) {
+    eng::Runtime local;
+    GameFixture::TearDown();
+    GameFixture::SetUp();
+    WriteTable({c.level});
+    WriteSave(3, true);
+    local.RegisterScene(1, "game", [&local] { BuildGameScene(local, {}); });
+    local.LoadScene(1);
+    local.Step(Dt);
+    auto* s = local.Find("GameManager")->GetComponent<StageManager>();
+    auto* g = local.Find("GameManager")->GetComponent<GameManager>();
+    Card* card = s->HandCards[0].get();
+    const eng::Vec3 tile = s->Tiles[size_t(c.at.x)][size_t(c.at.y)]->transform().position();
+    auto screen = [](eng::Vec3 w) {
+      const eng::Vec3 p = eng::Camera::main()->WorldToScreenPoint(w);
+      return eng::Vec2{p.x, p.y};
+    };
+    local.input().Push({eng::PointerEvent::Type::Down, screen(card->transform().position()), 0, true});
+    local.Step(Dt);
+    const eng::Vec2 to = screen(tile);
+    local.input().Push({eng::PointerEvent::Type::Move, {to.x, to.y - Card::HoldOffset}, 0, true});
+    for (int i = 0; i < 3; ++i) local.Step(Dt);
+    local.input().Push({eng::PointerEvent::Type::Up, {to.x, to.y - Card::HoldOffset}, 0, true});
+    local.Step(Dt);
+    ASSERT_TRUE(card->isUsed()) << c.what;
+    for (int i = 0; i < 21; ++i) local.Step(Dt);  // 0.35 s
+    EXPECT_EQ(card->Number(), c.shown) << c.what;
+    for (int i = 0; i < 60; ++i) local.Step(Dt);
+    EXPECT_EQ(s->BoardNumbers(), c.board) << c.what;
+    EXPECT_FALSE(g->IsCardMoving()) << c.what;
+    for (int x = 0; x < s->CurrentLevelData->Col; ++x)
+      for (int y = 0; y < s->CurrentLevelData->Row; ++y) {
+        const Tile* t = s->Tiles[size_t(x)][size_t(y)].get();
+        const int n = c.board[size_t(y)][size_t(x)];
+        EXPECT_EQ(t->isAllocated(), n != 0) << c.what << " at " << x << "," << y;
+        if (n == 0) EXPECT_EQ(t->type(), TileType::NONE) << c.what << ": a freed cell is a plain free tile";
+      }
+  }
+}
+
+}  // namespace
