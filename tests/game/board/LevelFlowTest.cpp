@@ -1,0 +1,238 @@
+#include "engine/platform/Device.h"
+#include "game/scenes/GameFixture.h"
+
+namespace {
+
+using LevelFlow = GameFixture;
+
+// Level 1 and 2 clear with one move (a 1 onto a 1); level 3 leaves two cards.
+const std::vector<TestLevel> kLevels{
+    {{"1 0 0", "0 0 0"}, {1}},
+    {{"2 0 0", "0 0 0"}, {2}},
+    {{"3 0 0", "0 0 0"}, {4, 1}},
+    {{"0 0 0", "0 0 0"}, {5, 6}},
+    {{"3 0 0", "0 0 0"}, {4, 4}},
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(LevelFlow, ClearReportsSavesOpensThePanelAndKeepsTheLock) {
+  Start(kLevels, 1, true);
+  Data::GameData->VIBRATE = true;
+  Drag(0, 1, 0);
+  Wait(0.6);
+  EXPECT_TRUE(PanelActive());
+  EXPECT_FALSE(Panel()->isCanInput());
+  EXPECT_EQ(Count(Analytics(), "level_1_c"), 1);
+  EXPECT_EQ(Data::GameData->CurrentLevel, 2);
+  EXPECT_TRUE(Has(SaveText(), "\"CurrentLevel\":2"));
+  EXPECT_TRUE(Has(SaveText(), "\"CurrentLevelStartDataSend\":false"));
+  EXPECT_EQ(eng::Device::VibrationCount(), 1);
+  EXPECT_FALSE(RestartControl()->IsUsable());
+  Wait(1.0);
+  EXPECT_TRUE(gm->IsCardMoving()) << "the lock stays on until the next stage";
+  EXPECT_TRUE(Panel()->isCanInput());
+  EXPECT_FALSE(Panel()->Praise().empty());
+}
+
+TEST_F(LevelFlow, PanelCatchesTapsAndLeadsOnToTheNextLevel) {
+  Start(kLevels, 1, true);
+  Drag(0, 1, 0);
+  Wait(0.6);
+  ASSERT_TRUE(PanelActive());
+  Press("SKIP");  // behind the panel: ignored
+  Wait(0.3);
+  EXPECT_EQ(Data::GameData->CurrentLevel, 2);
+  EXPECT_TRUE(PanelActive()) << "a tap before input opens is ignored";
+  Wait(1.0);
+  Tap({360, 200});
+  EXPECT_FALSE(PanelActive());
+  EXPECT_EQ(Count(Analytics(), "level_2_s"), 1) << "the start goes out before the build";
+  Wait(0.15);
+  ASSERT_TRUE(stage->HasStage());
+  EXPECT_EQ(stage->HandNumbers(), (std::vector<int>{2}));
+  EXPECT_EQ(stage->LevelDisplay->text(), "Level 2");
+  EXPECT_FALSE(gm->IsCardMoving());
+  EXPECT_EQ(gm->LastestNumber(), 0);
+  EXPECT_EQ(gm->CurrentMovedPosition(), (BoardCoordinate{0, 0}));
+}
+
+TEST_F(LevelFlow, SettledWithEmptyHandUnlocksAndRecommendsRestart) {
+  Start(kLevels, 5, true);
+  Drag(0, 2, 0);
+  EXPECT_TRUE(gm->IsCardMoving());
+  EXPECT_TRUE(RestartControl()->IsUsable());
+  EXPECT_FALSE(Pulsing()) << "the 4 left in the hand is on the board: no recommendation";
+  Wait(0.15);
+  EXPECT_FALSE(gm->IsCardMoving());
+  Drag(0, 1, 0);  // merges into 5 beside the 3: two cards, empty hand
+  Wait(0.55);  // settled at 0.5 s, the lock goes off 0.1 s later
+  EXPECT_EQ(stage->BoardNumbers()[0], (std::vector<int>{3, 5, 0}));
+  EXPECT_FALSE(PanelActive());
+  EXPECT_TRUE(gm->IsCardMoving());
+  Wait(0.15);
+  EXPECT_FALSE(gm->IsCardMoving());
+  EXPECT_TRUE(RestartControl()->IsUsable());
+  EXPECT_TRUE(Pulsing());
+  EXPECT_EQ(Count(Analytics(), "level_5_c"), 0);
+  Wait(0.3);
+  const float s = rt.Find("Restart")->transform().localScale().x;
+  EXPECT_GT(s, 1.0f);
+  EXPECT_LE(s, 1.1f);
+}
+
+TEST_F(LevelFlow, RestartReportsRebuildsAndDoesNotSave) {
+  Start(kLevels, 3, true);
+  Drag(0, 1, 0);
+  Wait(0.2);
+  const std::string saved = SaveText();
+  Data::GameData->AmountPlayTime = 1234;  // would show in any save
+  Press("Restart");
+  EXPECT_EQ(Count(Analytics(), "level_3_r"), 1);
+  EXPECT_FALSE(stage->HasStage());
+  EXPECT_FALSE(RestartControl()->IsUsable());
+  Wait(0.12);
+  ASSERT_TRUE(stage->HasStage());
+  EXPECT_EQ(stage->HandNumbers(), (std::vector<int>{4, 1}));
+  EXPECT_EQ(stage->BoardNumbers()[0], (std::vector<int>{3, 0, 0}));
+  EXPECT_EQ(SaveText(), saved);
+  EXPECT_EQ(Data::GameData->CurrentLevel, 3);
+}
+
+TEST_F(LevelFlow, SkipSavesAtOnceAndMovesOn) {
+  struct Case {
+    bool startSent;
+    int startEventsOf4;
+  } cases[] = {{true, 0}, {false, 1}};
+  for (const auto& c : cases) {
+    GameFixture::TearDown();
+    GameFixture::SetUp();
+    eng::Runtime local;
+    WriteTable(kLevels);
+    WriteSave(3, true);
+    local.RegisterScene(1, "game", [&local] { BuildGameScene(local, {}); });
+    local.LoadScene(1);
+    local.Step(Dt);
+    auto* s = local.Find("GameManager")->GetComponent<StageManager>();
+    auto* g = local.Find("GameManager")->GetComponent<GameManager>();
+    Data::GameData->CurrentLevelStartDataSend = c.startSent;
+    g->LevelSkip();
+    EXPECT_TRUE(Has(SaveText(), "\"CurrentLevel\":4"));
+    EXPECT_FALSE(local.Find("SKIP")->GetComponent<eng::Button>()->enabled());
+    EXPECT_TRUE(s->HasStage()) << "cleaned 0.1 s later";
+    for (int i = 0; i < 7; ++i) local.Step(Dt);
+    EXPECT_FALSE(s->HasStage());
+    for (int i = 0; i < 7; ++i) local.Step(Dt);
+    ASSERT_TRUE(s->HasStage());
+    EXPECT_EQ(s->HandNumbers(), (std::vector<int>{5, 6}));
+    EXPECT_TRUE(local.Find("SKIP")->GetComponent<eng::Button>()->enabled());
+    EXPECT_EQ(Count(Analytics(), "level_3_c"), 0);
+    EXPECT_EQ(Count(Analytics(), "level_4_s"), c.startEventsOf4) << "start flag " << c.startSent;
+  }
+}
+
+TEST_F(LevelFlow, SkipIsRefusedDuringAMergeChain) {
+  Start({{{"2 0 3"}, {2, 1}}, {{"0 0"}, {7}}}, 1, true);
+  Drag(0, 1, 0);
+  ASSERT_TRUE(gm->IsMerging());
+  Step();
+  EXPECT_FALSE(rt.Find("SKIP")->GetComponent<eng::Button>()->IsInteractable());
+  gm->LevelSkip();
+  Wait(0.3);
+  EXPECT_EQ(Data::GameData->CurrentLevel, 1);
+  Wait(1.0);
+  EXPECT_EQ(stage->BoardNumbers(), (std::vector<std::vector<int>>{{0, 4, 0}}));
+  EXPECT_TRUE(rt.Find("SKIP")->GetComponent<eng::Button>()->IsInteractable());
+}
+
+// A move to another stage while a chain runs (here a continue) stops the chain: nothing
+// of it acts on the new stage.
+TEST_F(LevelFlow, CleaningStopsTheChainOfTheOldStage) {
+  Start({{{"0 1 2"}, {1, 1}}, {{"1 0 0"}, {1, 2}}}, 1, true);
+  Drag(0, 0, 0);
+  ASSERT_TRUE(gm->IsMerging());
+  Data::GameData->CurrentLevel = 2;
+  gm->GoNext();
+  Wait(0.12);
+  ASSERT_TRUE(stage->HasStage());
+  Wait(1.5);
+  EXPECT_EQ(stage->BoardNumbers(), (std::vector<std::vector<int>>{{1, 0, 0}})) << "its card at (0, 0) is not raised";
+  EXPECT_EQ(stage->HandNumbers(), (std::vector<int>{1, 2}));
+  EXPECT_FALSE(gm->IsCardMoving());
+  EXPECT_EQ(gm->LastestNumber(), 0);
+  EXPECT_FALSE(PanelActive());
+  EXPECT_EQ(Count(Analytics(), "level_1_c"), 0);
+}
+
+TEST_F(LevelFlow, TutorialShowsOnLevelsOneAndTwoOnly) {
+  struct Case {
+    int level;
+    bool shown;
+  } cases[] = {{1, true}, {2, true}, {3, false}};
+  for (const auto& c : cases) {
+    GameFixture::TearDown();
+    GameFixture::SetUp();
+    eng::Runtime local;
+    WriteTable(kLevels);
+    WriteSave(c.level, true);
+    local.RegisterScene(1, "game", [&local] { BuildGameScene(local, {}); });
+    local.LoadScene(1);
+    local.Step(Dt);
+    auto* tutorial = local.Find("Tutorial")->GetComponent<Tutorial>();
+    auto* s = local.Find("GameManager")->GetComponent<StageManager>();
+    EXPECT_EQ(tutorial->HandVisible(), c.shown) << "level " << c.level;
+    EXPECT_EQ(tutorial->IsShowTutorial(), c.shown);
+    EXPECT_EQ(local.tweens().Count() > 0, c.shown) << "tile (1, 0) blinks";
+    if (!c.shown) continue;
+    const eng::Vec3 hand = local.Find("Hand")->transform().position();
+    EXPECT_EQ(hand.z, -5);
+    EXPECT_NEAR(hand.x, s->HandCards.back()->transform().position().x, 1e-5);
+    for (int i = 0; i < 60; ++i) local.Step(Dt);  // pressing and sliding
+    const eng::Vec3 target = s->Tiles[1][0]->transform().position();
+    EXPECT_NEAR(local.Find("Hand")->transform().position().x, target.x, 1e-4);
+    const eng::Vec3 card = s->HandCards[0]->transform().position();
+    const eng::Vec3 p = eng::Camera::main()->WorldToScreenPoint(card);
+    local.input().Push({eng::PointerEvent::Type::Down, {p.x, p.y}, 0, true});
+    local.Step(Dt);
+    EXPECT_FALSE(tutorial->HandVisible()) << "touching a card hides the hand";
+    EXPECT_FALSE(tutorial->IsShowTutorial());
+  }
+}
+
+TEST_F(LevelFlow, ClearingLevelTwoHidesTheHand) {
+  Start(kLevels, 2, true);
+  ASSERT_TRUE(TutorialSwitch()->IsShowTutorial());
+  stage->HandCards[0]->isUsed(true);  // placed without touching it
+  gm->MoveCardToNearestTile(*stage->HandCards[0]);  // no tile touched: nothing happens
+  EXPECT_TRUE(TutorialSwitch()->IsShowTutorial());
+  stage->HandCards[0]->isUsed(false);
+  Drag(0, 1, 0);
+  Wait(0.6);
+  ASSERT_TRUE(PanelActive());
+  EXPECT_FALSE(TutorialSwitch()->IsShowTutorial());
+  EXPECT_FALSE(TutorialSwitch()->HandVisible());
+}
+
+TEST_F(LevelFlow, UnreadableTableShowsItsErrorAndBuildsNothing) {
+  eng::Files::WriteText(resources / "LevelDesign.csv", "caption\nlevel 1\n,1,x,3,0");
+  WriteSave(1, false);
+  Boot();
+  EXPECT_FALSE(stage->HasStage());
+  auto* error = rt.Find("TableError");
+  ASSERT_TRUE(error->activeInHierarchy());
+  const std::string line = error->GetComponent<eng::UIText>()->text();
+  EXPECT_FALSE(line.empty());
+  bool logged = false;
+  for (auto& l : eng::Log::Take()) logged |= l.error && l.text == line;
+  EXPECT_TRUE(logged);
+  EXPECT_TRUE(Analytics().empty() || Count(Analytics(), "level_1_s") == 0);
+  EXPECT_FALSE(Has(SaveText(), "\"CurrentLevelStartDataSend\":true"));
+  gm->LevelSkip();
+  gm->LevelRestart();
+  gm->GoNext();
+  Step(20);
+  EXPECT_FALSE(Has(SaveText(), "\"CurrentLevel\":2"));
+  EXPECT_EQ(Data::GameData->CurrentLevel, 1);
+}
+
+}  // namespace
