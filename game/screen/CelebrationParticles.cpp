@@ -7,8 +7,25 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 
+namespace {
+
+// Spreads nearby seeds apart (the murmur3 finaliser), so seeds 7 and 8 look unrelated.
+uint32_t Mix(uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  h ^= h >> 16;
+  return h ? h : 1;
+}
+
+uint32_t g_effects = 0;  // effects made so far: each one without a seed gets the next
+
+}  // namespace
+
 void CelebrationParticles::OnEnable() {
-  state_ = seed ? seed : 1;
+  if (ownSeed_ == 0) ownSeed_ = ++g_effects;
+  state_ = Mix(seed ? seed : ownSeed_);
   sinceBurst_ = 0;
   Burst();
 }

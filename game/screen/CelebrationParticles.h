@@ -27,7 +27,7 @@ class CelebrationParticles : public eng::Component {
   std::vector<eng::Color> colors{{1.0f, 0.78f, 0.25f, 1}, {0.98f, 0.45f, 0.40f, 1},
                                  {0.45f, 0.75f, 0.98f, 1}, {0.55f, 0.85f, 0.45f, 1},
                                  {1, 1, 1, 1}};
-  uint32_t seed = 20240607;            // the same seed gives the same sparks
+  uint32_t seed = 0;                   // the same seed gives the same sparks; 0: one of its own per effect
 
   void OnEnable() override;
   void OnDisable() override;
@@ -53,5 +53,6 @@ class CelebrationParticles : public eng::Component {
 
   std::vector<Spark> sparks_;
   uint32_t state_ = 1;
+  uint32_t ownSeed_ = 0;
   float sinceBurst_ = 0;
 };

@@ -174,3 +174,22 @@ TEST_F(Celebration, SameSeedSameSparksAndTheSharedGeneratorIsLeftAlone) {
 
   EXPECT_EQ(eng::Random::Range(0, 1000000), expected);
 }
+
+TEST_F(Celebration, EffectsWithoutASeedOrWithNearbySeedsDiffer) {
+  const auto firstSpark = [this](eng::GameObject* parent, uint32_t seed) {
+    rt.BeginBatch();
+    auto* o = rt.CreateObject("Effect", &parent->transform());
+    o->AddComponent<eng::RectTransform>()->size({0, 0});
+    auto* e = o->AddComponent<CelebrationParticles>();
+    e->seed = seed;
+    rt.EndBatch();
+    return e;
+  };
+  auto* canvas = rt.Find("Canvas");
+  CelebrationParticles* effects[] = {firstSpark(canvas, 0), firstSpark(canvas, 0), firstSpark(canvas, 7),
+                                     firstSpark(canvas, 8)};
+  Frame();
+  const auto at = [](CelebrationParticles* e) { return e->Sparks().front()->transform().localPosition(); };
+  EXPECT_NE(at(effects[0]), at(effects[1])) << "each unseeded effect has a seed of its own";
+  EXPECT_NE(at(effects[2]), at(effects[3])) << "seeds 7 and 8";
+}
