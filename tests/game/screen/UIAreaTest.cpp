@@ -207,6 +207,7 @@ TEST_F(UIAreaTest, ParticleScaleIsMultipliedByEachLayout) {
     fresh.SetScreen(1080, 2340);
     fresh.SetSafeArea({0, 0, 1080, 2240});
     LayoutRig rig(fresh);
+    rig.scaler->uiarea = nullptr;  // unset: the layout on its own object
     fresh.Step(1.0 / 60.0);
     EXPECT_NEAR(rig.particle->transform().localScale().x, 0.82051f, 1e-4f);
     EXPECT_NEAR(rig.particle->transform().localScale().z, 0.82051f, 1e-4f) << "all three axes";
