@@ -1,0 +1,69 @@
+#include "game/scenes/GameSceneState.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "game/board/GameManager.h"
+#include "game/board/StageManager.h"
+#include "game/board/Tile.h"
+#include "game/cards/Card.h"
+#include "game/guidance/Tutorial.h"
+#include "game/panels/ButtonRecommend.h"
+#include "game/panels/LevelRestart.h"
+#include "game/panels/SimpleClearPanel.h"
+#include "game/player/Data.h"
+
+namespace {
+
+template <class T>
+T* On(const char* name) {
+  if (!eng::Runtime::Exists()) return nullptr;
+  auto* obj = eng::RT().Find(name);
+  return obj ? obj->GetComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+void GameSceneState::ExtendDump(eng::Json::Value& dump) {
+  using Json = eng::Json::Value;
+  dump["level"] = Data::GameData ? Json(Data::GameData->CurrentLevel) : Json(nullptr);
+  auto* stage = On<StageManager>("GameManager");
+  const bool built = stage && stage->HasStage();
+  dump["cols"] = built ? stage->CurrentLevelData->Col : 0;
+  dump["rows"] = built ? stage->CurrentLevelData->Row : 0;
+  dump["board"] = built ? Json(stage->BoardNumbers()) : Json::array();
+  dump["hand"] = built ? Json(stage->HandNumbers()) : Json::array();
+  dump["cards"] = stage ? int(stage->Cards.size()) : 0;
+  auto* gm = On<GameManager>("GameManager");
+  dump["isCardMoving"] = gm && gm->IsCardMoving();
+
+  auto* restart = On<LevelRestart>("Restart");
+  auto* recommend = On<ButtonRecommend>("Restart");
+  dump["restart"] = {{"usable", restart && restart->IsUsable()},
+                     {"pulsing", recommend && recommend->IsPulsing()},
+                     {"scale", restart ? restart->transform().localScale().x : 1.0f}};
+
+  auto* panelObj = eng::Runtime::Exists() ? eng::RT().Find("ClearPanel") : nullptr;
+  auto* panel = panelObj ? panelObj->GetComponent<SimpleClearPanel>() : nullptr;
+  const bool active = panelObj && panelObj->activeInHierarchy();
+  dump["clearPanel"] = {{"active", active},
+                        {"canInput", active && panel && panel->isCanInput()},
+                        {"praise", active && panel ? panel->Praise() : std::string()}};
+  auto* tutorial = On<Tutorial>("Tutorial");
+  dump["tutorial"] = {{"handVisible", tutorial && tutorial->HandVisible()}};
+}
+
+std::optional<std::pair<eng::Vec2, eng::Vec2>> GameSceneState::DragPoints(int handIndex, int x, int y) {
+  auto* stage = On<StageManager>("GameManager");
+  eng::Camera* cam = eng::Runtime::Exists() ? eng::Camera::main() : nullptr;
+  if (!stage || !stage->HasStage() || !cam) return std::nullopt;
+  if (handIndex < 0 || size_t(handIndex) >= stage->HandCards.size() || !stage->HandCards[size_t(handIndex)])
+    return std::nullopt;
+  if (x < 0 || y < 0 || x >= stage->CurrentLevelData->Col || y >= stage->CurrentLevelData->Row) return std::nullopt;
+  const Tile* tile = stage->Tiles[size_t(x)][size_t(y)].get();
+  if (!tile) return std::nullopt;
+  const eng::Vec3 from = cam->WorldToScreenPoint(stage->HandCards[size_t(handIndex)]->transform().position());
+  const eng::Vec3 to = cam->WorldToScreenPoint(tile->transform().position());
+  const float offset = GameManager::isRecordVideo ? Card::HoldOffsetRecord : Card::HoldOffset;
+  return std::make_pair(eng::Vec2{from.x, from.y}, eng::Vec2{to.x, to.y - offset});
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <optional>
+#include <utility>
+
+#include "engine/core/Types.h"
+#include "engine/platform/Json.h"
+
+// What tools read from the running game scene: the headless dump's game keys and the
+// screen points of a drag. Every read goes through the scene objects by name.
+class GameSceneState {
+ public:
+  // "level", "cols", "rows", "board" (rows from the top: card number, 0 free, -1 hole),
+  // "hand" (deal order), "cards", "isCardMoving", "restart" {usable, pulsing, scale},
+  // "clearPanel" {active, canInput, praise}, "tutorial" {handVisible}. Without a stage
+  // (boot, rebuilding, no level table) the board keys are 0 and empty.
+  static void ExtendDump(eng::Json::Value& dump);
+
+  // Where the pointer goes down on hand card `handIndex`, and where it must be released
+  // for the card's centre to land on cell (x, y): the card is held Card::HoldOffset
+  // pixels above the pointer (HoldOffsetRecord in record mode). Screen pixels, origin
+  // bottom left. Empty without such a card or cell.
+  static std::optional<std::pair<eng::Vec2, eng::Vec2>> DragPoints(int handIndex, int x, int y);
+};

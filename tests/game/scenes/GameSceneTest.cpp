@@ -1,0 +1,129 @@
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/level/MapInfo.h"
+#include "game/panels/EventController.h"
+#include "game/player/VIBRATE.h"
+#include "game/scenes/GameFixture.h"
+#include "game/scenes/GameSceneState.h"
+
+namespace {
+
+using GameScene = GameFixture;
+
+const std::vector<TestLevel> kLevels{{{"0 0 _", "2 0 0"}, {2, 3}, 7}, {{"0 0"}, {1}}};
+
+TEST_F(GameScene, CarriesTheNamedObjectsAndTemplates) {
+  Start(kLevels, 3, true);
+  auto* gmObj = rt.Find("GameManager");
+  EXPECT_NE(gmObj->GetComponent<GameManager>(), nullptr);
+  EXPECT_NE(gmObj->GetComponent<StageManager>(), nullptr);
+  EXPECT_NE(gmObj->GetComponent<EventController>(), nullptr);
+  EXPECT_NE(rt.Find("GameData")->GetComponent<Data>(), nullptr);
+  EXPECT_NE(rt.Find("GameData")->GetComponent<VIBRATE>(), nullptr);
+  EXPECT_NE(rt.Find("Tutorial")->GetComponent<Tutorial>(), nullptr);
+  EXPECT_NE(rt.FindComponent<MapInfo>(), nullptr);
+  EXPECT_NE(rt.FindWithTag("BackgroundCamera"), nullptr);
+  EXPECT_EQ(eng::Camera::main()->orthographicSize(), 6.4f);
+  ASSERT_NE(rt.Find("ForVideo"), nullptr);
+  EXPECT_FALSE(rt.Find("ForVideo")->activeSelf()) << "hidden by the referee at start";
+  for (const char* name : {"Restart", "SKIP", "Vibrate"}) {
+    ASSERT_NE(rt.Find(name), nullptr) << name;
+    EXPECT_NE(rt.Find(name)->GetComponent<eng::Button>(), nullptr) << name;
+    EXPECT_TRUE(eng::UI::ScreenCenterOf(*rt.Find(name)).has_value()) << name;
+    EXPECT_GT(eng::UI::ScreenCenterOf(*rt.Find(name))->y, 1100) << name << " sits at the top";
+  }
+  EXPECT_FALSE(RestartControl()->IsUsable()) << "unusable until the first placement settles";
+
+  Card* card = stage->HandCards[0].get();
+  EXPECT_EQ(card->gameObject().tag(), "Card");
+  const auto& comps = card->gameObject().components();
+  size_t body = comps.size(), box = comps.size();
+  for (size_t i = 0; i < comps.size(); ++i) {
+    if (dynamic_cast<eng::Rigidbody2D*>(comps[i].get())) body = i;
+    if (dynamic_cast<eng::BoxCollider2D*>(comps[i].get())) box = i;
+  }
+  EXPECT_LT(body, box) << "the moving body comes before its collider";
+  EXPECT_NE(card->GetComponent<CardAutoMove>(), nullptr);
+  EXPECT_EQ(card->Label()->text(), "2");
+  EXPECT_EQ(card->spriteRenderer->color(), ColorDefine::GetColor(2));
+  EXPECT_EQ(card->gameObject().transform().parent(), &rt.Find("CardCreatedArea")->transform());
+  EXPECT_NE(TileAt(0, 0)->GetComponent<eng::BoxCollider2D>(), nullptr);
+  EXPECT_EQ(TileAt(0, 0)->GetComponent<eng::Rigidbody2D>(), nullptr) << "tiles are static";
+}
+
+TEST_F(GameScene, DumpReadsTheStage) {
+  Start(kLevels, 3, true);
+  eng::Json::Value dump = eng::Json::Value::object();
+  GameSceneState::ExtendDump(dump);
+  EXPECT_EQ(dump["level"], 3);
+  EXPECT_EQ(dump["cols"], 3);
+  EXPECT_EQ(dump["rows"], 2);
+  EXPECT_EQ(dump["board"], eng::Json::Parse("[[0,0,-1],[2,0,0]]"));
+  EXPECT_EQ(dump["hand"], eng::Json::Parse("[2,3]"));
+  EXPECT_EQ(dump["cards"], 3);
+  EXPECT_EQ(dump["isCardMoving"], false);
+  EXPECT_EQ(dump["restart"]["usable"], false);
+  EXPECT_EQ(dump["clearPanel"]["active"], false);
+  EXPECT_EQ(dump["tutorial"]["handVisible"], false);
+
+  Drag(1, 1, 1);  // the 3 beside the 2: the 2 left in the hand is on the board
+  Wait(0.2);
+  GameSceneState::ExtendDump(dump);
+  EXPECT_EQ(dump["board"], eng::Json::Parse("[[0,0,-1],[2,3,0]]"));
+  EXPECT_EQ(dump["hand"], eng::Json::Parse("[2]"));
+  EXPECT_EQ(dump["restart"]["usable"], true);
+  EXPECT_EQ(dump["restart"]["pulsing"], false);
+  EXPECT_EQ(dump["restart"]["scale"], 1.0f);
+}
+
+TEST_F(GameScene, DragPointsLandTheCardOnItsCell) {
+  for (bool record : {false, true}) {
+    GameFixture::TearDown();
+    GameFixture::SetUp();
+    eng::Runtime local;
+    WriteTable(kLevels);
+    WriteSave(3, true);
+    GameSceneSettings settings;
+    settings.recordMode = record;
+    local.RegisterScene(1, "game", [&local, settings] { BuildGameScene(local, settings); });
+    local.LoadScene(1);
+    local.Step(Dt);
+    auto* s = local.Find("GameManager")->GetComponent<StageManager>();
+    EXPECT_FALSE(GameSceneState::DragPoints(2, 0, 0).has_value());
+    EXPECT_FALSE(GameSceneState::DragPoints(0, 3, 0).has_value());
+    auto points = GameSceneState::DragPoints(0, 1, 0);
+    ASSERT_TRUE(points.has_value());
+    Card* card = s->HandCards[0].get();
+    local.input().Push({eng::PointerEvent::Type::Down, points->first, 0, true});
+    local.Step(Dt);
+    EXPECT_TRUE(card->IsMovingUseMouse()) << "record " << record;
+    local.input().Push({eng::PointerEvent::Type::Move, points->second, 0, true});
+    local.Step(Dt);
+    const eng::Vec3 tile = s->Tiles[1][0]->transform().position();
+    EXPECT_NEAR(card->transform().position().x, tile.x, 0.011) << "record " << record;
+    EXPECT_NEAR(card->transform().position().y, tile.y, 0.011) << "record " << record;
+    EXPECT_EQ(local.Find("ForVideo")->activeSelf(), record);
+    local.Step(Dt);  // contacts of the new position reach the tiles after the physics step
+    local.Step(Dt);
+    local.input().Push({eng::PointerEvent::Type::Up, points->second, 0, true});
+    local.Step(Dt);
+    EXPECT_EQ(s->OnBoardCards[1][0].get(), &card->gameObject()) << "record " << record;
+    EXPECT_FALSE(local.Find("ForVideo")->activeSelf());
+  }
+}
+
+TEST_F(GameScene, VibrationControlFlipsTheSettingAndTheClearUsesIt) {
+  Start({{{"1 0"}, {1}}, {{"1 0"}, {1}}}, 1, true);
+  const bool before = Data::GameData->VIBRATE;
+  Press("Vibrate");
+  EXPECT_EQ(Data::GameData->VIBRATE, !before);
+  EXPECT_EQ(rt.Find("On")->activeSelf(), !before);
+  if (Data::GameData->VIBRATE) Press("Vibrate");
+  ASSERT_FALSE(Data::GameData->VIBRATE);
+  Drag(0, 1, 0);
+  Wait(0.6);
+  ASSERT_TRUE(PanelActive());
+  EXPECT_EQ(eng::Device::VibrationCount(), 0);
+}
+
+}  // namespace
