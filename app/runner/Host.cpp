@@ -27,6 +27,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/UI.h"
 #include "game/scenes/GameSetup.h"
+#include "game/version/VersionChecker.h"
 
 namespace runner {
 
@@ -43,6 +44,7 @@ void ApplyPlatformSettings(const Options& o) {
   if (!o.clock.empty()) eng::Clock::SetFixedStart(o.clock);
   if (!o.appVersion.empty()) eng::Device::SetAppVersion(o.appVersion);
   eng::Services::Configure(o.eventsUrl);
+  if (!o.configUrl.empty()) VersionChecker::ConfigBase(o.configUrl);
 }
 
 namespace {
