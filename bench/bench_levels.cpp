@@ -1,0 +1,108 @@
+// Level table parsing and solving.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/board/BoardState.h"
+#include "game/board/Solver.h"
+#include "game/level/CSVReader.h"
+#include "game/level/CSVtoData.h"
+#include "game/level/TableSplit.h"
+
+namespace {
+
+const std::string& GeneratedTable() {
+  static const std::string text = [] {
+    std::mt19937 rng(5);
+    std::string t = "Tessora level design,Level,Row,Col,GoalNumber,Cards";
+    for (int k = 1; k <= 10000; ++k) {
+      t += "\n#" + std::to_string(k) + ",,,,,\nlevel," + std::to_string(k) + ",5,5,7";
+      for (int c = 0; c < 8; ++c) t += "," + std::to_string(1 + rng() % 5);
+      for (int y = 0; y < 5; ++y) {
+        t += "\ny" + std::to_string(y);
+        for (int x = 0; x < 5; ++x) {
+          const unsigned r = rng() % 10;
+          t += r < 2 ? "," : "," + std::to_string(r < 6 ? 0 : r - 5);
+        }
+      }
+    }
+    return t;
+  }();
+  return text;
+}
+
+void BM_ParseLevelTable10k(benchmark::State& state) {
+  const std::string& text = GeneratedTable();
+  for (auto _ : state) {
+    auto levels = CSVtoData::ParseLevelsInfo(text, "LevelDesign");
+    benchmark::DoNotOptimize(levels.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseLevelTable10k)->Unit(benchmark::kMillisecond);
+
+// The floor: cut the same text at every '\n' and ',' with no quotes, CR or numbers.
+void BM_PlainLineAndCommaSplit10k(benchmark::State& state) {
+  const std::string& text = GeneratedTable();
+  for (auto _ : state) {
+    size_t cells = 0;
+    std::string_view rest = text;
+    std::vector<std::string_view> row;
+    for (;;) {
+      const size_t eol = rest.find('\n');
+      std::string_view line = rest.substr(0, eol);
+      row.clear();
+      for (size_t from = 0;;) {
+        const size_t comma = line.find(',', from);
+        row.push_back(line.substr(from, comma - from));
+        if (comma == std::string_view::npos) break;
+        from = comma + 1;
+      }
+      cells += row.size();
+      if (eol == std::string_view::npos) break;
+      rest.remove_prefix(eol + 1);
+    }
+    benchmark::DoNotOptimize(cells);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_PlainLineAndCommaSplit10k)->Unit(benchmark::kMillisecond);
+
+// The reference split through the PCRE2 patterns, lines and cells, without parsing.
+void BM_PatternSplit10k(benchmark::State& state) {
+  const std::string& text = GeneratedTable();
+  for (auto _ : state) {
+    size_t cells = 0;
+    for (std::string_view line : TableSplit::ByPattern(text, CSVReader::LINE_SPLIT_RE))
+      cells += TableSplit::ByPattern(line, CSVReader::SPLIT_RE).size();
+    benchmark::DoNotOptimize(cells);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_PatternSplit10k)->Unit(benchmark::kMillisecond);
+
+void BM_SolveShippedLevels(benchmark::State& state) {
+  std::ifstream in(std::string(TESSORA_SOURCE_DIR) + "/resources/LevelDesign.csv", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const auto levels = CSVtoData::ParseLevelsInfo(ss.str(), "LevelDesign");
+  size_t states = 0;
+  for (auto _ : state) {
+    states = 0;
+    for (const auto& level : levels) {
+      const Solver::Result r = Solver::Solve(BoardState::FromLevel(level));
+      states += r.states;
+      benchmark::DoNotOptimize(r.solutions);
+    }
+  }
+  state.counters["levels"] = static_cast<double>(levels.size());
+  state.counters["states"] = static_cast<double>(states);
+}
+BENCHMARK(BM_SolveShippedLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
