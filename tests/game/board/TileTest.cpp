@@ -1,0 +1,96 @@
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/guidance/ColorDefine.h"
+#include "game/scenes/GameFixture.h"
+
+namespace {
+
+using TilePaint = GameFixture;
+
+const std::vector<TestLevel> kLevel{{{"0 0 0", "0 0 0"}, {1}}};
+
+TEST_F(TilePaint, BlankSwitchesOffCollisionAndSprite) {
+  Start(kLevel, 3, true);
+  Tile* t = TileAt(0, 0);
+  t->Type(TileType::BLANK);
+  EXPECT_FALSE(t->GetComponent<eng::BoxCollider2D>()->enabled());
+  EXPECT_FALSE(t->GetComponent<eng::SpriteRenderer>()->enabled());
+  EXPECT_EQ(t->ColorCover->color(), eng::Color(1, 1, 1, 0));
+  t->GetComponent<eng::SpriteRenderer>()->enabled(true);
+  t->Type(TileType::BLANK);  // again: nothing more is switched off
+  EXPECT_TRUE(t->GetComponent<eng::SpriteRenderer>()->enabled());
+}
+
+TEST_F(TilePaint, ContactsSetTheTouchFlagOnlyForCardsOnFreeTiles) {
+  Start(kLevel, 3, true);
+  Tile* t = TileAt(2, 1);
+  auto* other = rt.CreateObject("Probe");
+  other->AddComponent<eng::Rigidbody2D>();
+  auto* probe = other->AddComponent<eng::BoxCollider2D>();
+  other->transform().position(t->transform().position());
+  Step(2);
+  EXPECT_FALSE(t->isCollied()) << "not tagged Card";
+  t->ColorSet(3, true);
+  other->transform().position({20, 20, 0});
+  Step(2);
+  EXPECT_EQ(t->ColorCover->color(), ColorDefine::GetColor(0)) << "the end of any contact repaints";
+
+  other->tag("Card");
+  t->isAllocated(true);
+  other->transform().position(t->transform().position());
+  Step(2);
+  EXPECT_FALSE(t->isCollied()) << "a taken tile";
+  other->transform().position({20, 20, 0});
+  Step(2);
+  t->isAllocated(false);
+  other->transform().position(t->transform().position());
+  Step(2);
+  EXPECT_TRUE(t->isCollied());
+  t->isAllocated(true);
+  Step(2);
+  EXPECT_TRUE(t->isCollied()) << "kept until a contact ends";
+  probe->enabled(false);
+  Step(2);
+  EXPECT_FALSE(t->isCollied());
+}
+
+TEST_F(TilePaint, HighlightAndPlainColouring) {
+  Start(kLevel, 3, true);
+  Tile* t = TileAt(1, 1);
+  t->ColorSet(2, true);
+  EXPECT_FALSE(t->BaseCover->enabled()) << "the white base shows only where the blinking enabled it";
+  EXPECT_EQ(t->BaseCover->color(), eng::Color::White());
+  eng::Color c = ColorDefine::GetColor(2);
+  c.a = 0.5f;
+  EXPECT_EQ(t->ColorCover->color(), c);
+  t->ColorSet(TileType::NONE, false);
+  EXPECT_EQ(t->ColorCover->color(), ColorDefine::GetColor(0));
+  EXPECT_FALSE(t->BaseCover->enabled());
+}
+
+TEST_F(TilePaint, PlainColouringStopsEveryTween) {
+  Start(kLevel, 3, true);
+  Tile* blinking = TileAt(0, 0);
+  blinking->Test = true;
+  blinking->TestColor = ColorType::NO_3;
+  Step();
+  EXPECT_FALSE(blinking->Test);
+  EXPECT_TRUE(blinking->BaseCover->enabled());
+  EXPECT_EQ(rt.tweens().CountFor(blinking->BaseCover.get()), 1);
+  EXPECT_EQ(rt.tweens().CountFor(blinking->ColorCover.get()), 1);
+  rt.Find("Restart")->GetComponent<ButtonRecommend>()->enabled(true);
+  RestartControl()->RecommendOn();
+  Wait(0.25);
+  const float scale = rt.Find("Restart")->transform().localScale().x;
+  const float alpha = blinking->ColorCover->color().a;
+  EXPECT_GT(alpha, 0.0f);
+  EXPECT_LT(alpha, 0.5f);
+  TileAt(2, 1)->ColorSet(TileType::NONE, false);
+  EXPECT_EQ(rt.tweens().Count(), 0);
+  Wait(0.2);
+  EXPECT_EQ(rt.Find("Restart")->transform().localScale().x, scale) << "stopped where it was";
+  EXPECT_EQ(blinking->ColorCover->color().a, alpha);
+  EXPECT_TRUE(rt.Find("Restart")->GetComponent<ButtonRecommend>()->enabled());
+}
+
+}  // namespace

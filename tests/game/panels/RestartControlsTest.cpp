@@ -1,0 +1,75 @@
+#include "engine/platform/Device.h"
+#include "game/panels/EventController.h"
+#include "game/scenes/GameFixture.h"
+
+namespace {
+
+using RestartControls = GameFixture;
+
+const std::vector<TestLevel> kLevel{{{"0 0"}, {1}}};
+
+TEST_F(RestartControls, SwitchRecommendAndOff) {
+  Start(kLevel, 3, true);
+  auto* events = rt.Find("GameManager")->GetComponent<EventController>();
+  auto* restart = rt.Find("Restart");
+  auto* recommend = restart->GetComponent<ButtonRecommend>();
+  ASSERT_FALSE(RestartControl()->IsUsable());
+
+  events->RecommendRestartButton();  // from off: usable and pulsing at once
+  EXPECT_TRUE(RestartControl()->IsUsable());
+  EXPECT_TRUE(recommend->IsPulsing());
+  EXPECT_EQ(restart->transform().localScale().x, 1.0f);
+  events->LevelRestartButtonEvent(true);
+  EXPECT_TRUE(recommend->IsPulsing()) << "switching on leaves the pulse running";
+  Wait(0.4);
+  const float mid = restart->transform().localScale().x;
+  EXPECT_GT(mid, 1.0f);
+  EXPECT_LT(mid, 1.1f);
+  events->LevelRestartButtonEvent(false);
+  EXPECT_FALSE(RestartControl()->IsUsable());
+  EXPECT_FALSE(recommend->enabled());
+  EXPECT_FALSE(recommend->IsPulsing());
+  Wait(0.2);
+  EXPECT_EQ(restart->transform().localScale().x, mid) << "left where it stopped";
+  events->RecommendRestartButton();
+  EXPECT_EQ(restart->transform().localScale().x, 1.0f) << "the next pulse starts from 1";
+  events->RecommendRestartButton();
+  EXPECT_EQ(rt.tweens().CountFor(&restart->transform()), 1) << "one pulse at a time";
+}
+
+TEST_F(RestartControls, AutoStartPulsesWhenEnabled) {
+  for (bool autoStart : {false, true}) {
+    GameFixture::TearDown();
+    GameFixture::SetUp();
+    eng::Runtime local;
+    WriteTable(kLevel);
+    WriteSave(3, true);
+    GameSceneSettings settings;
+    settings.recommendAutoStart = autoStart;
+    local.RegisterScene(1, "game", [&local, settings] { BuildGameScene(local, settings); });
+    local.LoadScene(1);
+    local.Step(Dt);
+    auto* recommend = local.Find("Restart")->GetComponent<ButtonRecommend>();
+    recommend->enabled(true);
+    EXPECT_EQ(recommend->IsPulsing(), autoStart);
+  }
+}
+
+TEST_F(RestartControls, ClearShowOpensThePanelAndVibratesWhenOn) {
+  for (bool on : {false, true}) {
+    GameFixture::TearDown();
+    GameFixture::SetUp();
+    eng::Runtime local;
+    WriteTable(kLevel);
+    WriteSave(3, true);
+    local.RegisterScene(1, "game", [&local] { BuildGameScene(local, {}); });
+    local.LoadScene(1);
+    local.Step(Dt);
+    Data::GameData->VIBRATE = on;
+    local.Find("GameManager")->GetComponent<EventController>()->ClearShow();
+    EXPECT_TRUE(local.Find("ClearPanel")->activeInHierarchy());
+    EXPECT_EQ(eng::Device::VibrationCount(), on ? 1 : 0);
+  }
+}
+
+}  // namespace
