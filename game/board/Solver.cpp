@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 #include <stdexcept>
-#include <unordered_map>
+#include <vector>
 
 #include "game/board/Rules.h"
 
@@ -40,6 +40,51 @@ static_assert(sizeof(Key) == 48);
 struct Entry {
   uint32_t count = 0;
   int32_t clearMax = -1;  // largest number along a clearing continuation; -1 when none
+};
+
+// Open addressing with linear probing: a look-up touches one or two cache lines, where
+// a node-based map chases pointers. Memoised states always hold a hand card, whose byte
+// is never 0, so the all-zero key marks an empty slot.
+class Memo {
+ public:
+  Memo() : slots_(kInitial), mask_(kInitial - 1) {}
+
+  const Entry* Find(const Key& k) const {
+    for (size_t i = KeyHash{}(k) & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.key == k) return &s.entry;
+      if (s.key == Key{}) return nullptr;
+    }
+  }
+  void Insert(const Key& k, const Entry& e) {
+    if ((size_ + 1) * 10 > slots_.size() * 7) Grow();
+    Place(k, e);
+    ++size_;
+  }
+  size_t size() const { return size_; }
+
+ private:
+  static constexpr size_t kInitial = 1 << 12;
+  struct Slot {
+    Key key;
+    Entry entry;
+  };
+  void Place(const Key& k, const Entry& e) {
+    size_t i = KeyHash{}(k) & mask_;
+    while (!(slots_[i].key == Key{})) i = (i + 1) & mask_;
+    slots_[i] = Slot{k, e};
+  }
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    for (const Slot& s : old)
+      if (!(s.key == Key{})) Place(s.key, s.entry);
+  }
+
+  std::vector<Slot> slots_;
+  size_t mask_;
+  size_t size_ = 0;
 };
 
 // The cards still to play, smallest first: the order of the hand does not change what
@@ -181,7 +226,7 @@ class Search {
     // are never stored.
     if (opt_.prune && Dead(b, hand)) return Entry{};
     const Key key = Encode(b, hand);
-    if (auto it = memo_.find(key); it != memo_.end()) return it->second;
+    if (const Entry* found = memo_.Find(key)) return *found;
     if (memo_.size() >= opt_.stateLimit) {
       res_.complete = false;
       return Entry{};
@@ -201,22 +246,22 @@ class Search {
           e.clearMax = std::max({e.clearMax, c.clearMax, shown});
         }
     }
-    memo_.emplace(key, e);
+    memo_.Insert(key, e);
     return e;
   }
 
   // Whether a state, as the search left it, still clears.
   bool Clears(const BoardState& b, const Hand& hand) const {
     if (hand.size == 0) return Rules::IsCleared(b);
-    auto it = memo_.find(Encode(b, hand));
-    return it != memo_.end() && it->second.count > 0;
+    const Entry* e = memo_.Find(Encode(b, hand));
+    return e && e->count > 0;
   }
   size_t Size() const { return memo_.size(); }
 
  private:
   const Solver::Options& opt_;
   Solver::Result& res_;
-  std::unordered_map<Key, Entry, KeyHash> memo_;
+  Memo memo_;
 };
 
 void CheckEncodable(const BoardState& s) {
