@@ -39,7 +39,8 @@ void GameManager::Start() {
 
 void GameManager::Update() {
   // The skip control is unusable while a merge chain runs.
-  if (auto* b = SkipButton()) b->interactable(!IsMerging());
+  if (!skipButton) skipButton = SkipButton();
+  if (auto* b = skipButton.get()) b->interactable(!IsMerging());
 }
 
 EventController& GameManager::Events() { return *GetComponent<EventController>(); }
@@ -208,7 +209,8 @@ void GameManager::LevelSkip() {
 }
 
 void GameManager::SetSkipEnabled(bool on) {
-  if (auto* b = SkipButton()) b->enabled(on);
+  if (!skipButton) skipButton = SkipButton();
+  if (auto* b = skipButton.get()) b->enabled(on);
 }
 
 eng::Co GameManager::SkipSequence() {

@@ -13,6 +13,9 @@ class EventController;
 class Data;
 class Tile;
 class Card;
+namespace eng {
+class Button;
+}
 
 // The referee: targets the nearest free tile and places cards, resolves merges through
 // the board rules, checks the clear, and moves between levels (continue, restart, skip).
@@ -68,4 +71,5 @@ class GameManager : public eng::Component {
   // Sequences that act on the stage; cleaning the stage stops them.
   eng::CoHandle mergeHandle = 0;
   eng::CoHandle lockHandle = 0;
+  eng::Ref<eng::Button> skipButton;  // on "SKIP", found when first needed
 };
