@@ -52,6 +52,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   app.add_option("--autoplay", o.autoplay, "headless: play N levels with the solver");
   app.add_option("--screenshots", o.screenshots, "autoplay: write a PNG per move into DIR");
   app.add_flag("--fps", o.fps, "show the frame time and rate");
+  app.add_option("--display-test", o.displayTest, "preview a safe-area preset: FOLD, IPADPRO2 or CUSTOM")
+      ->check(CLI::IsMember({"FOLD", "IPADPRO2", "CUSTOM"}));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -26,6 +26,7 @@ struct Options {
   int autoplay = 0;
   std::string screenshots;
   bool fps = false;
+  std::string displayTest;  // FOLD, IPADPRO2 or CUSTOM: the safe-area preview presets
 };
 
 // Parses argv. On a bad command line, throws std::invalid_argument with one line

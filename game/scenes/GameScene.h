@@ -1,14 +1,18 @@
 #pragma once
+#include <optional>
+
 #include "engine/core/Runtime.h"
+#include "game/screen/CustomSafearea.h"
 
 // Set-up values of the game scene.
 struct GameSceneSettings {
   bool recordMode = false;          // GameManager.IsRecordMode: pointer image, 50 px hold offset
   bool tutorialUse = true;          // Tutorial.isTutorialUse
   bool recommendAutoStart = false;  // ButtonRecommend.isAutoStart
+  std::optional<CustomSafearea::phone> displayTest;  // adds the "forDisplayTest" rig with this preset
 };
 
 // Builds every object of the game scene: player data, level table, stage and referee,
-// cameras, templates, hand area, texts, controls, tutorial and the plain clear panel.
+// cameras, templates, hand area, texts, controls, tutorial, the safe-area layout and the clear panel.
 // Call it inside a scene build (or a batch) so every component wakes before any starts.
 void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s = {});

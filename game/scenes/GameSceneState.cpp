@@ -10,7 +10,7 @@
 #include "game/guidance/Tutorial.h"
 #include "game/panels/ButtonRecommend.h"
 #include "game/panels/LevelRestart.h"
-#include "game/panels/SimpleClearPanel.h"
+#include "game/panels/ClearPanel.h"
 #include "game/player/Data.h"
 
 namespace {
@@ -44,10 +44,10 @@ void GameSceneState::ExtendDump(eng::Json::Value& dump) {
                      {"scale", restart ? restart->transform().localScale().x : 1.0f}};
 
   auto* panelObj = eng::Runtime::Exists() ? eng::RT().Find("ClearPanel") : nullptr;
-  auto* panel = panelObj ? panelObj->GetComponent<SimpleClearPanel>() : nullptr;
+  auto* panel = panelObj ? panelObj->GetComponent<ClearPanel>() : nullptr;
   const bool active = panelObj && panelObj->activeInHierarchy();
   dump["clearPanel"] = {{"active", active},
-                        {"canInput", active && panel && panel->isCanInput()},
+                        {"canInput", active && panel && panel->isCanInput},
                         {"praise", active && panel ? panel->Praise() : std::string()}};
   auto* tutorial = On<Tutorial>("Tutorial");
   dump["tutorial"] = {{"handVisible", tutorial && tutorial->HandVisible()}};

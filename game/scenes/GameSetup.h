@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Types.h"
 #include "game/board/BoardState.h"
+#include "game/screen/CustomSafearea.h"
 
 // What the hosts (window, headless runner) need from the game: its scenes, the
 // game's part of the headless dump, and where a drag of a hand card goes.
@@ -15,9 +16,10 @@ class GameSetup {
  public:
   struct Settings {
     bool fps = false;
+    std::optional<CustomSafearea::phone> displayTest;  // the "forDisplayTest" preview rig
   };
   static void RegisterScenes(eng::Runtime& rt, const Settings& settings);
-  static int FirstScene() { return 0; }
+  static int FirstScene() { return 0; }  // the boot scene; it loads the game scene (1)
   // Adds the game's keys to the dump (after "scene", before "log").
   static void ExtendDump(nlohmann::ordered_json& dump);
   // Screen points for the runner's drag of hand card `handIndex` onto board cell

@@ -22,16 +22,16 @@ TEST_F(LevelFlow, ClearReportsSavesOpensThePanelAndKeepsTheLock) {
   Drag(0, 1, 0);
   Wait(0.6);
   EXPECT_TRUE(PanelActive());
-  EXPECT_FALSE(Panel()->isCanInput());
+  EXPECT_FALSE(Panel()->isCanInput);
   EXPECT_EQ(Count(Analytics(), "level_1_c"), 1);
   EXPECT_EQ(Data::GameData->CurrentLevel, 2);
   EXPECT_TRUE(Has(SaveText(), "\"CurrentLevel\":2"));
   EXPECT_TRUE(Has(SaveText(), "\"CurrentLevelStartDataSend\":false"));
   EXPECT_EQ(eng::Device::VibrationCount(), 1);
   EXPECT_FALSE(RestartControl()->IsUsable());
-  Wait(1.0);
+  Wait(2.1);  // three particle bursts, then the veil, the praise, the caption and the prompt
   EXPECT_TRUE(gm->IsCardMoving()) << "the lock stays on until the next stage";
-  EXPECT_TRUE(Panel()->isCanInput());
+  EXPECT_TRUE(Panel()->isCanInput);
   EXPECT_FALSE(Panel()->Praise().empty());
 }
 
@@ -44,11 +44,14 @@ TEST_F(LevelFlow, PanelCatchesTapsAndLeadsOnToTheNextLevel) {
   Wait(0.3);
   EXPECT_EQ(Data::GameData->CurrentLevel, 2);
   EXPECT_TRUE(PanelActive()) << "a tap before input opens is ignored";
-  Wait(1.0);
+  Wait(1.8);
+  ASSERT_TRUE(Panel()->isCanInput);
   Tap({360, 200});
-  EXPECT_FALSE(PanelActive());
+  EXPECT_TRUE(PanelActive()) << "the panel leaves behind the rising veil";
+  Wait(0.12);
   EXPECT_EQ(Count(Analytics(), "level_2_s"), 1) << "the start goes out before the build";
-  Wait(0.15);
+  Wait(0.12);
+  EXPECT_FALSE(PanelActive());
   ASSERT_TRUE(stage->HasStage());
   EXPECT_EQ(stage->HandNumbers(), (std::vector<int>{2}));
   EXPECT_EQ(stage->LevelDisplay->text(), "Level 2");

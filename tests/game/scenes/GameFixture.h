@@ -26,7 +26,7 @@
 #include "game/guidance/Tutorial.h"
 #include "game/panels/ButtonRecommend.h"
 #include "game/panels/LevelRestart.h"
-#include "game/panels/SimpleClearPanel.h"
+#include "game/panels/ClearPanel.h"
 #include "game/player/Data.h"
 #include "game/player/PlayerDump.h"
 #include "game/scenes/GameScene.h"
@@ -170,7 +170,7 @@ class GameFixture : public ::testing::Test {
   }
   LevelRestart* RestartControl() const { return rt.Find("Restart")->GetComponent<LevelRestart>(); }
   bool Pulsing() const { return rt.Find("Restart")->GetComponent<ButtonRecommend>()->IsPulsing(); }
-  SimpleClearPanel* Panel() const { return rt.Find("ClearPanel")->GetComponent<SimpleClearPanel>(); }
+  ClearPanel* Panel() const { return rt.Find("ClearPanel")->GetComponent<ClearPanel>(); }
   bool PanelActive() const { return rt.Find("ClearPanel")->activeInHierarchy(); }
   Tutorial* TutorialSwitch() const { return rt.Find("Tutorial")->GetComponent<Tutorial>(); }
 

@@ -37,10 +37,11 @@ TEST_F(Playthrough, ThreeLevelsThroughDragsAndTheClearPanel) {
       Step();
       ASSERT_TRUE(stage->ToBoardState().HasCard(move.cell)) << "level " << level << ": the card was placed";
     }
-    ASSERT_TRUE(StepUntil(*this, [&] { return PanelActive() && Panel()->isCanInput(); }, 5)) << "level " << level;
+    ASSERT_TRUE(StepUntil(*this, [&] { return PanelActive() && Panel()->isCanInput; }, 5)) << "level " << level;
     EXPECT_EQ(stage->Cards.size(), 1u);
     Tap({360, 640});
-    ASSERT_TRUE(StepUntil(*this, [&] { return stage->HasStage(); }, 1)) << "level " << level;
+    ASSERT_TRUE(StepUntil(*this, [&] { return !PanelActive() && stage->HasStage() && !gm->IsCardMoving(); }, 1))
+        << "level " << level;
   }
   EXPECT_EQ(Data::GameData->CurrentLevel, 4);
   EXPECT_EQ(stage->LevelDisplay->text(), "Level 4");

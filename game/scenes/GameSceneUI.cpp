@@ -1,0 +1,188 @@
+#include "game/scenes/GameSceneUI.h"
+
+#include <string>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "game/panels/ClearPanel.h"
+#include "game/scenes/Art.h"
+#include "game/screen/CelebrationParticles.h"
+#include "game/screen/ParticleScaleManager.h"
+#include "game/screen/UIArea.h"
+
+namespace {
+
+constexpr eng::Color kInk{0.27f, 0.24f, 0.28f, 1};
+constexpr eng::Color kControl{0.42f, 0.38f, 0.5f, 1};
+
+eng::RectTransform* AddRect(eng::GameObject* obj, eng::Vec2 anchor, eng::Vec2 position, eng::Vec2 size) {
+  auto* r = obj->AddComponent<eng::RectTransform>();
+  r->anchors(anchor, anchor);
+  r->anchoredPosition(position);
+  r->size(size);
+  return r;
+}
+
+eng::UIText* AddText(eng::Runtime& rt, const char* name, eng::Transform* parent, eng::Vec2 anchor, eng::Vec2 pos,
+                     eng::Vec2 size, int fontSize, eng::Color color, std::string text) {
+  auto* obj = rt.CreateObject(name, parent);
+  AddRect(obj, anchor, pos, size);
+  auto* t = obj->AddComponent<eng::UIText>();
+  t->fontSize(fontSize);
+  t->color(color);
+  t->text(std::move(text));
+  t->raycastTarget(false);
+  return t;
+}
+
+eng::UIImage* AddIcon(eng::Runtime& rt, const char* name, eng::Transform* parent,
+                      std::shared_ptr<const eng::Sprite> sprite) {
+  auto* obj = rt.CreateObject(name, parent);
+  obj->AddComponent<eng::RectTransform>()->Stretch();
+  auto* img = obj->AddComponent<eng::UIImage>();
+  img->sprite(std::move(sprite));
+  img->raycastTarget(false);
+  return img;
+}
+
+// A round-cornered control; its scene object takes the taps.
+eng::GameObject* AddControl(eng::Runtime& rt, const char* name, eng::Transform* parent, eng::Vec2 anchor, eng::Vec2 pos,
+                            std::shared_ptr<const eng::Sprite> icon) {
+  auto* obj = rt.CreateObject(name, parent);
+  AddRect(obj, anchor, pos, {96, 96});
+  auto* img = obj->AddComponent<eng::UIImage>();
+  img->shape(eng::Shape::RoundedRect);
+  img->cornerRadius(26);
+  img->color(kControl);
+  AddIcon(rt, "Icon", &obj->transform(), std::move(icon));
+  return obj;
+}
+
+// An anchor group: pinned to a corner or the centre of the safe area and scaled about
+// that point when the safe area is narrower than the base space.
+eng::RectTransform* AddGroup(eng::Runtime& rt, const char* name, eng::Transform* panel, eng::Vec2 anchor,
+                             eng::Vec2 size) {
+  auto* obj = rt.CreateObject(name, panel);
+  auto* r = obj->AddComponent<eng::RectTransform>();
+  r->anchors(anchor, anchor);
+  r->pivot(anchor);
+  r->size(size);
+  return r;
+}
+
+struct ClearParts {
+  eng::GameObject* panel;
+  eng::GameObject* veil;
+  std::vector<eng::Transform*> particles;
+};
+
+ClearParts BuildClearPanel(eng::Runtime& rt) {
+  auto* canvasObj = rt.CreateObject("ClearCanvas");
+  canvasObj->AddComponent<eng::Canvas>()->sortingOrder(10);
+  auto* canvas = &canvasObj->transform();
+
+  auto* veilObj = rt.CreateObject("WhiteOut", canvas);
+  veilObj->AddComponent<eng::RectTransform>()->size({1080, 1920});  // the layout sets it to 1.5 x the screen
+  auto* veil = veilObj->AddComponent<eng::UIImage>();
+  veil->color({1, 1, 1, 0});
+
+  // Three bursts: left, right and above the praise word.
+  const eng::Vec2 spots[] = {{-190, 120}, {190, 120}, {0, 300}};
+  const eng::Color tints[][3] = {{{0.98f, 0.62f, 0.35f, 1}, {0.99f, 0.83f, 0.3f, 1}, {0.95f, 0.45f, 0.5f, 1}},
+                                 {{0.40f, 0.70f, 0.95f, 1}, {0.55f, 0.80f, 0.45f, 1}, {0.7f, 0.55f, 0.95f, 1}},
+                                 {{0.99f, 0.83f, 0.3f, 1}, {0.40f, 0.70f, 0.95f, 1}, {0.98f, 0.62f, 0.35f, 1}}};
+  std::vector<eng::GameObject*> groups;
+  for (int i = 0; i < 3; ++i) {
+    auto* g = rt.CreateObject("ClearParticle " + std::to_string(i), canvas);
+    AddRect(g, {0.5f, 0.5f}, spots[i], {10, 10});
+    g->AddComponent<eng::CanvasGroup>()->alpha(0);
+    auto* fx = g->AddComponent<CelebrationParticles>();
+    fx->colors.assign(std::begin(tints[i]), std::end(tints[i]));
+    g->SetActive(false);
+    groups.push_back(g);
+  }
+
+  auto* panelObj = rt.CreateObject("ClearPanel", canvas);
+  panelObj->AddComponent<eng::RectTransform>()->Stretch();
+  panelObj->AddComponent<eng::CanvasGroup>();
+  // An invisible cover: while the panel shows, no control behind it takes a tap.
+  panelObj->AddComponent<eng::UIImage>()->color({1, 1, 1, 0});
+  auto* p = &panelObj->transform();
+  const eng::Vec2 mid{0.5f, 0.5f};
+  auto* praise = AddText(rt, "Wonderful", p, mid, {0, 140}, {700, 120}, 84, kInk, "");
+  auto* caption = AddText(rt, "LevelComplete", p, mid, {0, 30}, {700, 70}, 44, kControl, "Level Complete");
+  auto* prompt = AddText(rt, "Continue", p, mid, {0, -160}, {700, 60}, 34, kInk, "Tap to continue");
+  auto* c = panelObj->AddComponent<ClearPanel>();
+  c->Wonderful = praise;
+  c->LevelComplete = caption;
+  c->Continue = prompt;
+  c->WhiteOut = veil;
+  for (auto* g : groups) c->ClearParticle.emplace_back(g);
+  veilObj->SetActive(false);
+  panelObj->SetActive(false);
+
+  ClearParts parts{panelObj, veilObj, {}};
+  for (auto* g : groups) parts.particles.push_back(&g->transform());
+  return parts;
+}
+
+}  // namespace
+
+GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
+                               std::optional<CustomSafearea::phone> displayTest) {
+  GameSceneUI ui;
+  if (displayTest) {
+    auto* rig = rt.CreateObject(CustomSafearea::RigName);
+    auto* custom = rig->AddComponent<CustomSafearea>();
+    custom->PhoneType = *displayTest;
+    custom->UseCustomSafeArea = true;
+  }
+
+  auto* canvasObj = rt.CreateObject("Canvas");
+  canvasObj->AddComponent<eng::Canvas>();
+  // The layout writes the panel's position in hundreds of base pixels: a parent scaled
+  // by 100 and the panel scaled by 0.01 make those base pixels again, size unchanged.
+  auto* units = rt.CreateObject("Units", &canvasObj->transform());
+  units->transform().localScale({100, 100, 1});
+  auto* panelObj = rt.CreateObject("SafeArea", &units->transform());
+  panelObj->transform().localScale({0.01f, 0.01f, 1});
+  panelObj->AddComponent<eng::RectTransform>()->size({720, 1280});
+  auto* area = panelObj->AddComponent<UIArea>();
+  auto* scaler = panelObj->AddComponent<ParticleScaleManager>();
+  area->MainCamera = mainCamera;
+  scaler->uiarea = area;
+  auto* panel = &panelObj->transform();
+
+  auto* leftTop = AddGroup(rt, "LeftTop", panel, {0, 1}, {240, 170});
+  auto* centerTop = AddGroup(rt, "CenterTop", panel, {0.5f, 1}, {360, 210});
+  auto* rightTop = AddGroup(rt, "RightTop", panel, {1, 1}, {270, 170});
+  auto* center = AddGroup(rt, "Center", panel, {0.5f, 0.5f}, {720, 200});
+  area->LeftTop = leftTop;
+  area->CenterTop = centerTop;
+  area->RightTop = rightTop;
+  area->Center = center;
+
+  const eng::Vec2 topLeft{0, 1}, topRight{1, 1}, top{0.5f, 1};
+  ui.vibrate = AddControl(rt, "Vibrate", &leftTop->transform(), topLeft, {72, -76}, Art::PhoneIcon());
+  ui.vibrateOn = &AddIcon(rt, "On", &ui.vibrate->transform(), Art::VibrationWaves())->gameObject();
+
+  auto* ct = &centerTop->transform();
+  ui.levelText = AddText(rt, "LevelDisplay", ct, top, {0, -64}, {360, 60}, 44, kInk, "");
+  AddText(rt, "GoalCaption", ct, top, {0, -122}, {360, 36}, 24, kControl, "GOAL");
+  ui.goalText = AddText(rt, "StageGoalNumber", ct, top, {0, -166}, {360, 56}, 48, kInk, "");
+  ui.errorText = AddText(rt, "TableError", &center->transform(), {0.5f, 0.5f}, {0, 0}, {700, 80}, 28,
+                         {0.75f, 0.15f, 0.15f, 1}, "");
+  ui.errorText->gameObject().SetActive(false);
+
+  ui.restart = AddControl(rt, "Restart", &rightTop->transform(), topRight, {-192, -76}, Art::RestartIcon());
+  ui.restartButton = ui.restart->AddComponent<eng::Button>();
+  ui.skip = AddControl(rt, "SKIP", &rightTop->transform(), topRight, {-72, -76}, Art::SkipIcon());
+  ui.skipButton = ui.skip->AddComponent<eng::Button>();
+
+  ClearParts clear = BuildClearPanel(rt);
+  ui.clearPanel = clear.panel;
+  area->WhateOut = clear.veil;
+  for (auto* t : clear.particles) scaler->particles.emplace_back(t);
+  return ui;
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <optional>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
+#include "game/screen/CustomSafearea.h"
+
+// The game scene's UI: the safe-area panel with its four anchor groups (controls at the
+// top, the table error in the centre) and the clear panel with its veil and particles.
+struct GameSceneUI {
+  eng::GameObject* vibrate = nullptr;
+  eng::GameObject* vibrateOn = nullptr;
+  eng::UIText* levelText = nullptr;
+  eng::UIText* goalText = nullptr;
+  eng::UIText* errorText = nullptr;
+  eng::GameObject* restart = nullptr;
+  eng::Button* restartButton = nullptr;
+  eng::GameObject* skip = nullptr;
+  eng::Button* skipButton = nullptr;
+  eng::GameObject* clearPanel = nullptr;
+
+  // `displayTest` adds the "forDisplayTest" rig with that preset.
+  static GameSceneUI Build(eng::Runtime& rt, eng::Camera* mainCamera,
+                           std::optional<CustomSafearea::phone> displayTest);
+};
