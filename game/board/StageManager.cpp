@@ -34,6 +34,27 @@ bool StageManager::TableFailed() const {
   return !MapData || !MapData->LoadError().empty() || MapData->LevelDatas.empty();
 }
 
+namespace {
+// UI text breaks only at line feeds; a long error (a path, a quoted cell) is broken at
+// spaces so it stays on screen.
+std::string Wrapped(const std::string& text, size_t width) {
+  std::string out, line;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return out + line;
+}
+}  // namespace
+
 void StageManager::Start() {
   Cards.clear();
   HandCards.clear();
@@ -44,7 +65,7 @@ void StageManager::Start() {
     if (line.empty()) line = std::string(MapInfo::TableResource) + ": no levels";
     if (!MapData) eng::Log::Error(line);
     if (auto* t = TableErrorText.get()) {
-      t->text(line);
+      t->text(Wrapped(line, 44));
       t->gameObject().SetActive(true);
     }
     return;

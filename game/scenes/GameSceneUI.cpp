@@ -171,7 +171,7 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   ui.levelText = AddText(rt, "LevelDisplay", ct, top, {0, -64}, {360, 60}, 44, kInk, "");
   AddText(rt, "GoalCaption", ct, top, {0, -122}, {360, 36}, 24, kControl, "GOAL");
   ui.goalText = AddText(rt, "StageGoalNumber", ct, top, {0, -166}, {360, 56}, 48, kInk, "");
-  ui.errorText = AddText(rt, "TableError", &center->transform(), {0.5f, 0.5f}, {0, 0}, {700, 80}, 28,
+  ui.errorText = AddText(rt, "TableError", &center->transform(), {0.5f, 0.5f}, {0, 0}, {700, 200}, 28,
                          {0.75f, 0.15f, 0.15f, 1}, "");
   ui.errorText->gameObject().SetActive(false);
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/platform/Device.h"
 #include "game/scenes/GameFixture.h"
 
@@ -223,8 +225,9 @@ TEST_F(LevelFlow, UnreadableTableShowsItsErrorAndBuildsNothing) {
   EXPECT_FALSE(stage->HasStage());
   auto* error = rt.Find("TableError");
   ASSERT_TRUE(error->activeInHierarchy());
-  const std::string line = error->GetComponent<eng::UIText>()->text();
+  std::string line = error->GetComponent<eng::UIText>()->text();
   EXPECT_FALSE(line.empty());
+  std::replace(line.begin(), line.end(), '\n', ' ');  // broken into lines to stay on screen
   bool logged = false;
   for (auto& l : eng::Log::Take()) logged |= l.error && l.text == line;
   EXPECT_TRUE(logged);
