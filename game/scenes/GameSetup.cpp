@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UI.h"
 #include "game/board/GameManager.h"
 #include "game/board/StageManager.h"
 #include "game/panels/ClearPanel.h"
@@ -46,6 +47,14 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
   } else {
     dump["layout"] = nullptr;
   }
+  // Where the controls are on screen, for tools that check nothing is cut off.
+  nlohmann::ordered_json controls = nlohmann::ordered_json::object();
+  for (const char* name : {"Vibrate", "Restart", "SKIP"}) {
+    eng::GameObject* obj = rt.Find(name);
+    std::optional<eng::Rect> r = obj ? eng::UI::ScreenRectOf(*obj) : std::nullopt;
+    controls[name] = r ? nlohmann::ordered_json{r->x, r->y, r->width, r->height} : nlohmann::ordered_json(nullptr);
+  }
+  dump["controls"] = controls;
 }
 
 }  // namespace
