@@ -66,3 +66,6 @@ class Component : public Object {
 };
 
 }  // namespace eng
+
+// GetComponent<T> is defined with GameObject; every user of a component gets both.
+#include "engine/core/GameObject.h"

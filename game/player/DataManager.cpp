@@ -25,7 +25,15 @@ GameData DataManager::JsonToData(const std::string& jsonData) {
   return d;
 }
 
+namespace {
+bool g_savesHeld = false;
+}  // namespace
+
+void DataManager::HoldSaves(bool held) { g_savesHeld = held; }
+bool DataManager::SavesHeld() { return g_savesHeld; }
+
 void DataManager::SaveDataNonSecret(const GameData& gameData) {
+  if (g_savesHeld) return;
   try {
     eng::Files::WriteTextAtomic(GetPath(), DataToJson(gameData));
   } catch (const eng::PlatformError& e) {

@@ -19,6 +19,10 @@ class DataManager : public eng::Component {
   // crash or a full disk leaves either the old or the new file. A failure logs one
   // error line and keeps the old file; the game goes on.
   static void SaveDataNonSecret(const GameData& gameData);
+  // While held, saves write nothing: a game that cannot read its level table must not
+  // record progress it never made.
+  static void HoldSaves(bool held);
+  static bool SavesHeld();
   // No file or an empty one: a new record. A file that is not a save record is kept
   // aside as "privateData.corrupt" (replacing an older one), with one error line,
   // and a new record comes back. Missing keys take their defaults.

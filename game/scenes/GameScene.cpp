@@ -23,6 +23,7 @@
 #include "game/player/VIBRATE.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/GameSceneUI.h"
+#include "game/scenes/TableGuard.h"
 #include "game/screen/CameraRatio.h"
 
 namespace {
@@ -113,7 +114,13 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   eng::Camera* mainCamera = BuildCameras(rt);
   GameSceneUI ui = GameSceneUI::Build(rt, mainCamera, s.displayTest);
 
-  // Player data first, so the record is live before anything starts.
+  // The level table wakes first, so a table that cannot be read holds the saves before
+  // the player data (which saves on its day count) wakes; the record is still live
+  // before anything starts.
+  auto* mapObj = rt.CreateObject("MapInfo");
+  auto* map = mapObj->AddComponent<MapInfo>();
+  mapObj->AddComponent<TableGuard>();
+
   auto* dataObj = rt.CreateObject("GameData");
   auto* vibrate = dataObj->AddComponent<VIBRATE>();
   vibrate->On = ui.vibrateOn;
@@ -121,9 +128,6 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   ui.vibrate->AddComponent<eng::Button>()->onClick().AddListener([v = eng::Ref<VIBRATE>(vibrate)] {
     if (v) v->SetBibrate();
   });
-
-  auto* mapObj = rt.CreateObject("MapInfo");
-  auto* map = mapObj->AddComponent<MapInfo>();
 
   auto* restart = ui.restart;
   auto* restartButton = ui.restartButton;

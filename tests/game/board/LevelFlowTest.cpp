@@ -221,7 +221,10 @@ TEST_F(LevelFlow, ClearingLevelTwoHidesTheHand) {
 TEST_F(LevelFlow, UnreadableTableShowsItsErrorAndBuildsNothing) {
   eng::Files::WriteText(resources / "LevelDesign.csv", "caption\nlevel 1\n,1,x,3,0");
   WriteSave(1, false);
+  const std::string before = SaveText();
   Boot();
+  Step(30);
+  EXPECT_EQ(SaveText(), before) << "the day count of a new day saves nothing while the table is broken";
   EXPECT_FALSE(stage->HasStage());
   auto* error = rt.Find("TableError");
   ASSERT_TRUE(error->activeInHierarchy());

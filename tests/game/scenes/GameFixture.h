@@ -28,6 +28,7 @@
 #include "game/panels/LevelRestart.h"
 #include "game/panels/ClearPanel.h"
 #include "game/player/Data.h"
+#include "game/player/DataManager.h"
 #include "game/player/PlayerDump.h"
 #include "game/scenes/GameScene.h"
 
@@ -62,8 +63,10 @@ class GameFixture : public ::testing::Test {
     eng::Device::Reset();
     Data::GameData.reset();
     GameManager::isRecordVideo = false;
+    DataManager::HoldSaves(false);
   }
   void TearDown() override {
+    DataManager::HoldSaves(false);
     Data::GameData.reset();
     GameManager::isRecordVideo = false;
     eng::Services::Reset();
