@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "e2e/support/RunTessora.h"
+
+namespace {
+
+// A save the game would write on this clock's day, so a good start leaves it as it is.
+const char* kSave =
+    "{\"CurrentLevel\":4,\"FirstDay\":\"2026-05-01 09:00:00\",\"LatestDay\":\"2026-05-01 09:00:00\","
+    "\"LatestDataSendDay\":\"2026-05-01 09:00:00\",\"ContinuousDay\":1,\"AmountPlayDay\":1,\"AmountPlayTime\":0.0,"
+    "\"ContinuousTime\":0.0,\"VIBRATE\":true,\"CurrentLevelStartDataSend\":true}";
+const char* kClock = "2026-05-01 10:00:00";
+
+std::vector<std::string> ErrorsIn(const RunResult& r) {
+  std::vector<std::string> out;
+  std::istringstream in(r.err);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("[error] ", 0) == 0) out.push_back(line.substr(8));
+  return out;
+}
+
+std::string ShippedTable() { return ReadFile(std::string(TESSORA_SOURCE_DIR) + "/resources/LevelDesign.csv"); }
+
+}  // namespace
+
+TEST(BadInput, BrokenLevelTablesShowOneLineAndLeaveTheSaveAlone) {
+  // The first level line's level cell becomes a 100,000-digit number.
+  std::string longLine = ShippedTable();
+  const size_t levelLine = longLine.find('\n', longLine.find('\n') + 1) + 1;
+  const size_t cell1 = longLine.find(',', levelLine) + 1;
+  longLine.replace(cell1, longLine.find(',', cell1) - cell1, std::string(100000, '7'));
+  std::string garbage;
+  for (int i = 0; i < 20000; ++i) garbage.push_back(char((i * 7919 + 13) % 256));
+  std::string badCell = ShippedTable();
+  badCell.replace(badCell.find(",1,"), 3, ",x,");
+  struct Case {
+    const char* name;
+    std::string table;
+  };
+  const Case cases[] = {
+      {"trailing line break", ShippedTable() + "\n"},
+      {"non-integer cell", badCell},
+      {"100,000-character line", longLine},
+      {"binary garbage", garbage},
+      {"empty file", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = FreshDir("table");
+    std::filesystem::create_directories(dir + "/res");
+    std::filesystem::create_directories(dir + "/data");
+    WriteFile(dir + "/res/LevelDesign.csv", c.table);
+    WriteFile(dir + "/data/privateData", kSave);
+    WriteFile(dir + "/s.txt", "wait 6\ndrag 0 0 0\npress SKIP\npress Restart\nwait 1\ndump\n");
+    RunResult r = RunTessora({"--headless", "--script", dir + "/s.txt", "--data-dir", dir + "/data", "--resources",
+                              dir + "/res", "--clock", kClock});
+    // drag and press find nothing to act on: the script stops there with status 2,
+    // but the game itself stayed up, said one line, and saved nothing.
+    const auto errors = ErrorsIn(r);
+    ASSERT_EQ(errors.size(), 1u) << c.name << ":\n" << r.err;
+    EXPECT_EQ(errors[0].rfind("LevelDesign", 0), 0u) << c.name << ": " << errors[0];
+    EXPECT_LT(errors[0].size(), 300u) << c.name << ": one readable line";
+    EXPECT_EQ(ReadFile(dir + "/data/privateData"), kSave) << c.name;
+    EXPECT_NE(r.err.find("line 2: no hand card 0"), std::string::npos) << c.name << ": " << r.err;
+  }
+}
+
+TEST(BadInput, UnusableSaveFilesAreSetAsideAndPlayStartsAfresh) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"zeros", std::string(4096, '\0')},
+      {"half a JSON object", std::string(kSave).substr(0, 60)},
+      {"a JSON array", "[1,2,3]"},
+      {"wrong types", "{\"CurrentLevel\":\"four\",\"VIBRATE\":3}"},
+  };
+  for (const auto& c : cases) {
+    const std::string dir = FreshDir("save");
+    std::filesystem::create_directories(dir + "/data");
+    WriteFile(dir + "/data/privateData", c.text);
+    RunResult r = RunScript(dir, "wait 6\ndump\n", {"--clock", kClock});
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    const auto errors = ErrorsIn(r);
+    ASSERT_EQ(errors.size(), 1u) << c.name << ":\n" << r.err;
+    EXPECT_NE(errors[0].find("privateData"), std::string::npos) << errors[0];
+    EXPECT_EQ(ReadFile(dir + "/data/privateData.corrupt"), c.text) << c.name << ": kept aside, byte for byte";
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_EQ(r.dumps[0]["save"]["CurrentLevel"], 1) << c.name;
+    EXPECT_EQ(r.dumps[0]["level"], 1);
+  }
+}
+
+TEST(BadInput, ConfigurationServerFailuresLeaveTheVerdictAndTheGameRunning) {
+  httplib::Server server;
+  std::atomic<bool> release{false};
+  std::string reply;
+  int status = 200;
+  std::string type = "application/json";
+  bool hang = false;
+  server.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+    if (hang) {
+      for (int i = 0; i < 300 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      return;
+    }
+    res.status = status;
+    res.set_content(reply, type.c_str());
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+    std::string type;
+    bool hang;
+    bool errorLine;
+  };
+  const Case cases[] = {
+      {"500", 500, "{\"UpdateAOS\":\"9.0.0\"}", "application/json", false, true},
+      {"HTML", 200, "<html><body>maintenance</body></html>", "text/html", false, true},
+      {"{}", 200, "{}", "application/json", false, true},
+      {"x.y.z", 200, "{\"UpdateAOS\":\"x.y.z\",\"UpdateIOS\":\"1.0.0\"}", "application/json", false, true},
+      {"50 MB", 200, std::string(50 * 1024 * 1024, ' '), "application/json", false, true},
+      {"never answers", 200, "", "application/json", true, false},
+  };
+  for (const Case& c : cases) {
+    status = c.status;
+    reply = c.body;
+    type = c.type;
+    hang = c.hang;
+    release = false;
+    const std::string dir = FreshDir("config");
+    std::filesystem::create_directories(dir + "/data");
+    WriteFile(dir + "/data/privateData", kSave);
+    RunResult r = RunScript(dir, "wait 6\ndump\n",
+                            {"--clock", kClock, "--config-url", "http://127.0.0.1:" + std::to_string(port)});
+    release = true;
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u) << c.name;
+    EXPECT_EQ(r.dumps[0]["versionOk"], true) << c.name;
+    EXPECT_EQ(r.dumps[0]["updatePanel"], false) << c.name;
+    EXPECT_EQ(r.dumps[0]["level"], 4) << c.name << ": the game went on";
+    EXPECT_EQ(ErrorsIn(r).size(), c.errorLine ? 1u : 0u) << c.name << ":\n" << r.err;
+    EXPECT_EQ(ReadFile(dir + "/data/privateData"), kSave) << c.name;
+  }
+  server.stop();
+  serving.join();
+}
