@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 #include "game/board/Solver.h"
 #include "game/scenes/GameSetup.h"
@@ -23,11 +24,20 @@ void Autoplay::Shot(const std::string& what) {
   }
 }
 
+namespace {
+// The boot cover catches every pointer until its scene has gone.
+bool Booting(eng::Runtime& rt) {
+  for (eng::Scene* s : rt.LoadedScenes())
+    if (s->buildIndex() == GameSetup::FirstScene()) return true;
+  return false;
+}
+}  // namespace
+
 bool Autoplay::WaitForStage(double timeoutSeconds) {
   const double until = rt_.clock().time + timeoutSeconds;
   while (rt_.clock().time < until) {
     auto v = GameSetup::CurrentView();
-    if (v && !v->cardMoving && !v->clearPanelActive) return true;
+    if (v && !v->cardMoving && !v->clearPanelActive && !Booting(rt_)) return true;
     runner_.Frame();
   }
   return false;
