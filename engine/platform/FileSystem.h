@@ -14,6 +14,9 @@ class FileSystem {
   virtual void WriteText(const std::string& path, const std::string& text) = 0;
   // Either the whole new text is in place afterwards or the old file is untouched.
   virtual void WriteTextAtomic(const std::string& path, const std::string& text) = 0;
+  // Removes what an atomic write of `path` left behind when the process died between
+  // creating its temporary file and the rename. Returns how many were removed.
+  virtual int RemoveStaleTemporaries(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
   // True when something was removed, false when nothing was there.
   virtual bool Remove(const std::string& path) = 0;

@@ -23,6 +23,8 @@ void Files::SetFileSystem(std::unique_ptr<FileSystem> fs) {
 
 std::string Files::ReadText(const std::string& path) { return System().ReadText(path); }
 void Files::WriteText(const std::string& path, const std::string& text) { System().WriteText(path, text); }
+int Files::RemoveStaleTemporaries(const std::string& path) { return System().RemoveStaleTemporaries(path); }
+
 void Files::WriteTextAtomic(const std::string& path, const std::string& text) {
   System().WriteTextAtomic(path, text);
 }

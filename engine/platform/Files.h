@@ -17,6 +17,8 @@ class Files {
   // Crash-safe replace: afterwards the file holds either the whole new text or, on
   // failure (which throws), exactly the old one.
   static void WriteTextAtomic(const std::string& path, const std::string& text);
+  // Clears the temporary files an interrupted atomic write of `path` left behind.
+  static int RemoveStaleTemporaries(const std::string& path);
   static bool Exists(const std::string& path);
   // True when something was removed, false when nothing was there.
   static bool Remove(const std::string& path);

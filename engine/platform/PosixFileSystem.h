@@ -11,6 +11,7 @@ class PosixFileSystem : public FileSystem {
   // Temporary file in the same folder, fsync, rename over the target, fsync the
   // folder. On failure the temporary file is removed and the target left as it was.
   void WriteTextAtomic(const std::string& path, const std::string& text) override;
+  int RemoveStaleTemporaries(const std::string& path) override;
   bool Exists(const std::string& path) override;
   bool Remove(const std::string& path) override;
   void Rename(const std::string& from, const std::string& to) override;

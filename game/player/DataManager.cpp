@@ -60,6 +60,9 @@ void KeepAside(const std::string& path, const std::string& reason) {
 
 GameData DataManager::LoadDataNonSecret() {
   const std::string path = GetPath();
+  // A process killed in the middle of a save leaves its temporary file; the save itself
+  // is whole either way.
+  eng::Files::RemoveStaleTemporaries(path);
   if (!eng::Files::Exists(path)) return GameData();
   std::string text;
   try {
