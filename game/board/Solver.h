@@ -20,7 +20,7 @@ class Solver {
   };
   struct Options {
     uint32_t solutionCap = 10000;  // counting stops growing here
-    size_t stateLimit = 4'000'000; // memoised states before the search gives up
+    size_t stateLimit = 1'500'000; // memoised states before the search gives up (about 200 MB)
     bool prune = true;             // cut provably dead states; off only to cross-check the cuts
   };
   struct Result {
