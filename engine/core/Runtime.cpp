@@ -104,7 +104,7 @@ void Runtime::EndBatch() {
   }
 }
 
-GameObject* Runtime::Instantiate(const Template& t, Vec3 position, Transform* parent) {
+GameObject* Runtime::Build(const Template& t, const Vec3* position, Transform* parent) {
   BeginBatch();
   GameObject* root = nullptr;
   try {
@@ -115,25 +115,17 @@ GameObject* Runtime::Instantiate(const Template& t, Vec3 position, Transform* pa
   }
   if (root) {
     if (parent) root->transform().SetParent(parent, false);
-    root->transform().position(position);
+    if (position) root->transform().position(*position);
   }
   EndBatch();
   return root;
 }
 
-GameObject* Runtime::Instantiate(const Template& t, Transform* parent) {
-  BeginBatch();
-  GameObject* root = nullptr;
-  try {
-    root = t();
-  } catch (...) {
-    EndBatch();
-    throw;
-  }
-  if (root && parent) root->transform().SetParent(parent, false);
-  EndBatch();
-  return root;
+GameObject* Runtime::Instantiate(const Template& t, Vec3 position, Transform* parent) {
+  return Build(t, &position, parent);
 }
+
+GameObject* Runtime::Instantiate(const Template& t, Transform* parent) { return Build(t, nullptr, parent); }
 
 void Runtime::OnComponentAdded(Component* c) {
   components_.push_back(c);

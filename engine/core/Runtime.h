@@ -139,6 +139,7 @@ class Runtime {
   void PauseApp(bool paused);
 
  private:
+  GameObject* Build(const Template& t, const Vec3* position, Transform* parent);
   void Activate(GameObject* obj);            // wake/enable every component under obj that can run
   void Deactivate(GameObject* obj, bool stopSequences);
   void WakeComponent(Component* c);

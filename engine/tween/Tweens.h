@@ -13,52 +13,36 @@ namespace eng::tween {
 
 inline TweenManager& Manager() { return Runtime::Get().tweens(); }
 
-inline TweenRef Scale(Transform& t, Vec3 to, float duration) {
+// One Vec3 of a transform, read and written through the given members.
+inline TweenRef TransformTween(Transform& t, Vec3 to, float duration, Vec3 (Transform::*get)() const,
+                               void (Transform::*set)(Vec3)) {
   TweenManager::Spec s;
   s.target = &t;
   s.life = t.Token();
   s.dims = 3;
   s.to = {to.x, to.y, to.z, 0};
-  s.get = [&t](std::array<float, 4>& v) {
-    Vec3 c = t.localScale();
+  s.get = [&t, get](std::array<float, 4>& v) {
+    Vec3 c = (t.*get)();
     v = {c.x, c.y, c.z, 0};
   };
-  s.set = [&t](const std::array<float, 4>& v) { t.localScale({v[0], v[1], v[2]}); };
+  s.set = [&t, set](const std::array<float, 4>& v) { (t.*set)({v[0], v[1], v[2]}); };
   s.duration = duration;
   return Manager().Add(std::move(s));
+}
+
+inline TweenRef Scale(Transform& t, Vec3 to, float duration) {
+  return TransformTween(t, to, duration, &Transform::localScale, &Transform::localScale);
 }
 
 inline TweenRef Scale(Transform& t, float to, float duration) { return Scale(t, Vec3{to, to, to}, duration); }
 
 // Local euler angles in degrees (z is the 2D turn).
 inline TweenRef Rotate(Transform& t, Vec3 to, float duration) {
-  TweenManager::Spec s;
-  s.target = &t;
-  s.life = t.Token();
-  s.dims = 3;
-  s.to = {to.x, to.y, to.z, 0};
-  s.get = [&t](std::array<float, 4>& v) {
-    Vec3 c = t.localEulerAngles();
-    v = {c.x, c.y, c.z, 0};
-  };
-  s.set = [&t](const std::array<float, 4>& v) { t.localEulerAngles({v[0], v[1], v[2]}); };
-  s.duration = duration;
-  return Manager().Add(std::move(s));
+  return TransformTween(t, to, duration, &Transform::localEulerAngles, &Transform::localEulerAngles);
 }
 
 inline TweenRef Move(Transform& t, Vec3 to, float duration) {
-  TweenManager::Spec s;
-  s.target = &t;
-  s.life = t.Token();
-  s.dims = 3;
-  s.to = {to.x, to.y, to.z, 0};
-  s.get = [&t](std::array<float, 4>& v) {
-    Vec3 c = t.position();
-    v = {c.x, c.y, c.z, 0};
-  };
-  s.set = [&t](const std::array<float, 4>& v) { t.position({v[0], v[1], v[2]}); };
-  s.duration = duration;
-  return Manager().Add(std::move(s));
+  return TransformTween(t, to, duration, &Transform::position, &Transform::position);
 }
 
 template <class T>
