@@ -9,12 +9,18 @@
 // see that the bare frame draws what the game frame draws.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "bench/GameBenchScene.h"
 #include "engine/render/SdlRenderer.h"
+#include "game/board/BoardState.h"
+#include "game/board/Solver.h"
+#include "game/level/CSVtoData.h"
 
 namespace {
 
@@ -52,13 +58,37 @@ void BareSdlFrame(benchmark::State& st, bool roundedAsTextures) {
 
 void BM_GameFrameLogic(benchmark::State& st) { GameFrame(st, false); }
 void BM_GameFrameRendered(benchmark::State& st) { GameFrame(st, true); }
-void BM_BareSdlFrame(benchmark::State& st) { BareSdlFrame(st, false); }
-void BM_BareSdlFrameRoundedTextures(benchmark::State& st) { BareSdlFrame(st, true); }
+void BM_GameBareFrameRects(benchmark::State& st) { BareSdlFrame(st, false); }
+void BM_GameBareFrameRounded(benchmark::State& st) { BareSdlFrame(st, true); }
 
 BENCHMARK(BM_GameFrameLogic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameRendered)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareSdlFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareSdlFrameRoundedTextures)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameBareFrameRects)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameBareFrameRounded)->Unit(benchmark::kMicrosecond);
+
+// The searches an `--autoplay 100` run makes, one per level of the shipped table from
+// the first, as it makes them: run alone in a process, its peak memory is the solver's
+// share of the autoplay run's.
+void BM_SolveFirst100ShippedLevels(benchmark::State& st) {
+  std::ifstream in(std::string(TESSORA_SOURCE_DIR) + "/resources/LevelDesign.csv", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const auto levels = CSVtoData::ParseLevelsInfo(ss.str(), "LevelDesign");
+  const size_t n = std::min<size_t>(100, levels.size());
+  size_t states = 0, most = 0;
+  for (auto _ : st) {
+    states = most = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const Solver::Result r = Solver::Solve(BoardState::FromLevel(levels[i]));
+      states += r.states;
+      most = std::max(most, r.states);
+    }
+  }
+  st.counters["levels"] = double(n);
+  st.counters["states"] = double(states);
+  st.counters["most_states"] = double(most);
+}
+BENCHMARK(BM_SolveFirst100ShippedLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 const bool registeredCounted = [] {
   const char* n = std::getenv("TESSORA_COUNT_FRAMES");
@@ -66,8 +96,8 @@ const bool registeredCounted = [] {
   const auto frames = static_cast<benchmark::IterationCount>(std::atoi(n));
   benchmark::RegisterBenchmark("Counted/GameFrameLogic", BM_GameFrameLogic)->Iterations(frames);
   benchmark::RegisterBenchmark("Counted/GameFrameRendered", BM_GameFrameRendered)->Iterations(frames);
-  benchmark::RegisterBenchmark("Counted/BareSdlFrame", BM_BareSdlFrame)->Iterations(frames);
-  benchmark::RegisterBenchmark("Counted/BareSdlFrameRoundedTextures", BM_BareSdlFrameRoundedTextures)
+  benchmark::RegisterBenchmark("Counted/GameBareFrameRects", BM_GameBareFrameRects)->Iterations(frames);
+  benchmark::RegisterBenchmark("Counted/GameBareFrameRounded", BM_GameBareFrameRounded)
       ->Iterations(frames);
   return true;
 }();

@@ -1,0 +1,93 @@
+// Runs a command several times and prints its median wall time and peak memory, read
+// from the kernel's accounting of the finished child (wait4), so no timing tool is needed.
+// Usage: runstat [-n RUNS] [-w WARMUP_RUNS] [-s SETUP_SHELL_COMMAND] -- COMMAND [ARGS...]
+// Output, one line: runs=N median_ms=.. min_ms=.. max_ms=.. rss_kb=<median> rss_max_kb=..
+// The setup command (not timed) runs before every run, e.g. to empty a data folder; the
+// command's standard output and error go to /dev/null.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Shell(const std::string& cmd) { return cmd.empty() ? 0 : std::system(cmd.c_str()); }
+
+// One run: wall milliseconds and max RSS in KiB, or a negative time on failure.
+std::pair<double, long> RunOnce(char** argv) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) return {-1, 0};
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execvp(argv[0], argv);
+    _exit(127);
+  }
+  int status = 0;
+  rusage ru{};
+  if (wait4(pid, &status, 0, &ru) < 0) return {-1, 0};
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "runstat: %s failed (status %d)\n", argv[0], status);
+    return {-1, 0};
+  }
+  return {ms, ru.ru_maxrss};
+}
+
+template <class T>
+T Median(std::vector<T> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 11, warmup = 1;
+  std::string setup;
+  int i = 1;
+  for (; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    if (i + 1 >= argc) break;
+    if (a == "-n") runs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "-w") warmup = std::max(0, std::atoi(argv[++i]));
+    else if (a == "-s") setup = argv[++i];
+    else break;
+  }
+  if (i >= argc) {
+    std::fprintf(stderr, "usage: runstat [-n RUNS] [-w WARMUP_RUNS] [-s SETUP] -- COMMAND [ARGS...]\n");
+    return 2;
+  }
+  char** cmd = argv + i;
+  std::vector<double> ms;
+  std::vector<long> rss;
+  for (int k = 0; k < warmup + runs; ++k) {
+    if (Shell(setup) != 0) {
+      std::fprintf(stderr, "runstat: setup failed\n");
+      return 1;
+    }
+    const auto [t, kb] = RunOnce(cmd);
+    if (t < 0) return 1;
+    if (k < warmup) continue;  // page cache and dynamic loader warmed
+    ms.push_back(t);
+    rss.push_back(kb);
+  }
+  std::printf("runs=%d median_ms=%.2f min_ms=%.2f max_ms=%.2f rss_kb=%ld rss_max_kb=%ld\n", runs, Median(ms),
+              *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), Median(rss),
+              *std::max_element(rss.begin(), rss.end()));
+  return 0;
+}
