@@ -1,6 +1,7 @@
+#include "engine/core/Runtime.h"
+
 #include <algorithm>
 
-#include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 
 // Scenes and the screen: the parts of the runtime the hosts drive.
