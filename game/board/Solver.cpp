@@ -213,19 +213,159 @@ bool Dead(const BoardState& b, const Hand& hand) {
   return minCount == 1 && onBoard + hand.size > 1;
 }
 
+int PlayableCells(const BoardState& b) {
+  int n = 0;
+  for (int y = 0; y < b.Row(); ++y)
+    for (int x = 0; x < b.Col(); ++x) n += !b.IsBlank({x, y});
+  return n;
+}
+FixedList<int32_t, kCells> Numbers(const BoardState& b) {
+  std::array<int32_t, kCells> v{};
+  int n = 0;
+  for (int y = 0; y < b.Row(); ++y)
+    for (int x = 0; x < b.Col(); ++x)
+      if (b.HasCard({x, y})) v[static_cast<size_t>(n++)] = b.Number({x, y});
+  std::sort(v.begin(), v.begin() + n);
+  FixedList<int32_t, kCells> out;
+  for (int i = 0; i < n; ++i) out.push_back(v[static_cast<size_t>(i)]);
+  return out;
+}
+
+// The hand and the board's numbers without their places: a placement of h absorbs a
+// copies of h, then b copies of h + a, and so on, at most four cards in all, and may stop
+// after any step; the card goes down while the board has a free cell. Every real line of
+// play is one of these, so a state this cannot clear cannot clear at all. Its states are
+// few (multisets of small numbers), and one answer serves every board with the same
+// numbers, so it cuts whole families of placements that the board-level tests let by.
+class Relaxation {
+ public:
+  Relaxation(int playableCells, int32_t minFinal) : playable_(playableCells), minFinal_(minFinal) {}
+
+  // `board`: the board's numbers, ascending.
+  bool Alive(const FixedList<int32_t, kCells>& board, const Hand& hand) {
+    if (hand.size == 0) return board.size() == 1 && board[0] >= minFinal_;
+    // The last card is the last one put down, grown by the at most four it absorbs.
+    if (hand[hand.size - 1] + kMaxAbsorbed < minFinal_) return false;
+    const int n = static_cast<int>(board.size());
+    if (n >= playable_) return false;  // no free cell to put a card on
+    if (n > (kMaxAbsorbed - 1) * hand.size + 1) return false;
+    if (n > 0 && board[0] < hand[0]) return false;
+    Key key;
+    for (int i = 0; i < n; ++i) key.bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(board[static_cast<size_t>(i)] + 1);
+    for (int i = 0; i < hand.size; ++i) key.bytes[static_cast<size_t>(kCells + i)] = static_cast<uint8_t>(hand[i] + 1);
+    if (const Entry* found = memo_.Find(key)) return found->count > 0;
+    bool alive = false;
+    for (int i = 0; i < hand.size && !alive; ++i) {
+      if (i > 0 && hand[i] == hand[i - 1]) continue;
+      alive = Chain(board, hand.Without(i), hand[i], 0);
+    }
+    memo_.Insert(key, Entry{alive ? 1u : 0u, 0});
+    return alive;
+  }
+
+ private:
+  bool Chain(const FixedList<int32_t, kCells>& board, const Hand& rest, int32_t current, int absorbed) {
+    int first = 0;
+    const int n = static_cast<int>(board.size());
+    while (first < n && board[static_cast<size_t>(first)] < current) ++first;
+    int same = 0;
+    while (first + same < n && board[static_cast<size_t>(first + same)] == current) ++same;
+    {  // stop here: the survivor joins the board
+      FixedList<int32_t, kCells> next;
+      if (n + 1 <= kCells) {
+        for (int i = 0; i < first; ++i) next.push_back(board[static_cast<size_t>(i)]);
+        next.push_back(current);
+        for (int i = first; i < n; ++i) next.push_back(board[static_cast<size_t>(i)]);
+        if (Alive(next, rest)) return true;
+      }
+    }
+    for (int a = 1; a <= same && absorbed + a <= kMaxAbsorbed; ++a) {
+      FixedList<int32_t, kCells> next;
+      for (int i = 0; i < n; ++i)
+        if (i < first || i >= first + a) next.push_back(board[static_cast<size_t>(i)]);
+      if (Chain(next, rest, current + a, absorbed + a)) return true;
+    }
+    return false;
+  }
+
+  int playable_;
+  int32_t minFinal_;
+  Memo memo_;
+};
+
+// The board's symmetries that keep every hole a hole (holes never change). Two states
+// one of them maps onto each other have the same clearing sequences, mapped move by
+// move, so they share one memo entry: the smallest encoding among the images.
+class Symmetry {
+ public:
+  explicit Symmetry(const BoardState& b) {
+    const int c = b.Col(), r = b.Row();
+    using Map = BoardCoordinate (*)(BoardCoordinate, int, int);
+    std::vector<Map> maps = {
+        [](BoardCoordinate p, int, int) { return p; },
+        [](BoardCoordinate p, int cc, int) { return BoardCoordinate{cc - 1 - p.x, p.y}; },
+        [](BoardCoordinate p, int, int rr) { return BoardCoordinate{p.x, rr - 1 - p.y}; },
+        [](BoardCoordinate p, int cc, int rr) { return BoardCoordinate{cc - 1 - p.x, rr - 1 - p.y}; },
+    };
+    if (c == r) {
+      maps.push_back([](BoardCoordinate p, int, int) { return BoardCoordinate{p.y, p.x}; });
+      maps.push_back([](BoardCoordinate p, int cc, int rr) { return BoardCoordinate{cc - 1 - p.y, rr - 1 - p.x}; });
+      maps.push_back([](BoardCoordinate p, int cc, int) { return BoardCoordinate{cc - 1 - p.y, p.x}; });
+      maps.push_back([](BoardCoordinate p, int, int rr) { return BoardCoordinate{p.y, rr - 1 - p.x}; });
+    }
+    for (size_t m = 1; m < maps.size(); ++m) {
+      std::array<uint8_t, kCells> to{};
+      bool keeps = true;
+      for (int y = 0; y < r && keeps; ++y)
+        for (int x = 0; x < c && keeps; ++x) {
+          const BoardCoordinate q = maps[m]({x, y}, c, r);
+          keeps = b.IsBlank(q) == b.IsBlank({x, y});
+          to[static_cast<size_t>(y * BoardState::MaxSide + x)] = static_cast<uint8_t>(q.y * BoardState::MaxSide + q.x);
+        }
+      if (keeps) maps_.push_back(to);
+    }
+    for (int y = 0; y < r; ++y)
+      for (int x = 0; x < c; ++x) cells_.push_back(static_cast<uint8_t>(y * BoardState::MaxSide + x));
+  }
+
+  // Rewrites the board part of `k` to the smallest of its images.
+  void Canonical(Key& k) const {
+    if (maps_.empty()) return;
+    std::array<uint8_t, kCells> best{}, image{};
+    std::memcpy(best.data(), k.bytes.data(), kCells);
+    for (const auto& to : maps_) {
+      image.fill(0);
+      for (uint8_t i : cells_) image[to[i]] = k.bytes[i];
+      if (std::memcmp(image.data(), best.data(), kCells) < 0) best = image;
+    }
+    std::memcpy(k.bytes.data(), best.data(), kCells);
+  }
+
+ private:
+  std::vector<std::array<uint8_t, kCells>> maps_;  // cell index to image index, identity left out
+  std::vector<uint8_t> cells_;
+};
+
 class Search {
  public:
-  Search(const Solver::Options& o, Solver::Result& r) : opt_(o), res_(r) {}
+  // Counting adds up the clearing sequences of every state, up to the cap. Deciding only
+  // asks whether a state clears with a last card of at least `minFinal`, and stops at the
+  // first clearing move.
+  enum class Mode { Count, Decide };
+  Search(const Solver::Options& o, Solver::Result& r, const BoardState& start, Mode mode, int32_t minFinal)
+      : opt_(o), res_(r), mode_(mode), minFinal_(minFinal), relaxation_(PlayableCells(start), minFinal),
+        symmetry_(start) {}
 
   // `b` holds no hand of its own; `hand` is the rest of the deck.
   Entry Visit(const BoardState& b, const Hand& hand) {
     const int32_t shown = ShownMax(b, hand);
     res_.maxNumber = std::max(res_.maxNumber, shown);
-    if (hand.size == 0) return Rules::IsCleared(b) ? Entry{1, shown} : Entry{};
+    if (hand.size == 0) return Rules::IsCleared(b) && shown >= minFinal_ ? Entry{1, shown} : Entry{};
+    if (saturated_) return Entry{};
     // Most children are dead; telling so costs less than a memo look-up, so dead states
     // are never stored.
-    if (opt_.prune && Dead(b, hand)) return Entry{};
-    const Key key = Encode(b, hand);
+    if (opt_.prune && (Dead(b, hand) || !relaxation_.Alive(Numbers(b), hand))) return Entry{};
+    const Key key = KeyOf(b, hand);
     if (const Entry* found = memo_.Find(key)) return *found;
     if (memo_.size() >= opt_.stateLimit) {
       res_.complete = false;
@@ -241,27 +381,128 @@ class Search {
           BoardState next = b;
           Rules::ResolvePlacement(next, {x, y}, hand[i]);
           const Entry c = Visit(next, rest);
+          // A state reached from the start with the capped count makes the start's count
+          // the cap too; what is left half-counted is never stored.
+          if (saturated_) return Entry{};
           if (c.count == 0) continue;
           e.count = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{e.count} + c.count, opt_.solutionCap));
           e.clearMax = std::max({e.clearMax, c.clearMax, shown});
+          if (mode_ == Mode::Decide) {
+            memo_.Insert(key, e);
+            return e;
+          }
+          if (e.count >= opt_.solutionCap) {
+            saturated_ = true;
+            return e;
+          }
         }
     }
     memo_.Insert(key, e);
     return e;
   }
 
-  // Whether a state, as the search left it, still clears.
-  bool Clears(const BoardState& b, const Hand& hand) const {
-    if (hand.size == 0) return Rules::IsCleared(b);
-    const Entry* e = memo_.Find(Encode(b, hand));
-    return e && e->count > 0;
-  }
+  bool Saturated() const { return saturated_; }
   size_t Size() const { return memo_.size(); }
 
  private:
+  Key KeyOf(const BoardState& b, const Hand& hand) const {
+    Key k = Encode(b, hand);
+    symmetry_.Canonical(k);
+    return k;
+  }
+
   const Solver::Options& opt_;
   Solver::Result& res_;
+  Mode mode_;
+  int32_t minFinal_;
+  bool saturated_ = false;
   Memo memo_;
+  Relaxation relaxation_;
+  Symmetry symmetry_;
+};
+
+// The largest number any board reachable from the start shows, dead ends included.
+// Numbers in play never fall, and a card grows only while it is put down, by the at most
+// four cards it absorbs; so from a state the largest number to come is bounded by the
+// same play over the numbers without their places (bounded by free cells only), and
+// lines whose bound cannot beat the best seen so far are left out.
+class Reach {
+ public:
+  Reach(const Solver::Options& o, Solver::Result& r, const BoardState& start)
+      : opt_(o), res_(r), playable_(PlayableCells(start)), symmetry_(start) {}
+
+  void Visit(const BoardState& b, const Hand& hand) {
+    res_.maxNumber = std::max(res_.maxNumber, ShownMax(b, hand));
+    if (hand.size == 0 || stopped_) return;
+    if (opt_.prune && Dead(b, hand)) return;
+    if (Bound(Numbers(b), hand) <= res_.maxNumber) return;
+    Key key = Encode(b, hand);
+    symmetry_.Canonical(key);
+    if (seen_.Find(key)) return;
+    if (seen_.size() >= opt_.stateLimit) {
+      res_.complete = false;
+      stopped_ = true;
+      return;
+    }
+    seen_.Insert(key, Entry{1, 0});
+    for (int i = 0; i < hand.size; ++i) {
+      if (i > 0 && hand[i] == hand[i - 1]) continue;
+      const Hand rest = hand.Without(i);
+      for (int y = 0; y < b.Row(); ++y)
+        for (int x = 0; x < b.Col(); ++x) {
+          if (!Rules::CanPlace(b, {x, y})) continue;
+          BoardState next = b;
+          Rules::ResolvePlacement(next, {x, y}, hand[i]);
+          Visit(next, rest);
+        }
+    }
+  }
+  size_t Size() const { return seen_.size() + bounds_.size(); }
+
+ private:
+  int32_t Bound(const FixedList<int32_t, kCells>& board, const Hand& hand) {
+    int32_t shown = hand.size > 0 ? hand[hand.size - 1] : 0;
+    if (!board.empty()) shown = std::max(shown, board.back());
+    if (hand.size == 0 || static_cast<int>(board.size()) >= playable_) return shown;
+    Key key;
+    for (size_t i = 0; i < board.size(); ++i) key.bytes[i] = static_cast<uint8_t>(board[i] + 1);
+    for (int i = 0; i < hand.size; ++i) key.bytes[static_cast<size_t>(kCells + i)] = static_cast<uint8_t>(hand[i] + 1);
+    if (const Entry* found = bounds_.Find(key)) return found->clearMax;
+    int32_t best = shown;
+    for (int i = 0; i < hand.size; ++i) {
+      if (i > 0 && hand[i] == hand[i - 1]) continue;
+      best = std::max(best, Chain(board, hand.Without(i), hand[i], 0));
+    }
+    bounds_.Insert(key, Entry{1, best});
+    return best;
+  }
+  int32_t Chain(const FixedList<int32_t, kCells>& board, const Hand& rest, int32_t current, int absorbed) {
+    const int n = static_cast<int>(board.size());
+    int first = 0;
+    while (first < n && board[static_cast<size_t>(first)] < current) ++first;
+    int same = 0;
+    while (first + same < n && board[static_cast<size_t>(first + same)] == current) ++same;
+    FixedList<int32_t, kCells> stop;
+    for (int i = 0; i < first; ++i) stop.push_back(board[static_cast<size_t>(i)]);
+    stop.push_back(current);
+    for (int i = first; i < n; ++i) stop.push_back(board[static_cast<size_t>(i)]);
+    int32_t best = Bound(stop, rest);
+    for (int a = 1; a <= same && absorbed + a <= kMaxAbsorbed; ++a) {
+      FixedList<int32_t, kCells> next;
+      for (int i = 0; i < n; ++i)
+        if (i < first || i >= first + a) next.push_back(board[static_cast<size_t>(i)]);
+      best = std::max(best, Chain(next, rest, current + a, absorbed + a));
+    }
+    return best;
+  }
+
+  const Solver::Options& opt_;
+  Solver::Result& res_;
+  int playable_;
+  Symmetry symmetry_;
+  bool stopped_ = false;
+  Memo seen_;
+  Memo bounds_;  // entry's clearMax holds the bound
 };
 
 void CheckEncodable(const BoardState& s) {
@@ -283,22 +524,11 @@ void CheckEncodable(const BoardState& s) {
 
 }  // namespace
 
-Solver::Result Solver::Solve(const BoardState& start, const Options& options) {
-  CheckEncodable(start);
-  Result res;
-  Search search(options, res);
-  BoardState board = start;
-  board.Hand.clear();
-  const Entry root = search.Visit(board, Hand::Of(start.Hand));
-  res.states = search.Size();
-  res.solutions = root.count;
-  res.solvable = root.count > 0;
-  res.capped = root.count >= options.solutionCap;
-  res.clearingMaxNumber = root.count > 0 ? root.clearMax : 0;
-  if (!res.solvable || start.Hand.empty()) return res;
+namespace {
 
-  // Walk the first clearing sequence through the memo, in deal order then cell order.
-  std::vector<int32_t> dealt = start.Hand;
+// Walks the first clearing sequence, in deal order then cell order, asking `search`
+// (whose memo holds most answers already) which moves still clear.
+void WalkFirstSolution(Search& search, BoardState board, std::vector<int32_t> dealt, Solver::Result& res) {
   while (!dealt.empty()) {
     bool advanced = false;
     for (size_t i = 0; i < dealt.size() && !advanced; ++i) {
@@ -310,18 +540,73 @@ Solver::Result Solver::Solve(const BoardState& start, const Options& options) {
           if (!Rules::CanPlace(board, {x, y})) continue;
           BoardState next = board;
           const Rules::Placement p = Rules::ResolvePlacement(next, {x, y}, dealt[i]);
-          if (!search.Clears(next, restHand)) continue;
-          res.firstSolution.push_back(Move{i, dealt[i], {x, y}});
+          if (search.Visit(next, restHand).count == 0) continue;
+          res.firstSolution.push_back(Solver::Move{i, dealt[i], {x, y}});
           res.longestChain = std::max(res.longestChain, static_cast<int>(p.steps.size()));
           board = next;
           dealt = std::move(rest);
           advanced = true;
         }
     }
-    if (!advanced) break;  // cannot happen: the root clears
+    if (!advanced) break;  // only when a state limit cut an answer short
   }
   for (int y = 0; y < board.Row(); ++y)
     for (int x = 0; x < board.Col(); ++x)
       if (board.HasCard({x, y})) res.finalNumber = board.Number({x, y});
+}
+
+// The searches above saw only lines that can still clear, and their children. The
+// largest number reported is the one over every state the board-level cuts leave open
+// and its children; the rest of them is searched for numbers above the best seen.
+void FinishMaxNumber(const Solver::Options& options, Solver::Result& res, const BoardState& board, const Hand& hand,
+                     const BoardState& start) {
+  Reach reach(options, res, start);
+  reach.Visit(board, hand);
+  res.states += reach.Size();
+}
+
+}  // namespace
+
+Solver::Result Solver::Solve(const BoardState& start, const Options& options) {
+  CheckEncodable(start);
+  Result res;
+  BoardState board = start;
+  board.Hand.clear();
+  const Hand hand = Hand::Of(start.Hand);
+  Search count(options, res, start, Search::Mode::Count, 0);
+  const Entry root = count.Visit(board, hand);
+  res.states += count.Size();
+  if (!count.Saturated()) {
+    res.solutions = root.count;
+    res.solvable = root.count > 0;
+    res.capped = root.count >= options.solutionCap;
+    res.clearingMaxNumber = root.count > 0 ? root.clearMax : 0;
+    if (res.solvable && !start.Hand.empty()) WalkFirstSolution(count, board, start.Hand, res);
+    FinishMaxNumber(options, res, board, hand, start);
+    return res;
+  }
+
+  // The count reached the cap before the search saw every state, so the rest is asked
+  // as yes-or-no questions, which stop at the first clearing move of each state.
+  res.solutions = options.solutionCap;
+  res.solvable = true;
+  res.capped = true;
+  Search decide(options, res, start, Search::Mode::Decide, 0);
+  WalkFirstSolution(decide, board, start.Hand, res);
+  res.states += decide.Size();
+  // Numbers in play never fall (a card absorbs only what shows its own number and rises
+  // past it), so the largest number along a clearing sequence is its last card: the last
+  // one put down plus the at most four it absorbs. Try the larger ones first.
+  res.clearingMaxNumber = res.finalNumber;
+  for (int32_t goal = hand[hand.size - 1] + kMaxAbsorbed; goal > res.finalNumber; --goal) {
+    Search higher(options, res, start, Search::Mode::Decide, goal);
+    const bool reaches = higher.Visit(board, hand).count > 0;
+    res.states += higher.Size();
+    if (reaches) {
+      res.clearingMaxNumber = goal;
+      break;
+    }
+  }
+  FinishMaxNumber(options, res, board, hand, start);
   return res;
 }
