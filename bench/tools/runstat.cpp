@@ -1,9 +1,13 @@
-// Runs a command several times and prints its median wall time and peak memory, read
-// from the kernel's accounting of the finished child (wait4), so no timing tool is needed.
+// Runs commands several times and prints each one's median wall time and peak memory,
+// read from the kernel's accounting of the finished child (wait4), so no timing tool is
+// needed.
 // Usage: runstat [-n RUNS] [-w WARMUP_RUNS] [-s SETUP_SHELL_COMMAND] -- COMMAND [ARGS...]
-// Output, one line: runs=N median_ms=.. min_ms=.. max_ms=.. rss_kb=<median> rss_max_kb=..
-// The setup command (not timed) runs before every run, e.g. to empty a data folder; the
-// command's standard output and error go to /dev/null.
+//        [::: COMMAND [ARGS...]]...
+// Several commands separated by ":::" run in turn, one run of each per round, so that a
+// change in the machine's load falls on all of them alike.
+// Output, one line per command: runs=N median_ms=.. min_ms=.. max_ms=.. rss_kb=<median>
+// rss_max_kb=.. The setup command (not timed) runs before every run, e.g. to empty a
+// data folder; the commands' standard output and error go to /dev/null.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -72,22 +76,39 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: runstat [-n RUNS] [-w WARMUP_RUNS] [-s SETUP] -- COMMAND [ARGS...]\n");
     return 2;
   }
-  char** cmd = argv + i;
-  std::vector<double> ms;
-  std::vector<long> rss;
-  for (int k = 0; k < warmup + runs; ++k) {
-    if (Shell(setup) != 0) {
-      std::fprintf(stderr, "runstat: setup failed\n");
-      return 1;
+  // Split the rest at ":::" into argv-style, null-terminated commands.
+  std::vector<std::vector<char*>> cmds(1);
+  for (; i < argc; ++i) {
+    if (std::strcmp(argv[i], ":::") == 0) {
+      cmds.emplace_back();
+      continue;
     }
-    const auto [t, kb] = RunOnce(cmd);
-    if (t < 0) return 1;
-    if (k < warmup) continue;  // page cache and dynamic loader warmed
-    ms.push_back(t);
-    rss.push_back(kb);
+    cmds.back().push_back(argv[i]);
   }
-  std::printf("runs=%d median_ms=%.2f min_ms=%.2f max_ms=%.2f rss_kb=%ld rss_max_kb=%ld\n", runs, Median(ms),
-              *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), Median(rss),
-              *std::max_element(rss.begin(), rss.end()));
+  for (auto& c : cmds) {
+    if (c.empty()) {
+      std::fprintf(stderr, "runstat: empty command\n");
+      return 2;
+    }
+    c.push_back(nullptr);
+  }
+  std::vector<std::vector<double>> ms(cmds.size());
+  std::vector<std::vector<long>> rss(cmds.size());
+  for (int k = 0; k < warmup + runs; ++k)
+    for (size_t c = 0; c < cmds.size(); ++c) {
+      if (Shell(setup) != 0) {
+        std::fprintf(stderr, "runstat: setup failed\n");
+        return 1;
+      }
+      const auto [t, kb] = RunOnce(cmds[c].data());
+      if (t < 0) return 1;
+      if (k < warmup) continue;  // page cache and dynamic loader warmed
+      ms[c].push_back(t);
+      rss[c].push_back(kb);
+    }
+  for (size_t c = 0; c < cmds.size(); ++c)
+    std::printf("runs=%d median_ms=%.2f min_ms=%.2f max_ms=%.2f rss_kb=%ld rss_max_kb=%ld\n", runs, Median(ms[c]),
+                *std::min_element(ms[c].begin(), ms[c].end()), *std::max_element(ms[c].begin(), ms[c].end()),
+                Median(rss[c]), *std::max_element(rss[c].begin(), rss[c].end()));
   return 0;
 }
