@@ -350,16 +350,24 @@ SDL_Surface* SdlRenderer::ReadFrame() {
 }
 
 void SdlRenderer::SaveScreenshot(const std::string& path) {
-  SDL_Surface* s = ReadFrame();
+  if (!hasFrame_) Render(*rt_);
+  // Off-screen the frame itself is written, without a copy of it (a frame's worth of
+  // memory and time at start-up, when the first screenshot is taken).
+  SDL_Surface* s = window_ ? ReadFrame() : surface_;
   if (!s) Fail("cannot read the frame");
   // Opaque output: the frame's alpha channel carries nothing worth keeping.
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetSurfaceBlendMode(s, &mode);
   SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
   for (int y = 0; y < s->h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch);
     for (int x = 0; x < s->w; ++x) row[x] |= 0xff000000u;
   }
   const int rc = IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
+  if (s != surface_)
+    SDL_FreeSurface(s);
+  else
+    SDL_SetSurfaceBlendMode(s, mode);
   if (rc != 0) throw PlatformError("cannot write screenshot " + path + ": " + IMG_GetError());
 }
 
