@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <array>
 #include <cstring>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -174,43 +175,48 @@ bool NeedsMoreChains(const BoardState& b, int handSize) {
   return false;
 }
 
+// The cuts above that look at numbers only; `values` ascending.
+bool NumbersDead(const int32_t* values, int onBoard, const Hand& hand) {
+  if (hand.size == 0) return onBoard != 1;
+  if (onBoard > 0 && values[0] < hand[0]) return true;
+  if (onBoard > (kMaxAbsorbed - 1) * hand.size + 1) return true;
+  // Hall's condition over runs of board numbers: the cards numbered a..b need their
+  // absorbers among the hand cards numbered a - 3..b, at most four cards each.
+  for (int i = 0; i < onBoard; ++i) {
+    if (i > 0 && values[i] == values[i - 1]) continue;
+    const int32_t lo = values[i] - (kMaxAbsorbed - 1);
+    int first = 0;
+    while (first < hand.size && hand[first] < lo) ++first;
+    int past = first;
+    for (int j = i; j < onBoard; ++j) {
+      while (past < hand.size && hand[past] <= values[j]) ++past;
+      if (j - i + 1 > kMaxAbsorbed * (past - first)) return true;
+    }
+  }
+  const int32_t minAll = hand[0];
+  int minCount = 0;
+  for (int i = 0; i < hand.size && hand[i] == minAll; ++i) ++minCount;
+  for (int i = 0; i < onBoard && values[i] == minAll; ++i) ++minCount;
+  return minCount == 1 && onBoard + hand.size > 1;
+}
+
 bool Dead(const BoardState& b, const Hand& hand) {
   if (hand.size == 0) return !Rules::IsCleared(b);
-  const int32_t minHand = hand[0];
   int onBoard = 0;
-  int minCount = 0;
-  int32_t minAll = minHand;
   std::array<int32_t, kCells> values{};
   for (int y = 0; y < b.Row(); ++y)
     for (int x = 0; x < b.Col(); ++x) {
       const BoardCoordinate c{x, y};
       if (!b.HasCard(c)) continue;
       const int32_t v = b.Number(c);
-      if (v < minHand) return true;
+      if (v < hand[0]) return true;
       bool reachable = false;
       for (BoardCoordinate d : Rules::NeighbourOffsets) reachable = reachable || !b.IsBlank({x + d.x, y + d.y});
       if (!reachable) return true;
       values[static_cast<size_t>(onBoard++)] = v;
     }
-  if (onBoard > (kMaxAbsorbed - 1) * hand.size + 1) return true;
   std::sort(values.begin(), values.begin() + onBoard);
-  // Hall's condition over runs of board numbers: the cards numbered a..b need their
-  // absorbers among the hand cards numbered a - 3..b, at most four cards each.
-  for (int i = 0; i < onBoard; ++i) {
-    if (i > 0 && values[static_cast<size_t>(i)] == values[static_cast<size_t>(i) - 1]) continue;
-    const int32_t lo = values[static_cast<size_t>(i)] - (kMaxAbsorbed - 1);
-    int first = 0;
-    while (first < hand.size && hand[first] < lo) ++first;
-    int past = first;
-    for (int j = i; j < onBoard; ++j) {
-      while (past < hand.size && hand[past] <= values[static_cast<size_t>(j)]) ++past;
-      if (j - i + 1 > kMaxAbsorbed * (past - first)) return true;
-    }
-  }
-  if (NeedsMoreChains(b, hand.size)) return true;
-  for (int i = 0; i < hand.size && hand[i] == minAll; ++i) ++minCount;
-  for (int i = 0; i < onBoard && values[static_cast<size_t>(i)] == minAll; ++i) ++minCount;
-  return minCount == 1 && onBoard + hand.size > 1;
+  return NumbersDead(values.data(), onBoard, hand) || NeedsMoreChains(b, hand.size);
 }
 
 int PlayableCells(const BoardState& b) {
@@ -464,6 +470,8 @@ class Reach {
     int32_t shown = hand.size > 0 ? hand[hand.size - 1] : 0;
     if (!board.empty()) shown = std::max(shown, board.back());
     if (hand.size == 0 || static_cast<int>(board.size()) >= playable_) return shown;
+    // A state the cuts close is itself counted, its children are not.
+    if (NumbersDead(board.begin(), static_cast<int>(board.size()), hand)) return shown;
     Key key;
     for (size_t i = 0; i < board.size(); ++i) key.bytes[i] = static_cast<uint8_t>(board[i] + 1);
     for (int i = 0; i < hand.size; ++i) key.bytes[static_cast<size_t>(kCells + i)] = static_cast<uint8_t>(hand[i] + 1);
@@ -562,6 +570,7 @@ void FinishMaxNumber(const Solver::Options& options, Solver::Result& res, const 
                      const BoardState& start) {
   Reach reach(options, res, start);
   reach.Visit(board, hand);
+  if (std::getenv("SOLVER_DEBUG")) std::fprintf(stderr, "reach %zu before %zu\n", reach.Size(), res.states);
   res.states += reach.Size();
 }
 
