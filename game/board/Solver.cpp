@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <array>
 #include <cstring>
-#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -378,12 +377,16 @@ class Search {
       return Entry{};
     }
     Entry e;
+    // Placements that merge first: they shrink the board, so clearing lines come early,
+    // which is what ends a yes-or-no question or a count at the cap.
+    for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < hand.size; ++i) {
       if (i > 0 && hand[i] == hand[i - 1]) continue;  // same number, same moves
       const Hand rest = hand.Without(i);
       for (int y = 0; y < b.Row(); ++y)
         for (int x = 0; x < b.Col(); ++x) {
           if (!Rules::CanPlace(b, {x, y})) continue;
+          if (Rules::MergeTargets(b, {x, y}, hand[i]).empty() != (pass == 1)) continue;
           BoardState next = b;
           Rules::ResolvePlacement(next, {x, y}, hand[i]);
           const Entry c = Visit(next, rest);
@@ -570,8 +573,39 @@ void FinishMaxNumber(const Solver::Options& options, Solver::Result& res, const 
                      const BoardState& start) {
   Reach reach(options, res, start);
   reach.Visit(board, hand);
-  if (std::getenv("SOLVER_DEBUG")) std::fprintf(stderr, "reach %zu before %zu\n", reach.Size(), res.states);
   res.states += reach.Size();
+}
+
+// Follows the line a yes-or-no search found, move by move in its own order: every move
+// it tried before the clearing one is already known not to clear.
+void WalkFoundSolution(Search& search, BoardState board, std::vector<int32_t> dealt, Solver::Result& res) {
+  while (!dealt.empty()) {
+    const Hand hand = Hand::Of(dealt);
+    bool advanced = false;
+    for (int pass = 0; pass < 2 && !advanced; ++pass)
+      for (int i = 0; i < hand.size && !advanced; ++i) {
+        if (i > 0 && hand[i] == hand[i - 1]) continue;
+        const Hand rest = hand.Without(i);
+        for (int y = 0; y < board.Row() && !advanced; ++y)
+          for (int x = 0; x < board.Col() && !advanced; ++x) {
+            if (!Rules::CanPlace(board, {x, y})) continue;
+            if (Rules::MergeTargets(board, {x, y}, hand[i]).empty() != (pass == 1)) continue;
+            BoardState next = board;
+            const Rules::Placement p = Rules::ResolvePlacement(next, {x, y}, hand[i]);
+            if (search.Visit(next, rest).count == 0) continue;
+            const size_t index = static_cast<size_t>(std::find(dealt.begin(), dealt.end(), hand[i]) - dealt.begin());
+            res.firstSolution.push_back(Solver::Move{index, hand[i], {x, y}});
+            res.longestChain = std::max(res.longestChain, static_cast<int>(p.steps.size()));
+            board = next;
+            dealt.erase(dealt.begin() + static_cast<std::ptrdiff_t>(index));
+            advanced = true;
+          }
+      }
+    if (!advanced) break;  // only when a state limit cut an answer short
+  }
+  for (int y = 0; y < board.Row(); ++y)
+    for (int x = 0; x < board.Col(); ++x)
+      if (board.HasCard({x, y})) res.finalNumber = board.Number({x, y});
 }
 
 }  // namespace
@@ -601,7 +635,8 @@ Solver::Result Solver::Solve(const BoardState& start, const Options& options) {
   res.solvable = true;
   res.capped = true;
   Search decide(options, res, start, Search::Mode::Decide, 0);
-  WalkFirstSolution(decide, board, start.Hand, res);
+  decide.Visit(board, hand);
+  WalkFoundSolution(decide, board, start.Hand, res);
   res.states += decide.Size();
   // Numbers in play never fall (a card absorbs only what shows its own number and rises
   // past it), so the largest number along a clearing sequence is its last card: the last

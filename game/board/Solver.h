@@ -9,8 +9,9 @@
 // Exhaustive search of a level through the same rules the referee plays by. Any hand
 // card may be dragged at any time, so the hand is played in any order. Two hand cards
 // with the same number are the same move; a move is a number put on a cell. States are
-// memoised by board and remaining hand, and lines of play that can no longer clear are
-// cut early (see Solver.cpp), which keeps 5 x 5 boards with 10-card hands tractable.
+// memoised by board and remaining hand, up to the board's symmetries, and lines of play
+// that can no longer clear are cut early (see Solver.cpp); counting ends once it reaches
+// the cap. This keeps 5 x 5 boards with 10-card hands, open ones included, tractable.
 class Solver {
  public:
   struct Move {
@@ -27,9 +28,13 @@ class Solver {
     bool solvable = false;
     uint32_t solutions = 0;        // distinct clearing sequences, at most solutionCap
     bool capped = false;           // solutions reached the cap
-    int32_t maxNumber = 0;         // largest number on any board the search visits, hand included
+    // Largest number, hand included, on any board reached through states the board-level
+    // cuts leave open (the cuts of a whole search without the number-only shortcuts).
+    int32_t maxNumber = 0;
     int32_t clearingMaxNumber = 0; // largest number shown along some clearing sequence; 0 when none
-    std::vector<Move> firstSolution;  // the first clearing sequence in hand order, then cell order
+    // The first clearing sequence in hand order, then cell order; when the count reaches
+    // the cap, the one the search found first instead.
+    std::vector<Move> firstSolution;
     int32_t finalNumber = 0;       // the last card's number after the first solution
     int longestChain = 0;          // most merge steps of one placement in the first solution
     size_t states = 0;             // states memoised

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -130,6 +131,154 @@ TEST(Solver, CutsAgreeWithTheFullSearch) {
     solvable += cut.solvable;
   }
   EXPECT_GT(solvable, 20);  // the sample must hold clearable boards to compare
+}
+
+// Replays a solution from the start and tells whether it clears, ending on `final`.
+bool Replays(const BoardState& start, const std::vector<Solver::Move>& moves, int32_t& final) {
+  BoardState b = start;
+  for (const auto& m : moves) {
+    if (m.handIndex >= b.Hand.size() || b.Hand[m.handIndex] != m.number || !b.IsFree(m.cell)) return false;
+    Rules::PlayHandCard(b, m.handIndex, m.cell);
+  }
+  for (int y = 0; y < b.Row(); ++y)
+    for (int x = 0; x < b.Col(); ++x)
+      if (b.HasCard({x, y})) final = b.Number({x, y});
+  return Rules::IsCleared(b);
+}
+
+TEST(Solver, ClearsAnOpenFiveByFiveWithTenCards) {
+  // Built forwards along a snake: 1 and 1 make 2, each next card meets the survivor's
+  // number and adds one, so the ten cards end as one 10. Dealt out of order.
+  BoardState start(5, 5);
+  start.Hand = {9, 1, 8, 2, 7, 3, 6, 4, 5, 1};
+  const Solver::Result r = Solver::Solve(start);
+  EXPECT_TRUE(r.complete);
+  ASSERT_TRUE(r.solvable);
+  EXPECT_GT(r.solutions, 0u);
+  ASSERT_EQ(r.firstSolution.size(), start.Hand.size());
+  int32_t final = 0;
+  EXPECT_TRUE(Replays(start, r.firstSolution, final));
+  EXPECT_EQ(final, r.finalNumber);
+  EXPECT_GE(r.clearingMaxNumber, r.finalNumber);
+  EXPECT_GE(r.maxNumber, r.clearingMaxNumber);
+}
+
+TEST(Solver, CountsAnOpenFiveByFiveUpToTheCap) {
+  // Ten 1s clear in many ways on an open board (any two neighbours make a 2, and so on):
+  // far more than the cap, so the count stops there with a solution that replays.
+  BoardState start(5, 5);
+  start.Hand = std::vector<int32_t>(10, 1);
+  const Solver::Result r = Solver::Solve(start);
+  EXPECT_TRUE(r.complete);
+  EXPECT_EQ(r.solutions, Solver::Options{}.solutionCap);
+  EXPECT_TRUE(r.capped);
+  int32_t final = 0;
+  EXPECT_TRUE(Replays(start, r.firstSolution, final));
+  EXPECT_EQ(final, r.finalNumber);
+}
+
+TEST(Solver, ProvesAnOpenFiveByFiveCannotClear) {
+  // Nine 1s and a 9. A survivor rises by at most four in its placement, so nothing that
+  // grows from a 1 reaches 9 and the 9 is never absorbed: it has to be the last card
+  // down, absorbing everything else, which must then show 9 — but the 1s reach 5 at most.
+  BoardState start(5, 5);
+  start.Hand = {1, 1, 1, 1, 9, 1, 1, 1, 1, 1};
+  const Solver::Result r = Solver::Solve(start);
+  EXPECT_TRUE(r.complete);
+  EXPECT_FALSE(r.solvable);
+  EXPECT_EQ(r.solutions, 0u);
+  EXPECT_TRUE(r.firstSolution.empty());
+  // With a hole in each corner the numbers are the same, and so is the answer.
+  BoardState holed = start;
+  for (BoardCoordinate c : {BoardCoordinate{0, 0}, {4, 0}, {0, 4}, {4, 4}}) holed.SetBlank(c);
+  const Solver::Result h = Solver::Solve(holed);
+  EXPECT_TRUE(h.complete);
+  EXPECT_FALSE(h.solvable);
+}
+
+// The plain rules, no memo, no cuts: every distinct move (a number on a free cell).
+struct Brute {
+  uint64_t solutions = 0;
+  int32_t clearingMax = 0;  // largest last card over the clearing sequences
+  int32_t shownMax = 0;     // largest number on any reachable board, hand included
+};
+
+void BruteForce(const BoardState& b, Brute& out) {
+  for (int32_t h : b.Hand) out.shownMax = std::max(out.shownMax, h);
+  for (int y = 0; y < b.Row(); ++y)
+    for (int x = 0; x < b.Col(); ++x) out.shownMax = std::max(out.shownMax, b.Number({x, y}));
+  if (b.Hand.empty()) {
+    if (Rules::IsCleared(b)) {
+      ++out.solutions;
+      for (int y = 0; y < b.Row(); ++y)
+        for (int x = 0; x < b.Col(); ++x) out.clearingMax = std::max(out.clearingMax, b.Number({x, y}));
+    }
+    return;
+  }
+  for (size_t i = 0; i < b.Hand.size(); ++i) {
+    if (std::find(b.Hand.begin(), b.Hand.begin() + static_cast<std::ptrdiff_t>(i), b.Hand[i]) !=
+        b.Hand.begin() + static_cast<std::ptrdiff_t>(i))
+      continue;  // an earlier card shows the same number: the same moves
+    for (int y = 0; y < b.Row(); ++y)
+      for (int x = 0; x < b.Col(); ++x) {
+        if (!b.IsFree({x, y})) continue;
+        BoardState next = b;
+        Rules::PlayHandCard(next, i, {x, y});
+        BruteForce(next, out);
+      }
+  }
+}
+
+TEST(Solver, AgreesWithPlainBruteForceOnTinyBoards) {
+  std::mt19937 rng(77);
+  int solvable = 0, overCap = 0;
+  for (int round = 0; round < 1200; ++round) {
+    const int cols = 2 + static_cast<int>(rng() % 2), rows = 2;
+    BoardState b(cols, rows);
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < cols; ++x) {
+        const unsigned roll = rng() % 10;
+        if (roll < 1)
+          b.SetBlank({x, y});
+        else if (roll < 4)
+          b.SetCard({x, y}, 1 + static_cast<int32_t>(rng() % 3));
+      }
+    const int hand = 1 + static_cast<int>(rng() % 4);
+    for (int i = 0; i < hand; ++i) b.Hand.push_back(1 + static_cast<int32_t>(rng() % 3));
+    Brute brute;
+    BruteForce(b, brute);
+    const std::string at = "round " + std::to_string(round);
+
+    const Solver::Result r = Solver::Solve(b);
+    ASSERT_TRUE(r.complete) << at;
+    ASSERT_EQ(r.solutions, brute.solutions) << at;
+    ASSERT_EQ(r.solvable, brute.solutions > 0) << at;
+    if (r.solvable) {
+      ASSERT_EQ(r.clearingMaxNumber, brute.clearingMax) << at;
+      int32_t final = 0;
+      ASSERT_TRUE(Replays(b, r.firstSolution, final)) << at;
+    }
+    // A small cap stops the count early; the rest must still be right.
+    Solver::Options small;
+    small.solutionCap = 3;
+    const Solver::Result c = Solver::Solve(b, small);
+    ASSERT_EQ(c.solutions, std::min<uint64_t>(brute.solutions, 3)) << at;
+    ASSERT_EQ(c.capped, brute.solutions >= 3) << at;
+    if (c.solvable) {
+      ASSERT_EQ(c.clearingMaxNumber, brute.clearingMax) << at;
+      int32_t final = 0;
+      ASSERT_TRUE(Replays(b, c.firstSolution, final)) << at;
+      ASSERT_EQ(final, c.finalNumber) << at;
+    }
+    // Without cuts every reachable board is looked at.
+    Solver::Options full;
+    full.prune = false;
+    ASSERT_EQ(Solver::Solve(b, full).maxNumber, brute.shownMax) << at;
+    solvable += r.solvable;
+    overCap += brute.solutions >= 3;
+  }
+  EXPECT_GT(solvable, 50);  // the sample must hold clearable boards, and counts past the cap
+  EXPECT_GT(overCap, 20);
 }
 
 }  // namespace
