@@ -111,7 +111,9 @@ void BuildVersionCheck(eng::Runtime& rt, GameSkinType skin) {
 
   auto* panel = rt.CreateObject(boot_scene::Prompt, &canvasObj->transform());
   panel->AddComponent<eng::RectTransform>()->Stretch();  // dims and catches the whole screen
-  panel->AddComponent<eng::CanvasGroup>();
+  // Unseen until the prompt's own start has read the verdict, so a frame drawn before
+  // any step does not flash it.
+  panel->AddComponent<eng::CanvasGroup>()->alpha(0);
   panel->AddComponent<eng::UIImage>()->color({0, 0, 0, 0.6f});
   auto* prompt = panel->AddComponent<VersionUpdatePanel>();
 
