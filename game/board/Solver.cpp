@@ -377,40 +377,59 @@ class Search {
       return Entry{};
     }
     Entry e;
-    // Placements that merge first: they shrink the board, so clearing lines come early,
-    // which is what ends a yes-or-no question or a count at the cap.
-    for (int pass = 0; pass < 2; ++pass)
+    // A yes-or-no question tries placements that merge first: they shrink the board, so
+    // clearing lines come early. A count looks at every move anyway, in cell order.
+    const bool mergesFirst = mode_ == Mode::Decide;
+    for (int pass = 0; pass < (mergesFirst ? 2 : 1); ++pass)
     for (int i = 0; i < hand.size; ++i) {
       if (i > 0 && hand[i] == hand[i - 1]) continue;  // same number, same moves
       const Hand rest = hand.Without(i);
       for (int y = 0; y < b.Row(); ++y)
         for (int x = 0; x < b.Col(); ++x) {
           if (!Rules::CanPlace(b, {x, y})) continue;
-          if (Rules::MergeTargets(b, {x, y}, hand[i]).empty() != (pass == 1)) continue;
+          if (mergesFirst && Rules::MergeTargets(b, {x, y}, hand[i]).empty() != (pass == 1)) continue;
           BoardState next = b;
           Rules::ResolvePlacement(next, {x, y}, hand[i]);
+          line_.push_back({hand[i], {x, y}});
           const Entry c = Visit(next, rest);
-          // A state reached from the start with the capped count makes the start's count
-          // the cap too; what is left half-counted is never stored.
+          line_.pop_back();
+          // Once the sequences found reach the cap, so has the start's count; what is left
+          // half-counted is never stored.
           if (saturated_) return Entry{};
           if (c.count == 0) continue;
+          const uint32_t before = e.count;
           e.count = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{e.count} + c.count, opt_.solutionCap));
           e.clearMax = std::max({e.clearMax, c.clearMax, shown});
           if (mode_ == Mode::Decide) {
             memo_.Insert(key, e);
             return e;
           }
-          if (e.count >= opt_.solutionCap) {
+          found_ += e.count - before;
+          if (found_ >= opt_.solutionCap) {
+            // The moves down to here, and this one, start a clearing line whose rest the
+            // memo holds in full.
             saturated_ = true;
+            foundLine_ = line_;
+            foundLine_.push_back({hand[i], {x, y}});
             return e;
           }
         }
     }
     memo_.Insert(key, e);
+    found_ -= e.count;  // the parent adds it back as its own
     return e;
   }
 
   bool Saturated() const { return saturated_; }
+  const std::vector<std::pair<int32_t, BoardCoordinate>>& FoundLine() const { return foundLine_; }
+
+  // Whether a state clears, as far as the search has settled it, without searching.
+  bool Known(const BoardState& b, const Hand& hand) {
+    if (hand.size == 0) return Rules::IsCleared(b) && ShownMax(b, hand) >= minFinal_;
+    if (opt_.prune && (Dead(b, hand) || !relaxation_.Alive(Numbers(b), hand))) return false;
+    const Entry* e = memo_.Find(KeyOf(b, hand));
+    return e && e->count > 0;
+  }
   size_t Size() const { return memo_.size(); }
 
  private:
@@ -425,6 +444,11 @@ class Search {
   Mode mode_;
   int32_t minFinal_;
   bool saturated_ = false;
+  // The counts so far of the states on the path from the start, added up: each counts
+  // sequences the others do not (they part at different states), so the start's count
+  // is at least this much.
+  uint64_t found_ = 0;
+  std::vector<std::pair<int32_t, BoardCoordinate>> line_, foundLine_;  // (number, cell) from the start
   Memo memo_;
   Relaxation relaxation_;
   Symmetry symmetry_;
@@ -576,32 +600,35 @@ void FinishMaxNumber(const Solver::Options& options, Solver::Result& res, const 
   res.states += reach.Size();
 }
 
-// Follows the line a yes-or-no search found, move by move in its own order: every move
-// it tried before the clearing one is already known not to clear.
-void WalkFoundSolution(Search& search, BoardState board, std::vector<int32_t> dealt, Solver::Result& res) {
+// Follows the line along which the count reached the cap, then the memo, which holds
+// every state below that line in full: the first move that still clears, in the count's
+// own order.
+void WalkFoundLine(Search& search, BoardState board, std::vector<int32_t> dealt, Solver::Result& res) {
+  auto play = [&](int32_t number, BoardCoordinate cell) {
+    const size_t index = static_cast<size_t>(std::find(dealt.begin(), dealt.end(), number) - dealt.begin());
+    const Rules::Placement p = Rules::ResolvePlacement(board, cell, number);
+    res.firstSolution.push_back(Solver::Move{index, number, cell});
+    res.longestChain = std::max(res.longestChain, static_cast<int>(p.steps.size()));
+    dealt.erase(dealt.begin() + static_cast<std::ptrdiff_t>(index));
+  };
+  for (const auto& [number, cell] : search.FoundLine()) play(number, cell);
   while (!dealt.empty()) {
     const Hand hand = Hand::Of(dealt);
     bool advanced = false;
-    for (int pass = 0; pass < 2 && !advanced; ++pass)
-      for (int i = 0; i < hand.size && !advanced; ++i) {
-        if (i > 0 && hand[i] == hand[i - 1]) continue;
-        const Hand rest = hand.Without(i);
-        for (int y = 0; y < board.Row() && !advanced; ++y)
-          for (int x = 0; x < board.Col() && !advanced; ++x) {
-            if (!Rules::CanPlace(board, {x, y})) continue;
-            if (Rules::MergeTargets(board, {x, y}, hand[i]).empty() != (pass == 1)) continue;
-            BoardState next = board;
-            const Rules::Placement p = Rules::ResolvePlacement(next, {x, y}, hand[i]);
-            if (search.Visit(next, rest).count == 0) continue;
-            const size_t index = static_cast<size_t>(std::find(dealt.begin(), dealt.end(), hand[i]) - dealt.begin());
-            res.firstSolution.push_back(Solver::Move{index, hand[i], {x, y}});
-            res.longestChain = std::max(res.longestChain, static_cast<int>(p.steps.size()));
-            board = next;
-            dealt.erase(dealt.begin() + static_cast<std::ptrdiff_t>(index));
-            advanced = true;
-          }
-      }
-    if (!advanced) break;  // only when a state limit cut an answer short
+    for (int i = 0; i < hand.size && !advanced; ++i) {
+      if (i > 0 && hand[i] == hand[i - 1]) continue;
+      const Hand rest = hand.Without(i);
+      for (int y = 0; y < board.Row() && !advanced; ++y)
+        for (int x = 0; x < board.Col() && !advanced; ++x) {
+          if (!Rules::CanPlace(board, {x, y})) continue;
+          BoardState next = board;
+          Rules::ResolvePlacement(next, {x, y}, hand[i]);
+          if (!search.Known(next, rest)) continue;
+          play(hand[i], {x, y});
+          advanced = true;
+        }
+    }
+    if (!advanced) break;  // cannot happen: the line clears
   }
   for (int y = 0; y < board.Row(); ++y)
     for (int x = 0; x < board.Col(); ++x)
@@ -629,15 +656,12 @@ Solver::Result Solver::Solve(const BoardState& start, const Options& options) {
     return res;
   }
 
-  // The count reached the cap before the search saw every state, so the rest is asked
-  // as yes-or-no questions, which stop at the first clearing move of each state.
+  // The count reached the cap before the search saw every state; the largest clearing
+  // number is asked as yes-or-no questions, which stop at the first clearing move.
   res.solutions = options.solutionCap;
   res.solvable = true;
   res.capped = true;
-  Search decide(options, res, start, Search::Mode::Decide, 0);
-  decide.Visit(board, hand);
-  WalkFoundSolution(decide, board, start.Hand, res);
-  res.states += decide.Size();
+  WalkFoundLine(count, board, start.Hand, res);
   // Numbers in play never fall (a card absorbs only what shows its own number and rises
   // past it), so the largest number along a clearing sequence is its last card: the last
   // one put down plus the at most four it absorbs. Try the larger ones first.

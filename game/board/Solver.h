@@ -33,7 +33,7 @@ class Solver {
     int32_t maxNumber = 0;
     int32_t clearingMaxNumber = 0; // largest number shown along some clearing sequence; 0 when none
     // The first clearing sequence in hand order, then cell order; when the count reaches
-    // the cap, the one the search found first instead.
+    // the cap, the one along which the count reached it instead.
     std::vector<Move> firstSolution;
     int32_t finalNumber = 0;       // the last card's number after the first solution
     int longestChain = 0;          // most merge steps of one placement in the first solution
