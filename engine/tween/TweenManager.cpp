@@ -12,12 +12,12 @@ namespace {
 uint64_t CurrentFrame() { return Runtime::Exists() ? Runtime::Get().clock().frameCount : 0; }
 }  // namespace
 
-TweenRef TweenManager::Add(Spec spec) {
+TweenRef TweenManager::Add(Setup setup) {
   auto t = std::make_unique<Tween>();
   t->id = nextId_++;
-  t->spec = std::move(spec);
-  if (t->spec.get) t->spec.get(t->start);
-  t->end = t->spec.to;
+  t->setup = std::move(setup);
+  if (t->setup.get) t->setup.get(t->start);
+  t->end = t->setup.to;
   t->bornFrame = CurrentFrame();
   tweens_.push_back(std::move(t));
   return TweenRef(this, tweens_.back()->id);
@@ -30,7 +30,7 @@ TweenManager::Tween* TweenManager::FindLive(uint64_t id) {
 }
 
 void TweenManager::Apply(Tween& t) {
-  const float d = t.spec.duration;
+  const float d = t.setup.duration;
   const bool endless = t.loops < 0;
   int cycle = 0;
   float local = 0;
@@ -47,11 +47,11 @@ void TweenManager::Apply(Tween& t) {
   }
   float p = (t.loopType == LoopType::Yoyo && (cycle % 2) == 1) ? Evaluate(t.ease, 1 - local) : Evaluate(t.ease, local);
   std::array<float, 4> v{};
-  for (int i = 0; i < t.spec.dims; ++i) {
+  for (int i = 0; i < t.setup.dims; ++i) {
     const float target = t.relative ? t.start[i] + t.end[i] : t.end[i];
     v[i] = t.start[i] + (target - t.start[i]) * p;
   }
-  if (t.spec.set) t.spec.set(v);
+  if (t.setup.set) t.setup.set(v);
 }
 
 void TweenManager::Tick(float dt) {
@@ -65,7 +65,7 @@ void TweenManager::Tick(float dt) {
   for (uint64_t id : ids) {
     Tween* t = FindLive(id);
     if (!t) continue;
-    if (t->spec.life && !t->spec.life->alive) {
+    if (t->setup.life && !t->setup.life->alive) {
       t->dead = true;
       continue;
     }
@@ -78,7 +78,7 @@ void TweenManager::Tick(float dt) {
       t->dead = true;
       continue;
     }
-    const bool finished = t->loops >= 0 && t->elapsed + 1e-6f >= t->spec.duration * float(t->loops);
+    const bool finished = t->loops >= 0 && t->elapsed + 1e-6f >= t->setup.duration * float(t->loops);
     if (finished) {
       t->dead = true;
       auto cb = std::move(t->onComplete);
@@ -98,7 +98,7 @@ void TweenManager::Tick(float dt) {
 int TweenManager::Kill(const void* target) {
   int n = 0;
   for (auto& t : tweens_)
-    if (!t->dead && t->spec.target == target) {
+    if (!t->dead && t->setup.target == target) {
       t->dead = true;
       ++n;
     }
@@ -120,14 +120,14 @@ int TweenManager::KillAll() {
 int TweenManager::Count() const {
   int n = 0;
   for (auto& t : tweens_)
-    if (!t->dead && !(t->spec.life && !t->spec.life->alive)) ++n;
+    if (!t->dead && !(t->setup.life && !t->setup.life->alive)) ++n;
   return n;
 }
 
 int TweenManager::CountFor(const void* target) const {
   int n = 0;
   for (auto& t : tweens_)
-    if (!t->dead && t->spec.target == target && !(t->spec.life && !t->spec.life->alive)) ++n;
+    if (!t->dead && t->setup.target == target && !(t->setup.life && !t->setup.life->alive)) ++n;
   return n;
 }
 
@@ -171,7 +171,7 @@ TweenRef& TweenRef::From(const std::array<float, 4>& v) {
   if (m_)
     if (auto* t = m_->FindLive(id_)) {
       t->start = v;
-      if (t->spec.set) t->spec.set(v);
+      if (t->setup.set) t->setup.set(v);
     }
   return *this;
 }

@@ -39,7 +39,7 @@ class TweenRef {
 // its tweens; stopping never runs a completion callback.
 class TweenManager {
  public:
-  struct Spec {
+  struct Setup {
     const void* target = nullptr;             // key for stop-by-target
     std::shared_ptr<LifeToken> life;          // liveness of the target, if it is an engine object
     int dims = 1;
@@ -49,7 +49,7 @@ class TweenManager {
     float duration = 0;
   };
 
-  TweenRef Add(Spec spec);
+  TweenRef Add(Setup setup);
   void Tick(float dt);
   int Kill(const void* target);  // returns how many were stopped
   int KillAll();
@@ -60,7 +60,7 @@ class TweenManager {
   friend class TweenRef;
   struct Tween {
     uint64_t id;
-    Spec spec;
+    Setup setup;
     std::array<float, 4> start{};
     std::array<float, 4> end{};
     float elapsed = 0;

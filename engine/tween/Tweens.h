@@ -16,7 +16,7 @@ inline TweenManager& Manager() { return Runtime::Get().tweens(); }
 // One Vec3 of a transform, read and written through the given members.
 inline TweenRef TransformTween(Transform& t, Vec3 to, float duration, Vec3 (Transform::*get)() const,
                                void (Transform::*set)(Vec3)) {
-  TweenManager::Spec s;
+  TweenManager::Setup s;
   s.target = &t;
   s.life = t.Token();
   s.dims = 3;
@@ -60,7 +60,7 @@ concept HasColor = requires(T& x, Color c) {
 template <class T>
   requires HasAlpha<T> || HasColor<T>
 TweenRef Fade(T& target, float to, float duration) {
-  TweenManager::Spec s;
+  TweenManager::Setup s;
   s.target = &target;
   s.life = target.Token();
   s.dims = 1;
@@ -82,7 +82,7 @@ TweenRef Fade(T& target, float to, float duration) {
 
 template <HasColor T>
 TweenRef ColorTo(T& target, Color to, float duration) {
-  TweenManager::Spec s;
+  TweenManager::Setup s;
   s.target = &target;
   s.life = target.Token();
   s.dims = 4;
@@ -98,7 +98,7 @@ TweenRef ColorTo(T& target, Color to, float duration) {
 
 // A free value; `owner` (may be null) keys and bounds its life.
 inline TweenRef Value(const Object* owner, float from, float to, float duration, std::function<void(float)> set) {
-  TweenManager::Spec s;
+  TweenManager::Setup s;
   s.target = owner;
   if (owner) s.life = owner->Token();
   s.dims = 1;
