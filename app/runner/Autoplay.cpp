@@ -59,7 +59,11 @@ bool Autoplay::PlayLevel() {
   if (!v) return false;
   Solver::Result plan;
   try {
-    plan = Solver::Solve(v->board);
+    // One line of play is all a player needs; counting every clearing sequence would
+    // only cost time and memory.
+    Solver::Options firstOnly;
+    firstOnly.solutionCap = 1;
+    plan = Solver::Solve(v->board, firstOnly);
   } catch (const std::exception& e) {
     eng::Log::Error("autoplay: level " + std::to_string(v->level) + ": " + e.what());
     return false;

@@ -90,14 +90,6 @@ int RunHeadless(const Options& o) {
   eng::Device::Headless(true);
   eng::Runtime rt(RuntimeOptions(o, true));
   if (o.safeArea) rt.SetSafeArea(*o.safeArea);
-  std::unique_ptr<eng::SdlRenderer> renderer;
-  try {
-    renderer = eng::SdlRenderer::CreateOffscreen(rt);
-  } catch (const std::exception& e) {
-    eng::Log::Error(std::string("screenshots are off: ") + e.what());
-  }
-  eng::SdlRenderer* shots = renderer.get();
-  if (renderer) rt.SetRenderer(std::move(renderer));
   rt.renderThisFrame = false;
 
   GameSetup::RegisterScenes(rt, GameSettings(o));
@@ -111,11 +103,18 @@ int RunHeadless(const Options& o) {
     if (!obj || !obj->activeInHierarchy()) return std::nullopt;
     return eng::UI::ScreenCenterOf(*obj);
   };
-  if (shots)
-    hooks.screenshot = [&rt, shots](const std::string& path) {
-      rt.RenderNow();
-      shots->SaveScreenshot(path);
-    };
+  // The off-screen renderer is made at the first screenshot: a run that takes none never
+  // pays for SDL's video or a frame-sized surface.
+  eng::SdlRenderer* shots = nullptr;
+  hooks.screenshot = [&rt, &shots](const std::string& path) {
+    if (!shots) {
+      auto renderer = eng::SdlRenderer::CreateOffscreen(rt);
+      shots = renderer.get();
+      rt.SetRenderer(std::move(renderer));
+    }
+    rt.RenderNow();
+    shots->SaveScreenshot(path);
+  };
   HeadlessRunner runner(rt, o.dt, std::cout, std::move(hooks), scriptName);
   try {
     if (o.autoplay > 0) {
