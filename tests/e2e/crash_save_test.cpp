@@ -68,7 +68,8 @@ TEST(CrashSafeSave, TwoHundredKillsNeverLeaveABrokenSave) {
       std::filesystem::create_directories(dir + "/data");
       WriteFile(dir + "/s.txt", SavingScript());
       std::mt19937 rng(1234 + w);
-      std::uniform_int_distribution<int> delay(20, 700);
+      // Wide enough that a slow machine (or a sanitized build) still gets past its start.
+      std::uniform_int_distribution<int> delay(20, 1200);
       std::string previous;
       int previousLevel = 0;
       for (int k = 0; k < kKillsEach; ++k) {
