@@ -35,6 +35,9 @@ bool ParseRect(const std::string& text, eng::Rect& r) {
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& help) {
   Options o;
   CLI::App app{"Tessora: drag numbered cards onto the board; equal neighbours merge."};
+  // The last of a repeated option wins, so a wrapper's defaults (scripts/play gives
+  // --resources) can be overridden on the command line.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   std::string screen, safeArea;
   unsigned seed = 0;
   app.add_flag("--headless", o.headless, "run without a window at a fixed step");

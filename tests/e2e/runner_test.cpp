@@ -17,12 +17,14 @@ TEST(Runner, DumpsOneJsonLineWithFrameTimeSceneAndLog) {
   EXPECT_TRUE(last["log"].is_array());
 }
 
-TEST(Runner, FixedStepFollowsDt) {
+TEST(Runner, FixedStepFollowsDtAndARepeatedOptionTakesTheLast) {
   const std::string dir = FreshDir("dt");
-  RunResult r = RunScript(dir, "wait 1\ndump\n", {"--dt", "0.1"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_EQ(r.dumps.size(), 1u);
-  EXPECT_EQ(r.dumps[0]["frame"], 10);
+  for (const auto& args : {std::vector<std::string>{"--dt", "0.1"}, std::vector<std::string>{"--dt", "0.5", "--dt", "0.1"}}) {
+    RunResult r = RunScript(dir, "wait 1\ndump\n", args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_EQ(r.dumps[0]["frame"], 10);
+  }
 }
 
 TEST(Runner, BadScriptsAndCommandLinesStopBeforeAnyFrameWithOneLine) {
