@@ -13,17 +13,6 @@
 #include "game/panels/ClearPanel.h"
 #include "game/player/Data.h"
 
-namespace {
-
-template <class T>
-T* On(const char* name) {
-  if (!eng::Runtime::Exists()) return nullptr;
-  auto* obj = eng::RT().Find(name);
-  return obj ? obj->GetComponent<T>() : nullptr;
-}
-
-}  // namespace
-
 void GameSceneState::ExtendDump(eng::Json::Value& dump) {
   using Json = eng::Json::Value;
   dump["level"] = Data::GameData ? Json(Data::GameData->CurrentLevel) : Json(nullptr);
@@ -43,14 +32,20 @@ void GameSceneState::ExtendDump(eng::Json::Value& dump) {
                      {"pulsing", recommend && recommend->IsPulsing()},
                      {"scale", restart ? restart->transform().localScale().x : 1.0f}};
 
-  auto* panelObj = eng::Runtime::Exists() ? eng::RT().Find("ClearPanel") : nullptr;
-  auto* panel = panelObj ? panelObj->GetComponent<ClearPanel>() : nullptr;
-  const bool active = panelObj && panelObj->activeInHierarchy();
-  dump["clearPanel"] = {{"active", active},
-                        {"canInput", active && panel && panel->isCanInput},
-                        {"praise", active && panel ? panel->Praise() : std::string()}};
+  const PanelState panel = ClearPanelState();
+  dump["clearPanel"] = {{"active", panel.active}, {"canInput", panel.canInput}, {"praise", panel.praise}};
   auto* tutorial = On<Tutorial>("Tutorial");
   dump["tutorial"] = {{"handVisible", tutorial && tutorial->HandVisible()}};
+}
+
+GameSceneState::PanelState GameSceneState::ClearPanelState() {
+  PanelState state;
+  auto* obj = eng::Runtime::Exists() ? eng::RT().Find("ClearPanel") : nullptr;
+  auto* panel = obj ? obj->GetComponent<ClearPanel>() : nullptr;
+  state.active = obj && obj->activeInHierarchy();
+  state.canInput = state.active && panel && panel->isCanInput;
+  if (state.active && panel) state.praise = panel->Praise();
+  return state;
 }
 
 std::optional<std::pair<eng::Vec2, eng::Vec2>> GameSceneState::DragPoints(int handIndex, int x, int y) {

@@ -1,7 +1,10 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <utility>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Types.h"
 #include "engine/platform/Json.h"
 
@@ -9,6 +12,21 @@
 // screen points of a drag. Every read goes through the scene objects by name.
 class GameSceneState {
  public:
+  // The component T on the scene object named `name`, or null.
+  template <class T>
+  static T* On(const char* name) {
+    if (!eng::Runtime::Exists()) return nullptr;
+    auto* obj = eng::RT().Find(name);
+    return obj ? obj->GetComponent<T>() : nullptr;
+  }
+
+  struct PanelState {
+    bool active = false;    // the clear panel shows
+    bool canInput = false;  // and waits for the tap that leads on
+    std::string praise;
+  };
+  static PanelState ClearPanelState();
+
   // "level", "cols", "rows", "board" (rows from the top: card number, 0 free, -1 hole),
   // "hand" (deal order), "cards", "isCardMoving", "restart" {usable, pulsing, scale},
   // "clearPanel" {active, canInput, praise}, "tutorial" {handVisible}. Without a stage

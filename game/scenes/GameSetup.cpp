@@ -5,7 +5,6 @@
 #include "engine/ui/UI.h"
 #include "game/board/GameManager.h"
 #include "game/board/StageManager.h"
-#include "game/panels/ClearPanel.h"
 #include "game/player/Data.h"
 #include "game/player/FPSDisplay.h"
 #include "game/player/PlayerDump.h"
@@ -17,12 +16,6 @@
 #include "game/version/VersionUpdatePanel.h"
 
 namespace {
-
-template <class T>
-T* On(const char* name) {
-  auto* obj = eng::RT().Find(name);
-  return obj ? obj->GetComponent<T>() : nullptr;
-}
 
 void ScreenKeys(nlohmann::ordered_json& dump) {
   auto& rt = eng::RT();
@@ -36,7 +29,7 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
   eng::GameObject* bg = rt.FindWithTag("BackgroundCamera");
   eng::Camera* bgCam = bg ? bg->GetComponent<eng::Camera>() : nullptr;
   dump["backgroundCamera"] = bgCam ? nlohmann::ordered_json{{"size", bgCam->orthographicSize()}} : nullptr;
-  UIArea* area = On<UIArea>("SafeArea");
+  UIArea* area = GameSceneState::On<UIArea>("SafeArea");
   if (area && area->Panel) {
     const eng::Vec3 p = area->Panel->transform().localPosition();
     const eng::Vec2 s = area->Panel->size();
@@ -83,17 +76,16 @@ std::optional<std::pair<eng::Vec2, eng::Vec2>> GameSetup::DragPoints(int handInd
 }
 
 std::optional<GameSetup::View> GameSetup::CurrentView() {
-  auto* stage = On<StageManager>("GameManager");
-  auto* gm = On<GameManager>("GameManager");
+  auto* stage = GameSceneState::On<StageManager>("GameManager");
+  auto* gm = GameSceneState::On<GameManager>("GameManager");
   if (!stage || !gm || !stage->HasStage()) return std::nullopt;
   View v;
   v.level = Data::GameData ? Data::GameData->CurrentLevel : 0;
   v.board = stage->ToBoardState();
   v.cardMoving = gm->IsCardMoving();
-  auto* panelObj = eng::RT().Find("ClearPanel");
-  auto* panel = panelObj ? panelObj->GetComponent<ClearPanel>() : nullptr;
-  v.clearPanelActive = panelObj && panelObj->activeInHierarchy();
-  v.clearPanelCanInput = v.clearPanelActive && panel && panel->isCanInput;
+  const GameSceneState::PanelState panel = GameSceneState::ClearPanelState();
+  v.clearPanelActive = panel.active;
+  v.clearPanelCanInput = panel.canInput;
   return v;
 }
 
