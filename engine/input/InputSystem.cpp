@@ -11,6 +11,18 @@
 
 namespace eng {
 
+namespace {
+// Calls one pointer step on every live component of obj; a step may destroy or
+// disable any of them, so each is looked up through its handle.
+template <class Step>
+void Send(Runtime& rt, GameObject& obj, const char* what, Step step) {
+  std::vector<Ref<Component>> comps;
+  for (auto& c : obj.components()) comps.emplace_back(c.get());
+  for (auto& r : comps)
+    if (Component* c = r.get(); c && c->isActiveAndEnabled()) rt.Guard(what, [&] { step(*c); });
+}
+}  // namespace
+
 int InputSystem::touchCount() const {
   int n = 0;
   for (auto& f : down_)
@@ -50,10 +62,7 @@ void InputSystem::Down(Runtime& rt, const PointerEvent& e) {
   GameObject* obj = Pick(rt, e.position);
   if (!obj) return;
   held_ = Ref<GameObject>(obj);
-  std::vector<Ref<Component>> comps;
-  for (auto& c : obj->components()) comps.emplace_back(c.get());
-  for (auto& r : comps)
-    if (Component* c = r.get(); c && c->isActiveAndEnabled()) rt.Guard("OnPointerDown", [&] { c->OnPointerDown(); });
+  Send(rt, *obj, "OnPointerDown", [](Component& c) { c.OnPointerDown(); });
 }
 
 void InputSystem::Up(Runtime& rt, const PointerEvent& e) {
@@ -70,10 +79,7 @@ void InputSystem::Up(Runtime& rt, const PointerEvent& e) {
   }
   if (GameObject* obj = held_.get()) {
     held_.reset();
-    std::vector<Ref<Component>> comps;
-    for (auto& c : obj->components()) comps.emplace_back(c.get());
-    for (auto& r : comps)
-      if (Component* c = r.get(); c && c->isActiveAndEnabled()) rt.Guard("OnPointerUp", [&] { c->OnPointerUp(); });
+    Send(rt, *obj, "OnPointerUp", [](Component& c) { c.OnPointerUp(); });
   }
   held_.reset();
 }
@@ -92,12 +98,8 @@ void InputSystem::ProcessFrame(Runtime& rt) {
         break;
     }
   }
-  if (GameObject* obj = held_.get(); obj && primaryDown_) {
-    std::vector<Ref<Component>> comps;
-    for (auto& c : obj->components()) comps.emplace_back(c.get());
-    for (auto& r : comps)
-      if (Component* c = r.get(); c && c->isActiveAndEnabled()) rt.Guard("OnPointerDrag", [&] { c->OnPointerDrag(); });
-  }
+  if (GameObject* obj = held_.get(); obj && primaryDown_)
+    Send(rt, *obj, "OnPointerDrag", [](Component& c) { c.OnPointerDrag(); });
 }
 
 Vec2 Input::mousePosition() { return Runtime::Get().input().position(); }
