@@ -120,6 +120,48 @@ Key Encode(const BoardState& b, const Hand& hand) {
   return k;
 }
 
+// The board's numbers (ascending) and the hand as one key: the numbers without their
+// places, as the relaxations below see a state.
+Key NumbersKey(const int32_t* board, int onBoard, const Hand& hand) {
+  Key key;
+  for (int i = 0; i < onBoard; ++i) key.bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(board[i] + 1);
+  for (int i = 0; i < hand.size; ++i) key.bytes[static_cast<size_t>(kCells + i)] = static_cast<uint8_t>(hand[i] + 1);
+  return key;
+}
+
+// The number of the last card on the board in row order: the card a cleared board ends on.
+int32_t LastCard(const BoardState& b) {
+  int32_t last = 0;
+  for (int y = 0; y < b.Row(); ++y)
+    for (int x = 0; x < b.Col(); ++x)
+      if (b.HasCard({x, y})) last = b.Number({x, y});
+  return last;
+}
+
+// Every distinct move from `b`: each number of `numbers` (first `count`) not seen earlier
+// in it, on each free cell in row order, played on a copy of the board. `skip(number,
+// cell)` leaves a move out before anything is copied; `visit(index, cell, next,
+// placement)` returns true to stop the walk, and then so does this.
+template <class Skip, class Visit>
+bool ForEachMove(const BoardState& b, const int32_t* numbers, int count, Skip&& skip, Visit&& visit) {
+  for (int i = 0; i < count; ++i) {
+    if (std::find(numbers, numbers + i, numbers[i]) != numbers + i) continue;  // same number, same moves
+    for (int y = 0; y < b.Row(); ++y)
+      for (int x = 0; x < b.Col(); ++x) {
+        const BoardCoordinate cell{x, y};
+        if (!Rules::CanPlace(b, cell) || skip(numbers[i], cell)) continue;
+        BoardState next = b;
+        const Rules::Placement p = Rules::ResolvePlacement(next, cell, numbers[i]);
+        if (visit(i, cell, next, p)) return true;
+      }
+  }
+  return false;
+}
+template <class Visit>
+bool ForEachMove(const BoardState& b, const int32_t* numbers, int count, Visit&& visit) {
+  return ForEachMove(b, numbers, count, [](int32_t, BoardCoordinate) { return false; }, visit);
+}
+
 int32_t ShownMax(const BoardState& b, const Hand& hand) {
   int32_t m = hand.size > 0 ? hand[hand.size - 1] : 0;
   for (int y = 0; y < b.Row(); ++y)
@@ -236,6 +278,33 @@ FixedList<int32_t, kCells> Numbers(const BoardState& b) {
   return out;
 }
 
+// One placement over the numbers without their places: the survivor, showing `current`
+// after absorbing `absorbed` cards, may stop there (it joins the board) or absorb one or
+// more of the copies of its number, at most four cards in all. `end(board)` sees every
+// board a placement can leave and returns true to stop; then so does this.
+template <class End>
+bool ForEachChainEnd(const FixedList<int32_t, kCells>& board, int32_t current, int absorbed, End&& end) {
+  const int n = static_cast<int>(board.size());
+  int first = 0;
+  while (first < n && board[static_cast<size_t>(first)] < current) ++first;
+  int same = 0;
+  while (first + same < n && board[static_cast<size_t>(first + same)] == current) ++same;
+  if (n + 1 <= kCells) {
+    FixedList<int32_t, kCells> stop;
+    for (int i = 0; i < first; ++i) stop.push_back(board[static_cast<size_t>(i)]);
+    stop.push_back(current);
+    for (int i = first; i < n; ++i) stop.push_back(board[static_cast<size_t>(i)]);
+    if (end(stop)) return true;
+  }
+  for (int a = 1; a <= same && absorbed + a <= kMaxAbsorbed; ++a) {
+    FixedList<int32_t, kCells> next;
+    for (int i = 0; i < n; ++i)
+      if (i < first || i >= first + a) next.push_back(board[static_cast<size_t>(i)]);
+    if (ForEachChainEnd(next, current + a, absorbed + a, end)) return true;
+  }
+  return false;
+}
+
 // The hand and the board's numbers without their places: a placement of h absorbs a
 // copies of h, then b copies of h + a, and so on, at most four cards in all, and may stop
 // after any step; the card goes down while the board has a free cell. Every real line of
@@ -255,44 +324,19 @@ class Relaxation {
     if (n >= playable_) return false;  // no free cell to put a card on
     if (n > (kMaxAbsorbed - 1) * hand.size + 1) return false;
     if (n > 0 && board[0] < hand[0]) return false;
-    Key key;
-    for (int i = 0; i < n; ++i) key.bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(board[static_cast<size_t>(i)] + 1);
-    for (int i = 0; i < hand.size; ++i) key.bytes[static_cast<size_t>(kCells + i)] = static_cast<uint8_t>(hand[i] + 1);
+    const Key key = NumbersKey(board.begin(), n, hand);
     if (const Entry* found = memo_.Find(key)) return found->count > 0;
     bool alive = false;
     for (int i = 0; i < hand.size && !alive; ++i) {
       if (i > 0 && hand[i] == hand[i - 1]) continue;
-      alive = Chain(board, hand.Without(i), hand[i], 0);
+      const Hand rest = hand.Without(i);
+      alive = ForEachChainEnd(board, hand[i], 0, [&](const FixedList<int32_t, kCells>& end) { return Alive(end, rest); });
     }
     memo_.Insert(key, Entry{alive ? 1u : 0u, 0});
     return alive;
   }
 
  private:
-  bool Chain(const FixedList<int32_t, kCells>& board, const Hand& rest, int32_t current, int absorbed) {
-    int first = 0;
-    const int n = static_cast<int>(board.size());
-    while (first < n && board[static_cast<size_t>(first)] < current) ++first;
-    int same = 0;
-    while (first + same < n && board[static_cast<size_t>(first + same)] == current) ++same;
-    {  // stop here: the survivor joins the board
-      FixedList<int32_t, kCells> next;
-      if (n + 1 <= kCells) {
-        for (int i = 0; i < first; ++i) next.push_back(board[static_cast<size_t>(i)]);
-        next.push_back(current);
-        for (int i = first; i < n; ++i) next.push_back(board[static_cast<size_t>(i)]);
-        if (Alive(next, rest)) return true;
-      }
-    }
-    for (int a = 1; a <= same && absorbed + a <= kMaxAbsorbed; ++a) {
-      FixedList<int32_t, kCells> next;
-      for (int i = 0; i < n; ++i)
-        if (i < first || i >= first + a) next.push_back(board[static_cast<size_t>(i)]);
-      if (Chain(next, rest, current + a, absorbed + a)) return true;
-    }
-    return false;
-  }
-
   int playable_;
   int32_t minFinal_;
   Memo memo_;
@@ -380,42 +424,40 @@ class Search {
     // A yes-or-no question tries placements that merge first: they shrink the board, so
     // clearing lines come early. A count looks at every move anyway, in cell order.
     const bool mergesFirst = mode_ == Mode::Decide;
-    for (int pass = 0; pass < (mergesFirst ? 2 : 1); ++pass)
-    for (int i = 0; i < hand.size; ++i) {
-      if (i > 0 && hand[i] == hand[i - 1]) continue;  // same number, same moves
-      const Hand rest = hand.Without(i);
-      for (int y = 0; y < b.Row(); ++y)
-        for (int x = 0; x < b.Col(); ++x) {
-          if (!Rules::CanPlace(b, {x, y})) continue;
-          if (mergesFirst && Rules::MergeTargets(b, {x, y}, hand[i]).empty() != (pass == 1)) continue;
-          BoardState next = b;
-          Rules::ResolvePlacement(next, {x, y}, hand[i]);
-          line_.push_back({hand[i], {x, y}});
-          const Entry c = Visit(next, rest);
-          line_.pop_back();
-          // Once the sequences found reach the cap, so has the start's count; what is left
-          // half-counted is never stored.
-          if (saturated_) return Entry{};
-          if (c.count == 0) continue;
-          const uint32_t before = e.count;
-          e.count = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{e.count} + c.count, opt_.solutionCap));
-          e.clearMax = std::max({e.clearMax, c.clearMax, shown});
-          if (mode_ == Mode::Decide) {
-            memo_.Insert(key, e);
-            return e;
-          }
-          found_ += e.count - before;
-          if (found_ >= opt_.solutionCap) {
-            // The moves down to here, and this one, start a clearing line whose rest the
-            // memo holds in full.
-            saturated_ = true;
-            foundLine_ = line_;
-            foundLine_.push_back({hand[i], {x, y}});
-            return e;
-          }
+    bool done = false;       // saturated, or decided
+    bool saturatesHere = false;
+    for (int pass = 0; pass < (mergesFirst ? 2 : 1) && !done; ++pass) {
+      const auto skip = [&](int32_t number, BoardCoordinate cell) {
+        return mergesFirst && Rules::MergeTargets(b, cell, number).empty() != (pass == 1);
+      };
+      done = ForEachMove(b, hand.cards.data(), hand.size, skip,
+                         [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement&) {
+        line_.push_back({hand[i], cell});
+        const Entry c = Visit(next, hand.Without(i));
+        line_.pop_back();
+        // Once the sequences found reach the cap, so has the start's count; what is left
+        // half-counted is never stored.
+        if (saturated_) return true;
+        if (c.count == 0) return false;
+        const uint32_t before = e.count;
+        e.count = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{e.count} + c.count, opt_.solutionCap));
+        e.clearMax = std::max({e.clearMax, c.clearMax, shown});
+        if (mode_ == Mode::Decide) return true;
+        found_ += e.count - before;
+        if (found_ >= opt_.solutionCap) {
+          // The moves down to here, and this one, start a clearing line whose rest the
+          // memo holds in full.
+          saturated_ = saturatesHere = true;
+          foundLine_ = line_;
+          foundLine_.push_back({hand[i], cell});
+          return true;
         }
+        return false;
+      });
     }
+    if (saturated_) return saturatesHere ? e : Entry{};
     memo_.Insert(key, e);
+    if (mode_ == Mode::Decide && done) return e;
     found_ -= e.count;  // the parent adds it back as its own
     return e;
   }
@@ -478,17 +520,11 @@ class Reach {
       return;
     }
     seen_.Insert(key, Entry{1, 0});
-    for (int i = 0; i < hand.size; ++i) {
-      if (i > 0 && hand[i] == hand[i - 1]) continue;
-      const Hand rest = hand.Without(i);
-      for (int y = 0; y < b.Row(); ++y)
-        for (int x = 0; x < b.Col(); ++x) {
-          if (!Rules::CanPlace(b, {x, y})) continue;
-          BoardState next = b;
-          Rules::ResolvePlacement(next, {x, y}, hand[i]);
-          Visit(next, rest);
-        }
-    }
+    ForEachMove(b, hand.cards.data(), hand.size,
+                [&](int i, BoardCoordinate, const BoardState& next, const Rules::Placement&) {
+                  Visit(next, hand.Without(i));
+                  return false;
+                });
   }
   size_t Size() const { return seen_.size() + bounds_.size(); }
 
@@ -499,35 +535,18 @@ class Reach {
     if (hand.size == 0 || static_cast<int>(board.size()) >= playable_) return shown;
     // A state the cuts close is itself counted, its children are not.
     if (NumbersDead(board.begin(), static_cast<int>(board.size()), hand)) return shown;
-    Key key;
-    for (size_t i = 0; i < board.size(); ++i) key.bytes[i] = static_cast<uint8_t>(board[i] + 1);
-    for (int i = 0; i < hand.size; ++i) key.bytes[static_cast<size_t>(kCells + i)] = static_cast<uint8_t>(hand[i] + 1);
+    const Key key = NumbersKey(board.begin(), static_cast<int>(board.size()), hand);
     if (const Entry* found = bounds_.Find(key)) return found->clearMax;
     int32_t best = shown;
     for (int i = 0; i < hand.size; ++i) {
       if (i > 0 && hand[i] == hand[i - 1]) continue;
-      best = std::max(best, Chain(board, hand.Without(i), hand[i], 0));
+      const Hand rest = hand.Without(i);
+      ForEachChainEnd(board, hand[i], 0, [&](const FixedList<int32_t, kCells>& end) {
+        best = std::max(best, Bound(end, rest));
+        return false;
+      });
     }
     bounds_.Insert(key, Entry{1, best});
-    return best;
-  }
-  int32_t Chain(const FixedList<int32_t, kCells>& board, const Hand& rest, int32_t current, int absorbed) {
-    const int n = static_cast<int>(board.size());
-    int first = 0;
-    while (first < n && board[static_cast<size_t>(first)] < current) ++first;
-    int same = 0;
-    while (first + same < n && board[static_cast<size_t>(first + same)] == current) ++same;
-    FixedList<int32_t, kCells> stop;
-    for (int i = 0; i < first; ++i) stop.push_back(board[static_cast<size_t>(i)]);
-    stop.push_back(current);
-    for (int i = first; i < n; ++i) stop.push_back(board[static_cast<size_t>(i)]);
-    int32_t best = Bound(stop, rest);
-    for (int a = 1; a <= same && absorbed + a <= kMaxAbsorbed; ++a) {
-      FixedList<int32_t, kCells> next;
-      for (int i = 0; i < n; ++i)
-        if (i < first || i >= first + a) next.push_back(board[static_cast<size_t>(i)]);
-      best = std::max(best, Chain(next, rest, current + a, absorbed + a));
-    }
     return best;
   }
 
@@ -565,29 +584,21 @@ namespace {
 // (whose memo holds most answers already) which moves still clear.
 void WalkFirstSolution(Search& search, BoardState board, std::vector<int32_t> dealt, Solver::Result& res) {
   while (!dealt.empty()) {
-    bool advanced = false;
-    for (size_t i = 0; i < dealt.size() && !advanced; ++i) {
-      std::vector<int32_t> rest = dealt;
-      rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
-      const Hand restHand = Hand::Of(rest);
-      for (int y = 0; y < board.Row() && !advanced; ++y)
-        for (int x = 0; x < board.Col() && !advanced; ++x) {
-          if (!Rules::CanPlace(board, {x, y})) continue;
-          BoardState next = board;
-          const Rules::Placement p = Rules::ResolvePlacement(next, {x, y}, dealt[i]);
-          if (search.Visit(next, restHand).count == 0) continue;
-          res.firstSolution.push_back(Solver::Move{i, dealt[i], {x, y}});
+    const bool advanced = ForEachMove(
+        board, dealt.data(), static_cast<int>(dealt.size()),
+        [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement& p) {
+          std::vector<int32_t> rest = dealt;
+          rest.erase(rest.begin() + i);
+          if (search.Visit(next, Hand::Of(rest)).count == 0) return false;
+          res.firstSolution.push_back(Solver::Move{static_cast<size_t>(i), dealt[static_cast<size_t>(i)], cell});
           res.longestChain = std::max(res.longestChain, static_cast<int>(p.steps.size()));
           board = next;
           dealt = std::move(rest);
-          advanced = true;
-        }
-    }
+          return true;
+        });
     if (!advanced) break;  // only when a state limit cut an answer short
   }
-  for (int y = 0; y < board.Row(); ++y)
-    for (int x = 0; x < board.Col(); ++x)
-      if (board.HasCard({x, y})) res.finalNumber = board.Number({x, y});
+  res.finalNumber = LastCard(board);
 }
 
 // The searches above saw only lines that can still clear, and their children. The
@@ -614,25 +625,15 @@ void WalkFoundLine(Search& search, BoardState board, std::vector<int32_t> dealt,
   for (const auto& [number, cell] : search.FoundLine()) play(number, cell);
   while (!dealt.empty()) {
     const Hand hand = Hand::Of(dealt);
-    bool advanced = false;
-    for (int i = 0; i < hand.size && !advanced; ++i) {
-      if (i > 0 && hand[i] == hand[i - 1]) continue;
-      const Hand rest = hand.Without(i);
-      for (int y = 0; y < board.Row() && !advanced; ++y)
-        for (int x = 0; x < board.Col() && !advanced; ++x) {
-          if (!Rules::CanPlace(board, {x, y})) continue;
-          BoardState next = board;
-          Rules::ResolvePlacement(next, {x, y}, hand[i]);
-          if (!search.Known(next, rest)) continue;
-          play(hand[i], {x, y});
-          advanced = true;
-        }
-    }
+    const bool advanced = ForEachMove(board, hand.cards.data(), hand.size,
+                                      [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement&) {
+                                        if (!search.Known(next, hand.Without(i))) return false;
+                                        play(hand[i], cell);
+                                        return true;
+                                      });
     if (!advanced) break;  // cannot happen: the line clears
   }
-  for (int y = 0; y < board.Row(); ++y)
-    for (int x = 0; x < board.Col(); ++x)
-      if (board.HasCard({x, y})) res.finalNumber = board.Number({x, y});
+  res.finalNumber = LastCard(board);
 }
 
 }  // namespace
