@@ -139,7 +139,7 @@ int32_t LastCard(const BoardState& b) {
 }
 
 // Every distinct move from `b`: each number of `numbers` (first `count`) not seen earlier
-// in it, on each free cell in row order, played on a copy of the board. `skip(number,
+// in it, on each free cell in row order, played on a copy of the board. `skip(index,
 // cell)` leaves a move out before anything is copied; `visit(index, cell, next,
 // placement)` returns true to stop the walk, and then so does this.
 template <class Skip, class Visit>
@@ -149,7 +149,7 @@ bool ForEachMove(const BoardState& b, const int32_t* numbers, int count, Skip&& 
     for (int y = 0; y < b.Row(); ++y)
       for (int x = 0; x < b.Col(); ++x) {
         const BoardCoordinate cell{x, y};
-        if (!Rules::CanPlace(b, cell) || skip(numbers[i], cell)) continue;
+        if (!Rules::CanPlace(b, cell) || skip(i, cell)) continue;
         BoardState next = b;
         const Rules::Placement p = Rules::ResolvePlacement(next, cell, numbers[i]);
         if (visit(i, cell, next, p)) return true;
@@ -159,7 +159,7 @@ bool ForEachMove(const BoardState& b, const int32_t* numbers, int count, Skip&& 
 }
 template <class Visit>
 bool ForEachMove(const BoardState& b, const int32_t* numbers, int count, Visit&& visit) {
-  return ForEachMove(b, numbers, count, [](int32_t, BoardCoordinate) { return false; }, visit);
+  return ForEachMove(b, numbers, count, [](int, BoardCoordinate) { return false; }, visit);
 }
 
 int32_t ShownMax(const BoardState& b, const Hand& hand) {
@@ -305,6 +305,40 @@ bool ForEachChainEnd(const FixedList<int32_t, kCells>& board, int32_t current, i
   return false;
 }
 
+// The board's numbers once `number` has gone down beside nothing it merges with.
+FixedList<int32_t, kCells> WithNumber(const FixedList<int32_t, kCells>& board, int32_t number) {
+  FixedList<int32_t, kCells> out;
+  size_t i = 0;
+  for (; i < board.size() && board[i] < number; ++i) out.push_back(board[i]);
+  out.push_back(number);
+  for (; i < board.size(); ++i) out.push_back(board[i]);
+  return out;
+}
+
+// A card that merges with nothing adds its number to the board's numbers wherever it
+// goes, so a verdict on the numbers alone holds for every such placement of it: asked
+// once per hand card instead of once per free cell.
+template <class Verdict>
+class PlainPlacements {
+ public:
+  PlainPlacements(const BoardState& b, const Hand& hand, Verdict verdict)
+      : b_(b), hand_(hand), numbers_(Numbers(b)), verdict_(verdict) {}
+  // True when the move of hand card `i` onto `cell` merges nothing and the verdict cuts it.
+  bool Cut(int i, BoardCoordinate cell) {
+    if (!Rules::MergeTargets(b_, cell, hand_[i]).empty()) return false;
+    int8_t& known = known_[static_cast<size_t>(i)];
+    if (known == 0) known = verdict_(WithNumber(numbers_, hand_[i]), hand_.Without(i)) ? 1 : 2;
+    return known == 1;
+  }
+
+ private:
+  const BoardState& b_;
+  const Hand& hand_;
+  FixedList<int32_t, kCells> numbers_;
+  Verdict verdict_;
+  std::array<int8_t, kMaxHand> known_{};  // 0 not asked, 1 cut, 2 kept
+};
+
 // The hand and the board's numbers without their places: a placement of h absorbs a
 // copies of h, then b copies of h + a, and so on, at most four cards in all, and may stop
 // after any step; the card goes down while the board has a free cell. Every real line of
@@ -426,9 +460,16 @@ class Search {
     const bool mergesFirst = mode_ == Mode::Decide;
     bool done = false;       // saturated, or decided
     bool saturatesHere = false;
+    // What the child's own number-only cuts would say; a child with an empty hand is
+    // judged by the clear condition instead.
+    PlainPlacements plain(b, hand, [&](const FixedList<int32_t, kCells>& numbers, const Hand& rest) {
+      return opt_.prune && rest.size > 0 &&
+             (NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), rest) || !relaxation_.Alive(numbers, rest));
+    });
     for (int pass = 0; pass < (mergesFirst ? 2 : 1) && !done; ++pass) {
-      const auto skip = [&](int32_t number, BoardCoordinate cell) {
-        return mergesFirst && Rules::MergeTargets(b, cell, number).empty() != (pass == 1);
+      const auto skip = [&](int i, BoardCoordinate cell) {
+        if (mergesFirst && Rules::MergeTargets(b, cell, hand[i]).empty() != (pass == 1)) return true;
+        return plain.Cut(i, cell);
       };
       done = ForEachMove(b, hand.cards.data(), hand.size, skip,
                          [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement&) {
@@ -509,7 +550,8 @@ class Reach {
   void Visit(const BoardState& b, const Hand& hand) {
     res_.maxNumber = std::max(res_.maxNumber, ShownMax(b, hand));
     if (hand.size == 0 || stopped_) return;
-    if (opt_.prune && Dead(b, hand)) return;
+    // No dead-state cut here: a line that can no longer clear may still show a larger
+    // number, and the player sees it all the same.
     if (Bound(Numbers(b), hand) <= res_.maxNumber) return;
     Key key = Encode(b, hand);
     symmetry_.Canonical(key);
@@ -520,7 +562,11 @@ class Reach {
       return;
     }
     seen_.Insert(key, Entry{1, 0});
-    ForEachMove(b, hand.cards.data(), hand.size,
+    // A placement that merges nothing shows nothing new itself.
+    PlainPlacements plain(b, hand, [&](const FixedList<int32_t, kCells>& numbers, const Hand& rest) {
+      return Bound(numbers, rest) <= res_.maxNumber;
+    });
+    ForEachMove(b, hand.cards.data(), hand.size, [&](int i, BoardCoordinate cell) { return plain.Cut(i, cell); },
                 [&](int i, BoardCoordinate, const BoardState& next, const Rules::Placement&) {
                   Visit(next, hand.Without(i));
                   return false;
@@ -533,8 +579,6 @@ class Reach {
     int32_t shown = hand.size > 0 ? hand[hand.size - 1] : 0;
     if (!board.empty()) shown = std::max(shown, board.back());
     if (hand.size == 0 || static_cast<int>(board.size()) >= playable_) return shown;
-    // A state the cuts close is itself counted, its children are not.
-    if (NumbersDead(board.begin(), static_cast<int>(board.size()), hand)) return shown;
     const Key key = NumbersKey(board.begin(), static_cast<int>(board.size()), hand);
     if (const Entry* found = bounds_.Find(key)) return found->clearMax;
     int32_t best = shown;
@@ -601,9 +645,8 @@ void WalkFirstSolution(Search& search, BoardState board, std::vector<int32_t> de
   res.finalNumber = LastCard(board);
 }
 
-// The searches above saw only lines that can still clear, and their children. The
-// largest number reported is the one over every state the board-level cuts leave open
-// and its children; the rest of them is searched for numbers above the best seen.
+// The searches above saw only lines that can still clear, and their children; every
+// other reachable board is searched for numbers above the best seen.
 void FinishMaxNumber(const Solver::Options& options, Solver::Result& res, const BoardState& board, const Hand& hand,
                      const BoardState& start) {
   Reach reach(options, res, start);

@@ -28,8 +28,8 @@ class Solver {
     bool solvable = false;
     uint32_t solutions = 0;        // distinct clearing sequences, at most solutionCap
     bool capped = false;           // solutions reached the cap
-    // Largest number, hand included, on any board reached through states the board-level
-    // cuts leave open (the cuts of a whole search without the number-only shortcuts).
+    // Largest number, hand included, on any board that any line of play reaches, lines
+    // that can no longer clear included: the player sees those boards too.
     int32_t maxNumber = 0;
     int32_t clearingMaxNumber = 0; // largest number shown along some clearing sequence; 0 when none
     // The first clearing sequence in hand order, then cell order; when the count reaches
