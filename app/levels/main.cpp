@@ -1,10 +1,13 @@
 // tessora-levels: the level designer's tool. Reads a level table with the game's own
 // parser and plays every level through the game's own rules.
 //
-//   tessora-levels check FILE [--json]   one line per level, exit 0 only when no level has a problem
+//   tessora-levels check FILE [--json] [--level N|A..B] [--design-rules]
+//                                        one line per level, exit 0 only when no level has a problem
 //   tessora-levels solve FILE N          one clearing sequence for record N
+//   tessora-levels show FILE N           the board and hand of record N as text
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <filesystem>
 #include <fstream>
@@ -46,7 +49,28 @@ std::string Joined(const std::vector<std::string>& items) {
   return s;
 }
 
-int Check(const std::string& path, bool json, size_t stateLimit) {
+// "N" or "A..B", 1-based records; false when the text is neither.
+bool ParseRange(const std::string& text, int& from, int& to) {
+  const size_t dots = text.find("..");
+  try {
+    size_t used = 0;
+    if (dots == std::string::npos) {
+      from = to = std::stoi(text, &used);
+      return used == text.size();
+    }
+    from = std::stoi(text.substr(0, dots), &used);
+    if (used != dots) return false;
+    const std::string rest = text.substr(dots + 2);
+    to = std::stoi(rest, &used);
+    return used == rest.size() && from <= to;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string Cell(BoardCoordinate c) { return fmt::format("({}, {})", c.x, c.y); }
+
+int Check(const std::string& path, bool json, size_t stateLimit, const std::string& range, bool designRules) {
   std::vector<LevelData> levels;
   try {
     levels = Load(path);
@@ -60,9 +84,15 @@ int Check(const std::string& path, bool json, size_t stateLimit) {
     return kProblems;
   }
 
+  int from = 1, to = static_cast<int>(levels.size());
+  if (!range.empty() && (!ParseRange(range, from, to) || from < 1 || to > static_cast<int>(levels.size()))) {
+    std::cout << fmt::format("--level {}: not a record or range of records of the table (1 to {})\n", range,
+                             levels.size());
+    return kUnusable;
+  }
   std::vector<LevelCheck> checks;
-  checks.reserve(levels.size());
-  for (size_t i = 0; i < levels.size(); ++i) checks.push_back(LevelCheck::Run(static_cast<int>(i) + 1, levels[i], stateLimit));
+  for (int i = from; i <= to && !levels.empty(); ++i)
+    checks.push_back(LevelCheck::Run(i, levels[static_cast<size_t>(i) - 1], stateLimit, designRules));
 
   size_t problems = 0, failing = 0;
   for (const auto& c : checks) {
@@ -90,6 +120,28 @@ int Check(const std::string& path, bool json, size_t stateLimit) {
       l["longestChain"] = c.solve.longestChain;
       l["states"] = c.solve.states;
       l["notes"] = c.notes;
+      l["freeTiles"] = c.freeTiles;
+      if (c.solvable) {
+        const Solver::Measures& m = c.measures;
+        l["finalNumbers"] = m.finalNumbers;
+        nlohmann::ordered_json used = nlohmann::ordered_json::array(), dead = nlohmann::ordered_json::array();
+        for (BoardCoordinate t : m.usedCells) used.push_back({t.x, t.y});
+        for (BoardCoordinate t : c.deadTiles) dead.push_back({t.x, t.y});
+        l["usedTiles"] = used;
+        l["deadTiles"] = dead;
+        l["firstMoves"] = m.firstMoves;
+        l["firstMovesClearable"] = m.firstMovesClearable;
+        l["firstMoveShare"] = m.firstMoves > 0 ? double(m.firstMovesClearable) / m.firstMoves : 0.0;
+        l["randomClearChance"] = m.randomClearChance;
+        l["clearingLongestChain"] = m.longestChain;
+        l["clearingMaxNumber"] = c.solve.clearingMaxNumber;
+        l["difficulty"] = c.difficulty;
+        l["measuresComplete"] = m.complete;
+      } else if (!c.closest.line.empty() || c.closest.cardsLeft > 0) {
+        nlohmann::ordered_json line = nlohmann::ordered_json::array();
+        for (const Solver::Move& mv : c.closest.line) line.push_back({{"number", mv.number}, {"cell", {mv.cell.x, mv.cell.y}}});
+        l["closest"] = {{"cardsLeft", c.closest.cardsLeft}, {"line", line}, {"complete", c.closest.complete}};
+      }
       out["levels"].push_back(std::move(l));
     }
     if (levels.empty()) out["error"] = "no levels";
@@ -106,11 +158,22 @@ int Check(const std::string& path, bool json, size_t stateLimit) {
                                fmt::format("{}x{}", c.data.Col, c.data.Row), HandText(c.data.CardNum),
                                c.solvable ? "yes" : "no", sol, c.solve.maxNumber, c.solve.longestChain,
                                remarks.empty() ? "-" : remarks);
+      if (c.solvable)
+        std::cout << fmt::format("{:>5} ends on {}; uses {} of {} free tiles; first moves clearable {}/{}; random line "
+                                 "clears {:.3g}; difficulty {}\n",
+                                 "", fmt::join(c.measures.finalNumbers, " "), c.measures.usedCells.size(), c.freeTiles,
+                                 c.measures.firstMovesClearable, c.measures.firstMoves,
+                                 c.measures.randomClearChance, c.difficulty);
+      if (!c.closest.line.empty()) {
+        std::string line;
+        for (const Solver::Move& mv : c.closest.line) line += fmt::format(" {}->{}", mv.number, Cell(mv.cell));
+        std::cout << fmt::format("{:>5} closest line, {} cards left:{}\n", "", c.closest.cardsLeft, line);
+      }
     }
     if (levels.empty())
       std::cout << "no levels\n";
     else
-      std::cout << fmt::format("{} levels, {} with problems, {} problems\n", levels.size(), failing, problems);
+      std::cout << fmt::format("{} levels, {} with problems, {} problems\n", checks.size(), failing, problems);
   }
   return problems == 0 ? kOk : kProblems;
 }
@@ -162,6 +225,36 @@ int Solve(const std::string& path, int record) {
   return kOk;
 }
 
+// The board as text: "#" a hole, "." a free tile, a digit a base card; x to the right,
+// y downwards, as the game lays it out.
+int Show(const std::string& path, int record) {
+  std::vector<LevelData> levels;
+  try {
+    levels = Load(path);
+  } catch (const std::exception& e) {
+    std::cout << "table does not read: " << e.what() << "\n";
+    return kUnusable;
+  }
+  if (record < 1 || record > static_cast<int>(levels.size())) {
+    std::cout << fmt::format("record {} is not in the table (1 to {})\n", record, levels.size());
+    return kUnusable;
+  }
+  const LevelData& level = levels[static_cast<size_t>(record) - 1];
+  std::cout << fmt::format("record {} (level {}): {} x {}, goal {}\n", record, level.Level, level.Col, level.Row,
+                           level.GoalNumber);
+  for (int y = 0; y < level.Row && y < LevelData::TableSide; ++y) {
+    std::string row;
+    for (int x = 0; x < level.Col && x < LevelData::TableSide; ++x) {
+      const TileType t = level.TileTable[x][y];
+      row += (x ? " " : "") + (t == TileType::BLANK ? std::string("#") : t == TileType::NONE ? std::string(".")
+                                                                                            : std::to_string(int(t)));
+    }
+    std::cout << row << "\n";
+  }
+  std::cout << "hand " << HandText(level.CardNum) << "\n";
+  return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +268,17 @@ int main(int argc, char** argv) {
   check->add_flag("--json", json, "print one JSON object instead of the table");
   size_t stateLimit = Solver::Options{}.stateLimit;
   check->add_option("--state-limit", stateLimit, "give up a level after this many search states (a problem)");
+  std::string range;
+  check->add_option("--level", range, "check only record N, or records A..B");
+  bool designRules = false;
+  check->add_flag("--design-rules", designRules,
+                  "also fail missable goals, lines inside half the free tiles, and unused tiles above level 10");
+
+  std::string showFile;
+  int showRecord = 0;
+  auto* show = app.add_subcommand("show", "print the board and hand of record N");
+  show->add_option("FILE", showFile, "level table (CSV)")->required();
+  show->add_option("N", showRecord, "record number, 1 for the first block")->required();
 
   std::string solveFile;
   int record = 0;
@@ -188,6 +292,7 @@ int main(int argc, char** argv) {
     const int rc = app.exit(e);
     return rc == 0 ? kOk : kUnusable;
   }
-  if (*check) return Check(checkFile, json, stateLimit);
+  if (*check) return Check(checkFile, json, stateLimit, range, designRules);
+  if (*show) return Show(showFile, showRecord);
   return Solve(solveFile, record);
 }

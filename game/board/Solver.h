@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "game/board/BoardCoordinate.h"
@@ -45,4 +46,34 @@ class Solver {
   // (numbers outside 0..200, more than 23 hand cards).
   static Result Solve(const BoardState& start, const Options& options);
   static Result Solve(const BoardState& start) { return Solve(start, Options{}); }
+
+  // The next move of some clearing line from `board` (its hand as it stands, deal order:
+  // hand card first, then cell in row order), or none when no line from here clears or
+  // the state limit stopped the search first. Asks yes or no only, so it is quick enough
+  // to answer while the player waits.
+  static std::optional<Move> NextMove(const BoardState& board, const Options& options);
+  static std::optional<Move> NextMove(const BoardState& board) { return NextMove(board, Options{}); }
+
+  // What a designer wants to know about a level beyond whether it clears.
+  struct Measures {
+    bool complete = true;                 // false when the state limit stopped the walk
+    std::vector<int32_t> finalNumbers;    // the numbers clearing lines end on, ascending
+    std::vector<BoardCoordinate> usedCells;  // free cells some clearing line puts a card on, row order
+    int firstMoves = 0;                   // distinct first moves (a number onto a cell)
+    int firstMovesClearable = 0;          // of them, those after which the level still clears
+    // The chance that a line of play clears when each move takes a hand card and a free
+    // cell uniformly at random (every card of the hand counts, equal numbers included).
+    double randomClearChance = 0;
+    int longestChain = 0;                 // most merge steps of one placement on any clearing line
+  };
+  static Measures Measure(const BoardState& start, const Options& options);
+
+  // The line of play that leaves the fewest cards in play once it cannot go on (the hand
+  // played out, or no free cell left): how near a level that cannot be cleared comes.
+  struct Closest {
+    bool complete = true;
+    int cardsLeft = 0;
+    std::vector<Move> line;
+  };
+  static Closest ClosestLine(const BoardState& start, const Options& options);
 };
