@@ -93,7 +93,7 @@ LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit,
           c.deadTiles.push_back(t);
       }
     if (!c.measures.complete) c.notes.push_back("measures stopped at the state limit");
-    std::vector<std::string> design;
+    std::vector<std::string>& design = c.design;
     for (int32_t f : c.measures.finalNumbers)
       if (f != level.GoalNumber) design.push_back(fmt::format("clearing lines end on {}, not on the goal {}", f, level.GoalNumber));
     const int used = static_cast<int>(c.measures.usedCells.size());
@@ -101,8 +101,10 @@ LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit,
       design.push_back(fmt::format("every clearing line stays inside {} of {} free tiles", used, c.freeTiles));
     if (index > kDeadTilesAllowedUpTo)
       for (const BoardCoordinate& t : c.deadTiles) design.push_back(fmt::format("no clearing line can use tile ({}, {})", t.x, t.y));
-    auto& into = designRules ? c.problems : c.notes;
-    into.insert(into.end(), design.begin(), design.end());
+    if (designRules) {
+      c.problems.insert(c.problems.end(), design.begin(), design.end());
+      design.clear();
+    }
   }
   if (c.solvable && c.solve.finalNumber != level.GoalNumber)
     c.notes.push_back(fmt::format("GoalNumber {} but the first clearing sequence ends on {}", level.GoalNumber,

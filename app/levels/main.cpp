@@ -120,6 +120,7 @@ int Check(const std::string& path, bool json, size_t stateLimit, const std::stri
       l["longestChain"] = c.solve.longestChain;
       l["states"] = c.solve.states;
       l["notes"] = c.notes;
+      l["design"] = c.design;
       l["freeTiles"] = c.freeTiles;
       if (c.solvable) {
         const Solver::Measures& m = c.measures;
@@ -154,6 +155,7 @@ int Check(const std::string& path, bool json, size_t stateLimit, const std::stri
       std::string sol = std::to_string(c.solve.solutions) + (c.solve.capped ? "+" : "");
       std::string remarks = Joined(c.problems);
       if (!c.notes.empty()) remarks += (remarks.empty() ? "" : "; ") + ("note: " + Joined(c.notes));
+      if (!c.design.empty()) remarks += (remarks.empty() ? "" : "; ") + ("design: " + Joined(c.design));
       std::cout << fmt::format("{:>5} {:>5} {:>5} {:<22} {:>8} {:>9} {:>4} {:>6}  {}\n", c.index, c.data.Level,
                                fmt::format("{}x{}", c.data.Col, c.data.Row), HandText(c.data.CardNum),
                                c.solvable ? "yes" : "no", sol, c.solve.maxNumber, c.solve.longestChain,

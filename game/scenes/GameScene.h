@@ -10,6 +10,7 @@ struct GameSceneSettings {
   bool tutorialUse = true;          // Tutorial.isTutorialUse
   bool recommendAutoStart = false;  // ButtonRecommend.isAutoStart
   std::optional<CustomSafearea::phone> displayTest;  // adds the "forDisplayTest" rig with this preset
+  int startLevel = 0;                // Data.startLevel: open this level instead of the saved one
 };
 
 // Builds every object of the game scene: player data, level table, stage and referee,

@@ -121,3 +121,62 @@ TEST(LevelsTool, SolvePrintsMovesOrSaysThereAreNone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelsTool, ShowPrintsTheBoardAndHand) {
+  const std::string path = WriteTable("levels-tool-show", {Block(1, "1,2,3,3,1,2", {"1,0,,,", "0,,3,,"})});
+  const ToolRun r = Tool("show " + path + " 1");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("record 1 (level 1): 3 x 2, goal 3\n1 . #\n. # 3\nhand 1 2\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Tool("show " + path + " 2").exitCode, 2);
+}
+
+TEST(LevelsTool, ChecksOneRecordOrARangeAndMeasuresIt) {
+  const std::string path = WriteTable(
+      "levels-tool-range",
+      {
+          Block(1, "1,1,2,2,1", {"1,0,,,"}),
+          Block(2, "2,1,3,2,1", {"1,0,0,,"}),   // the 1 beside the 1 clears; on the far end it cannot
+          Block(3, "3,1,3,2,1", {"2,0,0,,"}),   // a 1 never meets the 2: two cards stay
+          Block(4, "4,1,3,9,1", {"1,0,1,,"}),   // clears on 3, shown as 9
+      });
+  const ToolRun one = Tool("check " + path + " --level 2 --json");
+  EXPECT_EQ(one.exitCode, 0) << one.out;
+  const auto j = nlohmann::json::parse(one.out);
+  ASSERT_EQ(j["levels"].size(), 1u);
+  const auto& l = j["levels"][0];
+  EXPECT_EQ(l["index"], 2);
+  EXPECT_EQ(l["finalNumbers"].dump(), "[2]");
+  EXPECT_EQ(l["usedTiles"].dump(), "[[1,0]]");
+  EXPECT_EQ(l["deadTiles"].dump(), "[[2,0]]");
+  EXPECT_EQ(l["firstMoves"], 2);
+  EXPECT_EQ(l["firstMovesClearable"], 1);
+  EXPECT_DOUBLE_EQ(l["randomClearChance"].get<double>(), 0.5);
+  EXPECT_DOUBLE_EQ(l["difficulty"].get<double>(), 2.0);  // one bit of luck, half the first moves lose
+
+  const ToolRun range = Tool("check " + path + " --level 3..4 --json");
+  EXPECT_EQ(range.exitCode, 1);
+  const auto k = nlohmann::json::parse(range.out);
+  ASSERT_EQ(k["levels"].size(), 2u);
+  EXPECT_NE(k["levels"][0]["problems"].dump().find("cannot be cleared (closest line leaves 2 cards)"),
+            std::string::npos)
+      << range.out;
+  EXPECT_EQ(k["levels"][0]["closest"]["cardsLeft"], 2);
+  EXPECT_EQ(k["levels"][0]["closest"]["line"].size(), 1u);
+  EXPECT_NE(k["levels"][1]["design"].dump().find("clearing lines end on 3, not on the goal 9"), std::string::npos)
+      << range.out;
+  // The same finding fails the level under the design rules.
+  const ToolRun strict = Tool("check " + path + " --level 4 --design-rules --json");
+  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_NE(nlohmann::json::parse(strict.out)["levels"][0]["problems"].dump().find("not on the goal 9"),
+            std::string::npos);
+
+  for (const char* bad : {"0", "5", "3..2", "x", "2..x"}) {
+    const ToolRun r = Tool("check " + path + " --level " + bad);
+    EXPECT_EQ(r.exitCode, 2) << bad;
+    EXPECT_NE(r.out.find("not a record or range of records of the table (1 to 4)"), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
