@@ -180,7 +180,8 @@ int Check(const std::string& path, bool json, size_t stateLimit, const std::stri
   return problems == 0 ? kOk : kProblems;
 }
 
-int Solve(const std::string& path, int record) {
+// Record `record` (from 1) of the table, or the exit code after its one error line.
+int LoadRecord(const std::string& path, int record, LevelData& out) {
   std::vector<LevelData> levels;
   try {
     levels = Load(path);
@@ -193,6 +194,13 @@ int Solve(const std::string& path, int record) {
     return kUnusable;
   }
   const LevelData& level = levels[static_cast<size_t>(record) - 1];
+  out = level;
+  return kOk;
+}
+
+int Solve(const std::string& path, int record) {
+  LevelData level;
+  if (const int rc = LoadRecord(path, record, level); rc != kOk) return rc;
   if (level.Row < 1 || level.Row > 5 || level.Col < 1 || level.Col > 5) {
     std::cout << fmt::format("record {}: a {} x {} board cannot be played\n", record, level.Col, level.Row);
     return kProblems;
@@ -230,18 +238,8 @@ int Solve(const std::string& path, int record) {
 // The board as text: "#" a hole, "." a free tile, a digit a base card; x to the right,
 // y downwards, as the game lays it out.
 int Show(const std::string& path, int record) {
-  std::vector<LevelData> levels;
-  try {
-    levels = Load(path);
-  } catch (const std::exception& e) {
-    std::cout << "table does not read: " << e.what() << "\n";
-    return kUnusable;
-  }
-  if (record < 1 || record > static_cast<int>(levels.size())) {
-    std::cout << fmt::format("record {} is not in the table (1 to {})\n", record, levels.size());
-    return kUnusable;
-  }
-  const LevelData& level = levels[static_cast<size_t>(record) - 1];
+  LevelData level;
+  if (const int rc = LoadRecord(path, record, level); rc != kOk) return rc;
   std::cout << fmt::format("record {} (level {}): {} x {}, goal {}\n", record, level.Level, level.Col, level.Row,
                            level.GoalNumber);
   for (int y = 0; y < level.Row && y < LevelData::TableSide; ++y) {
