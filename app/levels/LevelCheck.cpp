@@ -96,7 +96,7 @@ LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit,
     std::vector<std::string>& design = c.design;
     for (int32_t f : c.measures.finalNumbers)
       if (f != level.GoalNumber) design.push_back(fmt::format("clearing lines end on {}, not on the goal {}", f, level.GoalNumber));
-    const int used = static_cast<int>(c.measures.usedCells.size());
+    const int used = c.freeTiles - static_cast<int>(c.deadTiles.size());  // of the tiles free at the start
     if (2 * used < c.freeTiles)
       design.push_back(fmt::format("every clearing line stays inside {} of {} free tiles", used, c.freeTiles));
     if (index > kDeadTilesAllowedUpTo)

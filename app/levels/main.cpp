@@ -5,6 +5,8 @@
 //                                        one line per level, exit 0 only when no level has a problem
 //   tessora-levels solve FILE N          one clearing sequence for record N
 //   tessora-levels show FILE N           the board and hand of record N as text
+//   tessora-levels generate --size CxR --hand N --count K --seed S [--difficulty LO..HI]
+//                                        K levels that pass the check, as a whole table on stdout
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Generate.h"
 #include "LevelCheck.h"
 #include "game/board/BoardState.h"
 #include "game/board/Rules.h"
@@ -163,7 +166,7 @@ int Check(const std::string& path, bool json, size_t stateLimit, const std::stri
       if (c.solvable)
         std::cout << fmt::format("{:>5} ends on {}; uses {} of {} free tiles; first moves clearable {}/{}; random line "
                                  "clears {:.3g}; difficulty {}\n",
-                                 "", fmt::join(c.measures.finalNumbers, " "), c.measures.usedCells.size(), c.freeTiles,
+                                 "", fmt::join(c.measures.finalNumbers, " "), c.freeTiles - c.deadTiles.size(), c.freeTiles,
                                  c.measures.firstMovesClearable, c.measures.firstMoves,
                                  c.measures.randomClearChance, c.difficulty);
       if (!c.closest.line.empty()) {
@@ -255,6 +258,64 @@ int Show(const std::string& path, int record) {
   return kOk;
 }
 
+// "LO..HI" of two numbers.
+bool ParseBand(const std::string& text, double& lo, double& hi) {
+  const size_t dots = text.find("..");
+  if (dots == std::string::npos) return false;
+  try {
+    size_t a = 0, b = 0;
+    const std::string l = text.substr(0, dots), h = text.substr(dots + 2);
+    lo = std::stod(l, &a);
+    hi = std::stod(h, &b);
+    return a == l.size() && b == h.size() && lo <= hi;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+int Generate(const std::string& size, int hand, int count, uint64_t seed, const std::string& band, size_t stateLimit) {
+  GenerateRequest r;
+  const size_t x = size.find('x');
+  try {
+    size_t a = 0, b = 0;
+    if (x == std::string::npos) throw std::invalid_argument("no x");
+    r.cols = std::stoi(size.substr(0, x), &a);
+    r.rows = std::stoi(size.substr(x + 1), &b);
+    if (a != x || b != size.size() - x - 1) throw std::invalid_argument("trailing text");
+  } catch (const std::exception&) {
+    std::cerr << "--size " << size << ": not columns x rows (e.g. 5x4)\n";
+    return kUnusable;
+  }
+  if (r.cols < 1 || r.cols > 5 || r.rows < 1 || r.rows > 5) {
+    std::cerr << "--size " << size << ": a board is 1 to 5 tiles a side\n";
+    return kUnusable;
+  }
+  if (hand < 1 || hand > 12) {
+    std::cerr << "--hand " << hand << ": from 1 to 12 cards\n";
+    return kUnusable;
+  }
+  if (count < 1) {
+    std::cerr << "--count " << count << ": at least one level\n";
+    return kUnusable;
+  }
+  if (!band.empty() && !ParseBand(band, r.minDifficulty, r.maxDifficulty)) {
+    std::cerr << "--difficulty " << band << ": not a range LO..HI\n";
+    return kUnusable;
+  }
+  r.hand = hand;
+  r.count = count;
+  r.seed = seed;
+  r.stateLimit = stateLimit;
+  const GenerateResult g = GenerateLevels(r);
+  if (static_cast<int>(g.levels.size()) < count) {
+    std::cerr << fmt::format("found {} of {} levels in {} tries; try another size, hand or difficulty\n",
+                             g.levels.size(), count, g.tries);
+    return kProblems;
+  }
+  std::cout << WriteLevelTable(g.levels);
+  return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -286,6 +347,18 @@ int main(int argc, char** argv) {
   solve->add_option("FILE", solveFile, "level table (CSV)")->required();
   solve->add_option("N", record, "record number, 1 for the first block")->required();
 
+  std::string genSize = "5x5", genBand;
+  int genHand = 6, genCount = 10;
+  uint64_t genSeed = 1;
+  size_t genLimit = GenerateRequest{}.stateLimit;
+  auto* generate = app.add_subcommand("generate", "write K levels that pass the check as a whole table to stdout");
+  generate->add_option("--size", genSize, "columns x rows, e.g. 5x4")->required();
+  generate->add_option("--hand", genHand, "cards in the hand")->required();
+  generate->add_option("--count", genCount, "levels to write")->required();
+  generate->add_option("--seed", genSeed, "the same seed gives the same table")->required();
+  generate->add_option("--difficulty", genBand, "keep levels whose difficulty is in LO..HI");
+  generate->add_option("--state-limit", genLimit, "drop candidates whose search needs more states");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -294,5 +367,6 @@ int main(int argc, char** argv) {
   }
   if (*check) return Check(checkFile, json, stateLimit, range, designRules);
   if (*show) return Show(showFile, showRecord);
+  if (*generate) return Generate(genSize, genHand, genCount, genSeed, genBand, genLimit);
   return Solve(solveFile, record);
 }

@@ -839,14 +839,21 @@ std::optional<Solver::Move> Solver::NextMove(const BoardState& start, const Opti
   Search decide(options, res, start, Search::Mode::Decide, 0);
   const std::vector<int32_t>& dealt = start.Hand;
   std::optional<Move> out;
-  ForEachMove(board, dealt.data(), static_cast<int>(dealt.size()),
-              [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement&) {
-                std::vector<int32_t> rest = dealt;
-                rest.erase(rest.begin() + i);
-                if (decide.Visit(next, Hand::Of(rest)).count == 0) return false;
-                out = Move{static_cast<size_t>(i), dealt[static_cast<size_t>(i)], cell};
-                return true;
-              });
+  // Placements that merge first, as the yes-or-no search itself orders them: they shrink
+  // the board, so a clearing line tends to come before the traps have to be disproved.
+  for (int pass = 0; pass < 2 && !out; ++pass)
+    ForEachMove(
+        board, dealt.data(), static_cast<int>(dealt.size()),
+        [&](int i, BoardCoordinate cell) {
+          return Rules::MergeTargets(board, cell, dealt[static_cast<size_t>(i)]).empty() != (pass == 1);
+        },
+        [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement&) {
+          std::vector<int32_t> rest = dealt;
+          rest.erase(rest.begin() + i);
+          if (decide.Visit(next, Hand::Of(rest)).count == 0) return false;
+          out = Move{static_cast<size_t>(i), dealt[static_cast<size_t>(i)], cell};
+          return true;
+        });
   return out;
 }
 

@@ -47,10 +47,10 @@ class Solver {
   static Result Solve(const BoardState& start, const Options& options);
   static Result Solve(const BoardState& start) { return Solve(start, Options{}); }
 
-  // The next move of some clearing line from `board` (its hand as it stands, deal order:
-  // hand card first, then cell in row order), or none when no line from here clears or
-  // the state limit stopped the search first. Asks yes or no only, so it is quick enough
-  // to answer while the player waits.
+  // The next move of some clearing line from `board` (handIndex in the hand as it stands,
+  // deal order), or none when no line from here clears or the state limit stopped the
+  // search first. Moves that merge are tried first. Asks yes or no only, so it is quick
+  // enough to answer while the player waits.
   static std::optional<Move> NextMove(const BoardState& board, const Options& options);
   static std::optional<Move> NextMove(const BoardState& board) { return NextMove(board, Options{}); }
 
