@@ -19,7 +19,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Generate.h"
+#include "app/runner/Host.h"
+#include "app/runner/Options.h"
 #include "LevelCheck.h"
 #include "game/board/BoardState.h"
 #include "game/board/Rules.h"
@@ -240,7 +244,36 @@ int Solve(const std::string& path, int record) {
 
 // The board as text: "#" a hole, "." a free tile, a digit a base card; x to the right,
 // y downwards, as the game lays it out.
-int Show(const std::string& path, int record) {
+// Runs the game headless on a scratch copy of the table, opened at `record`, and saves
+// its screen once the boot cover has gone: the game's own scene and renderer.
+int RenderPng(const std::string& table, int record, const std::string& out) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / fmt::format("tessora-levels-show-{}", getpid());
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir / "resources");
+  fs::create_directories(dir / "data");
+  fs::copy_file(table, dir / "resources" / "LevelDesign.csv");
+  std::ofstream(dir / "show.txt") << "wait 6\nscreenshot " << fs::absolute(out).string() << "\n";
+  runner::Options o;
+  o.headless = true;
+  o.script = (dir / "show.txt").string();
+  o.resources = (dir / "resources").string();
+  o.dataDir = (dir / "data").string();
+  o.level = record;
+  int rc = kUnusable;
+  try {
+    runner::ApplyPlatformSettings(o);
+    rc = runner::RunHeadless(o) == 0 && fs::exists(out) ? kOk : kUnusable;
+  } catch (const std::exception& e) {
+    std::cerr << "--png: " << e.what() << "\n";
+  }
+  fs::remove_all(dir, ec);
+  if (rc != kOk) std::cerr << "--png " << out << ": the picture could not be written\n";
+  return rc;
+}
+
+int Show(const std::string& path, int record, const std::string& png) {
   LevelData level;
   if (const int rc = LoadRecord(path, record, level); rc != kOk) return rc;
   std::cout << fmt::format("record {} (level {}): {} x {}, goal {}\n", record, level.Level, level.Col, level.Row,
@@ -255,7 +288,7 @@ int Show(const std::string& path, int record) {
     std::cout << row << "\n";
   }
   std::cout << "hand " << HandText(level.CardNum) << "\n";
-  return kOk;
+  return png.empty() ? kOk : RenderPng(path, record, png);
 }
 
 // "LO..HI" of two numbers.
@@ -340,6 +373,8 @@ int main(int argc, char** argv) {
   auto* show = app.add_subcommand("show", "print the board and hand of record N");
   show->add_option("FILE", showFile, "level table (CSV)")->required();
   show->add_option("N", showRecord, "record number, 1 for the first block")->required();
+  std::string showPng;
+  show->add_option("--png", showPng, "also write the level as the game draws it, as PNG");
 
   std::string solveFile;
   int record = 0;
@@ -366,7 +401,7 @@ int main(int argc, char** argv) {
     return rc == 0 ? kOk : kUnusable;
   }
   if (*check) return Check(checkFile, json, stateLimit, range, designRules);
-  if (*show) return Show(showFile, showRecord);
+  if (*show) return Show(showFile, showRecord, showPng);
   if (*generate) return Generate(genSize, genHand, genCount, genSeed, genBand, genLimit);
   return Solve(solveFile, record);
 }
