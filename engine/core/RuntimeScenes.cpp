@@ -61,8 +61,12 @@ void Runtime::SetScreen(int w, int h) {
   screenW_ = std::max(1, w);
   screenH_ = std::max(1, h);
   safeArea_ = Rect(0, 0, float(screenW_), float(screenH_));
+  RequestRedraw();
 }
 
-void Runtime::SetSafeArea(Rect r) { safeArea_ = r; }
+void Runtime::SetSafeArea(Rect r) {
+  safeArea_ = r;
+  RequestRedraw();
+}
 
 }  // namespace eng

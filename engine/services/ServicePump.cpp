@@ -14,10 +14,14 @@ Ref<GameObject>& PumpObject() {
 }
 }  // namespace
 
-void ServicePump::Update() { Services::Poll(); }
+void ServicePump::Update() {
+  Services::Poll();
+  if (Services::Busy()) gameObject().runtime().RequestFrame();
+}
 
 void ServicePump::Ensure() {
   if (!Runtime::Exists()) return;
+  Runtime::Get().RequestFrame();  // the work that needs the pump waits for a frame
   auto& ref = PumpObject();
   if (GameObject* o = ref.get(); o && !o->destroyed() && &o->runtime() == &Runtime::Get()) return;
   Runtime& rt = Runtime::Get();
