@@ -178,6 +178,8 @@ void RunWindowLoop(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o) {
     rt.Step(dt);
     ++stepped;
   }
+  Counters end = snapshot();
+  end.stepped = stepped;
   if (!o.exitScreenshot.empty()) {
     try {
       win.SaveScreenshot(o.exitScreenshot);
@@ -186,12 +188,7 @@ void RunWindowLoop(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o) {
     }
   }
   if (o.statsFrom) {
-    if (!statsStarted) {
-      statsStart = snapshot();
-      statsStart.stepped = stepped;
-    }
-    Counters end = snapshot();
-    end.stepped = stepped;
+    if (!statsStarted) statsStart = end;
     PrintStats(win, statsStart, end);
   }
 }
