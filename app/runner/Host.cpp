@@ -23,7 +23,6 @@
 #include "engine/platform/PlatformError.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Resources.h"
-#include "engine/platform/WebClient.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/services/Services.h"
 #include "engine/ui/UI.h"
@@ -130,10 +129,8 @@ int RunHeadless(const Options& o) {
     runner.Run(commands);
   } catch (const ScriptError& e) {
     std::cerr << "tessora: " << e.what() << "\n";
-    eng::Services::Shutdown();
     return 2;
   }
-  eng::Services::Shutdown();
   return 0;
 }
 
@@ -180,8 +177,6 @@ int RunWindow(const Options& o) {
   rt.LoadScene(GameSetup::FirstScene());
 
   RunWindowLoop(rt, *win, o);
-  eng::Services::Shutdown();
-  eng::WebClient::SetInstance(nullptr);
   return 0;
 }
 
