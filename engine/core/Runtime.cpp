@@ -8,6 +8,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/WebClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Scheduler.h"
 #include "engine/tween/TweenManager.h"
