@@ -17,7 +17,9 @@ SettingsFile::Values SettingsFile::Load() {
   std::string reason;
   try {
     if (!eng::Files::Exists(path)) return v;
-    const eng::Json::Value j = eng::Json::Value::parse(eng::Files::ReadText(path), nullptr, false);
+    const std::string text = eng::Files::ReadText(path);
+    if (text.empty()) return v;  // as with the save: an empty file is a new one
+    const eng::Json::Value j = eng::Json::Value::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object())
       reason = "not a JSON object";
     else if (j.contains("Sound") && !j["Sound"].is_boolean())

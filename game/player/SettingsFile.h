@@ -10,7 +10,7 @@ class SettingsFile {
   };
 
   static std::string GetPath();
-  // No file: the defaults, silently. A file that is not a settings object (or whose
+  // No file or an empty one: the defaults, silently. A file that is not a settings object (or whose
   // "Sound" is not true or false) gives one error line and the defaults; it is kept
   // aside as "settings.corrupt" so the next save does not erase it.
   static Values Load();
