@@ -4,13 +4,12 @@
 #include <set>
 
 #include "engine/platform/Log.h"
-#include "engine/platform/SdlAudioOutput.h"
+#include "engine/platform/Platform.h"
 
 namespace eng {
 
 namespace {
 struct AudioState {
-  std::unique_ptr<AudioOutput> output = std::make_unique<SdlAudioOutput>();
   std::map<std::string, std::shared_ptr<const std::vector<float>>> sounds;
   std::vector<std::string> played;
   std::set<std::string> unknownLogged;
@@ -18,15 +17,13 @@ struct AudioState {
   bool open = false;
   bool failed = false;  // one error line, then silence
 };
-AudioState& S() {
-  static AudioState s;
-  return s;
-}
+AudioState& S() { return Platform::Current().State<AudioState>(); }
+AudioOutput& Output() { return Platform::Current().Instance<AudioOutput>(); }
 
 void OpenNow() {
   auto& s = S();
   if (s.open || s.failed) return;
-  const std::string err = s.output->Open(Audio::SampleRate);
+  const std::string err = Output().Open(Audio::SampleRate);
   if (err.empty()) {
     s.open = true;
     return;
@@ -61,14 +58,14 @@ void Audio::Play(const std::string& name) {
     if (s.unknownLogged.insert(name).second) Log::Error("sound: no sound named \"" + name + "\"");
     return;
   }
-  if (s.open) s.output->Start(it->second);
+  if (s.open) Output().Start(it->second);
 }
 
 const std::vector<std::string>& Audio::Played() { return S().played; }
 
 void Audio::Reset() {
   auto& s = S();
-  if (s.open) s.output->Close();
+  if (s.open) Output().Close();
   s.sounds.clear();
   s.played.clear();
   s.unknownLogged.clear();
@@ -77,9 +74,9 @@ void Audio::Reset() {
 
 void Audio::SetOutput(std::unique_ptr<AudioOutput> output) {
   auto& s = S();
-  if (s.open) s.output->Close();
+  if (s.open) Output().Close();
   s.open = s.failed = false;
-  s.output = output ? std::move(output) : std::make_unique<SdlAudioOutput>();
+  Platform::Current().SetInstance<AudioOutput>(std::move(output));
 }
 
 }  // namespace eng

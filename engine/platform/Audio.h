@@ -34,7 +34,7 @@ class Audio {
 
   // Sounds, the record and the device back to their start (no device, nothing kept).
   static void Reset();
-  static void SetOutput(std::unique_ptr<AudioOutput> output);  // default: SDL
+  static void SetOutput(std::unique_ptr<AudioOutput> output);  // null: the build's own
 };
 
 }  // namespace eng

@@ -10,6 +10,7 @@ namespace eng {
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
+  static std::unique_ptr<AudioOutput> MakeDefault();  // the build's own
   // Opens the device; empty on success, else the reason.
   virtual std::string Open(int sampleRate) = 0;
   virtual void Start(std::shared_ptr<const std::vector<float>> samples) = 0;

@@ -3,11 +3,15 @@
 #include <algorithm>
 
 #include "engine/platform/Audio.h"
+#include "engine/platform/Platform.h"
 #include "game/sound/Synth.h"
 
 namespace {
 
-bool enabled = true;
+struct SoundState {
+  bool enabled = true;
+};
+bool& enabled() { return eng::Platform::Current().State<SoundState>().enabled; }
 
 // Merges climb a major scale from C5, one degree per number, so a chain is heard rising.
 float MergePitch(int number) {
@@ -61,9 +65,9 @@ void GameSound::Prepare() {
 }
 
 void GameSound::Play(Cue cue, int number) {
-  if (!enabled) return;
+  if (!enabled()) return;
   eng::Audio::Play(Name(cue, number));
 }
 
-bool GameSound::Enabled() { return enabled; }
-void GameSound::Enabled(bool on) { enabled = on; }
+bool GameSound::Enabled() { return enabled(); }
+void GameSound::Enabled(bool on) { enabled() = on; }
