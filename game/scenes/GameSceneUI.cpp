@@ -167,7 +167,7 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   ui.vibrate = AddControl(rt, "Vibrate", &leftTop->transform(), topLeft, {72, -76}, Art::PhoneIcon());
   ui.vibrateOn = &AddIcon(rt, "On", &ui.vibrate->transform(), Art::VibrationWaves())->gameObject();
   ui.sound = AddControl(rt, "Sound", &leftTop->transform(), topLeft, {192, -76}, Art::SpeakerIcon());
-  ui.soundOn = &AddIcon(rt, "On", &ui.sound->transform(), Art::SoundWaves())->gameObject();
+  ui.soundOn = &AddIcon(rt, "SoundOn", &ui.sound->transform(), Art::SoundWaves())->gameObject();
 
   auto* ct = &centerTop->transform();
   ui.levelText = AddText(rt, "LevelDisplay", ct, top, {0, -64}, {360, 60}, 44, kInk, "");
