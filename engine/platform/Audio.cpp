@@ -50,6 +50,11 @@ void Audio::Register(const std::string& name, std::vector<float> samples) {
 
 bool Audio::Has(const std::string& name) { return S().sounds.count(name) != 0; }
 
+std::shared_ptr<const std::vector<float>> Audio::Samples(const std::string& name) {
+  auto it = S().sounds.find(name);
+  return it == S().sounds.end() ? nullptr : it->second;
+}
+
 void Audio::Play(const std::string& name) {
   auto& s = S();
   s.played.push_back(name);

@@ -27,6 +27,8 @@ class Audio {
   // Keeps a sound under `name`, replacing one of the same name.
   static void Register(const std::string& name, std::vector<float> samples);
   static bool Has(const std::string& name);
+  // The samples kept under `name`, or null.
+  static std::shared_ptr<const std::vector<float>> Samples(const std::string& name);
   // Records the name; starts the sound where a device is open. An unknown name is
   // recorded and logged once as an error.
   static void Play(const std::string& name);
