@@ -40,7 +40,7 @@ bool ClearPanelShowing() {
 
 void Hint::Start() {
   button = GetComponent<eng::Button>();
-  if (auto* m = Message.get()) m->gameObject().SetActive(false);
+  if (auto* box = MessageBox.get()) box->SetActive(false);
 }
 
 bool Hint::Usable() const {
@@ -70,10 +70,8 @@ void Hint::ShowHint() {
   }
   shownFrame = long(eng::Time::frameCount());
   if (!move) {
-    if (auto* m = Message.get()) {
-      m->text(NoClearText);
-      m->gameObject().SetActive(true);
-    }
+    if (auto* m = Message.get()) m->text(NoClearText);
+    if (auto* box = MessageBox.get()) box->SetActive(true);
     return;
   }
   if (move->handIndex >= stage->HandCards.size() || !stage->HandCards[move->handIndex]) return;
@@ -99,7 +97,7 @@ void Hint::ShowHint() {
 
 void Hint::HideHint() {
   shown.reset();
-  if (auto* m = Message.get()) m->gameObject().SetActive(false);
+  if (auto* box = MessageBox.get()) box->SetActive(false);
   if (Tile* t = tile.get()) {
     // Undo the blink on this tile alone: a plain colouring would stop every tween of
     // the game, the restart pulse included.
@@ -114,8 +112,8 @@ void Hint::HideHint() {
 }
 
 bool Hint::NoClearShown() const {
-  auto* m = Message.get();
-  return m && m->gameObject().activeSelf();
+  auto* box = MessageBox.get();
+  return box && box->activeSelf() && Message;
 }
 
 eng::Json::Value Hint::DumpValue() const {

@@ -21,7 +21,8 @@ class Hint : public eng::Component {
  public:
   static constexpr const char* NoClearText = "No way to clear from here. Restart \u2197";
 
-  eng::Ref<eng::UIText> Message;  // set by the scene; hidden until needed
+  eng::Ref<eng::UIText> Message;         // set by the scene
+  eng::Ref<eng::GameObject> MessageBox;  // set by the scene: what shows and hides with the line
 
   void Start() override;
   void Update() override;

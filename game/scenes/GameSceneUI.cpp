@@ -183,8 +183,18 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   ui.skipButton = ui.skip->AddComponent<eng::Button>();
   ui.hint = AddControl(rt, "Hint", &rightTop->transform(), topRight, {-192, -196}, Art::HintIcon());
   ui.hintButton = ui.hint->AddComponent<eng::Button>();
-  // Below the goal, where the eye goes after a tap on Hint; its arrow points up at Restart.
-  ui.hintMessage = AddText(rt, "HintMessage", ct, top, {0, -236}, {700, 44}, 28, kInk, "");
+  // A dark strip over the top of the board, where the eye goes after a tap on Hint;
+  // its arrow points up at Restart. It shows only until the next touch.
+  auto* box = rt.CreateObject("HintMessage", ct);
+  AddRect(box, top, {0, -300}, {600, 64});
+  auto* strip = box->AddComponent<eng::UIImage>();
+  strip->shape(eng::Shape::RoundedRect);
+  strip->cornerRadius(20);
+  strip->color(kInk);
+  strip->raycastTarget(false);
+  ui.hintMessage = AddText(rt, "HintText", &box->transform(), {0.5f, 0.5f}, {0, 0}, {600, 64}, 28,
+                           eng::Color::White(), "");
+  ui.hintBox = box;
 
   ClearParts clear = BuildClearPanel(rt);
   ui.clearPanel = clear.panel;

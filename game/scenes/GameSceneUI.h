@@ -24,6 +24,7 @@ struct GameSceneUI {
   eng::Button* skipButton = nullptr;
   eng::GameObject* hint = nullptr;
   eng::Button* hintButton = nullptr;
+  eng::GameObject* hintBox = nullptr;  // the strip that carries hintMessage
   eng::UIText* hintMessage = nullptr;
   eng::GameObject* clearPanel = nullptr;
 
