@@ -90,6 +90,14 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   if (o.autoplay < 0) throw std::invalid_argument("--autoplay: the number of levels cannot be negative");
   if (o.headless && o.script.empty() && o.autoplay == 0)
     throw std::invalid_argument("--headless needs --script FILE or --autoplay N");
+  if (o.headless) {
+    const char* windowOnly = o.scale > 0                 ? "--scale"
+                             : o.quitAfter > 0           ? "--quit-after"
+                             : o.statsFrom               ? "--frame-stats"
+                             : !o.exitScreenshot.empty() ? "--exit-screenshot"
+                                                         : nullptr;
+    if (windowOnly) throw std::invalid_argument(std::string(windowOnly) + " is for the window; headless runs use --screen and screenshot");
+  }
   if (!o.headless && (!o.script.empty() || o.autoplay > 0))
     throw std::invalid_argument("--script and --autoplay run headless: add --headless");
   return o;
