@@ -1,14 +1,12 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/WebClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Scheduler.h"
 #include "engine/tween/TweenManager.h"
@@ -390,29 +388,6 @@ void Runtime::Step(double dt) {
   changedLastFrame_ = changedThisFrame_;
   if (renderThisFrame && (!drawOnDemand || redraw_)) RenderNow();
   owner.CurrentRuntime(before);
-}
-
-void Runtime::RequestRedraw() {
-  if (rendering_) return;  // the immediate pass and the draw itself change nothing to draw again
-  redraw_ = true;
-  frameAsked_ = true;
-  changedThisFrame_ = true;
-}
-
-void Runtime::RequestFrame() {
-  if (!rendering_) frameAsked_ = true;
-}
-
-double Runtime::SecondsUntilNextFrame() const {
-  if (frameAsked_ || input_->pending() || input_->held() || !startQueue_.empty() || tweens_->Count() > 0) return 0;
-  // Replies are polled once a frame.
-  if (auto* web = Owner().InstanceIfMade<WebClient>(); web && web->Pending() > 0) return 0;
-  double due = scheduler_->NextWakeUp();
-  for (const auto& d : destroys_)
-    if (d.obj) due = std::min(due, d.due - 1e-7);
-  constexpr double never = std::numeric_limits<double>::infinity();
-  if (due == never || clock_.timeScale <= 0) return never;
-  return std::max(0.0, (due - clock_.time) / double(clock_.timeScale));
 }
 
 void Runtime::RenderNow() {

@@ -267,6 +267,11 @@ TEST_F(DrawOnDemand, PendingWorkKeepsTheRuntimeAwakeOrWakesItLater) {
   w2->StartCoroutine(w2->WaitThenColour(1.0, rt.Find("Main Camera")->AddComponent<SpriteRenderer>()));
   rt.Step(kDt);
   EXPECT_EQ(rt.SecondsUntilNextFrame(), kNever);
+  // ... but a sequence waiting for the next frame still gets it.
+  w2->StartCoroutine(w2->EveryFrame());
+  EXPECT_EQ(rt.SecondsUntilNextFrame(), 0);
+  rt.Step(kDt);
+  EXPECT_EQ(rt.SecondsUntilNextFrame(), 0);
 }
 
 // What the runtime keeps showing when it skips a frame is what a full draw would show.
