@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
 #include <future>
+#include <thread>
 #include <memory>
 
 #include "e2e/support/RunTessora.h"
@@ -188,6 +190,45 @@ TEST_F(Window, ScaleTwoDrawsAtTheDrawablesFullResolution) {
   for (int y = 0; y < 640; ++y)
     for (int x = 0; x < 360; ++x) magnified.px[size_t(y) * 360 + x] = small.px[size_t(y / 2) * 180 + x / 2];
   EXPECT_GT(Compare(magnified, sharp, 24).share, 0.005);
+}
+
+// A drag with the real pointer wakes the sleeping window, lands the card on the tile
+// under it (window units to screen pixels, origin bottom left) and is drawn: the
+// window's last frame is the headless run's after the same drag.
+TEST_F(Window, APointerDragWakesTheWindowAndLandsWhereTheHeadlessDragDoes) {
+  const std::string dir = FreshDir("window-drag");
+  auto game = std::async(std::launch::async, [&] {
+    return RunWindow("window-drag-run", 3,
+                     {"--screen", "360x640", "--quit-after", std::to_string(kSettled + 4), "--frame-stats",
+                      std::to_string(kSettled), "--exit-screenshot", dir + "/dragged.png"},
+                     {"SDL_RENDER_DRIVER=software"});
+  });
+  std::this_thread::sleep_for(std::chrono::duration<double>(kSettled + 0.5));
+  // At 360 x 640, hand card 1 (the 3) is at (210, 500) and tile (0, 0) at (155, 255);
+  // the held card rides 95 px above the pointer. The pointer first leaves the window, so
+  // that entering it gives the window the pointer.
+  const std::string xdotool = "DISPLAY=" + x_->display() +
+                              " xdotool search --sync --name Tessora windowfocus --sync mousemove 0 0 sleep 0.3 "
+                              "mousemove --window %1 210 500 sleep 0.3 mousedown 1 sleep 0.2 mousemove --window %1 "
+                              "190 450 sleep 0.1 mousemove --window %1 155 350 sleep 0.3 mouseup 1 >/dev/null 2>&1";
+  EXPECT_EQ(std::system(xdotool.c_str()), 0) << "xdotool (scripts/bootstrap installs it)";
+  const RunResult r = game.get();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(Stats(r)["drawn"].get<int>(), 0) << "the drag was not drawn";
+
+  const std::string head = FreshDir("window-drag-head");
+  std::filesystem::create_directories(head + "/data");
+  WriteFile(head + "/data/privateData", Save(3));
+  const std::string shot = head + "/headless.png";
+  const RunResult h = RunScript(head, "wait 8\ndrag 1 0 0\nwait 3\nscreenshot " + shot + "\n",
+                                {"--screen", "360x640", "--clock", kClock, "--seed", "1"});
+  ASSERT_EQ(h.status, 0) << h.err;
+  const Image dragged(dir + "/dragged.png"), expected(shot);
+  ASSERT_EQ(dragged.w, 360);
+  const Difference d = Compare(dragged, expected, 0);
+  EXPECT_EQ(d.share, 0) << "largest difference " << d.largest;
+  EXPECT_GT(Compare(dragged, Image(HeadlessShot("window-drag-still", 3, "360x640", kSettled)), 24).share, 0.001)
+      << "the card did not move";
 }
 
 }  // namespace
