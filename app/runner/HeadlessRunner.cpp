@@ -85,6 +85,15 @@ nlohmann::ordered_json HeadlessRunner::Dump() {
   for (eng::Scene* s : rt_.LoadedScenes()) scenes.push_back(s->name());
   d["scene"] = scenes;
   if (hooks_.extendDump) hooks_.extendDump(d);
+  // Drawing on demand, as a window would see it after the last frame: did that frame
+  // change the picture, and when would the runtime next need a frame (null: only on an
+  // outside event).
+  const double next = rt_.SecondsUntilNextFrame();
+  nlohmann::ordered_json drawing;
+  drawing["changed"] = rt_.PictureChangedLastFrame();
+  drawing["nextFrameIn"] = std::isinf(next) ? nlohmann::ordered_json() : nlohmann::ordered_json(next);
+  drawing["drawn"] = rt_.FramesDrawn();
+  d["drawing"] = drawing;
   auto log = nlohmann::ordered_json::array();
   for (auto& l : eng::Log::Take()) log.push_back(l.text);
   d["log"] = log;

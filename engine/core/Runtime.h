@@ -102,6 +102,26 @@ class Runtime {
   bool renderThisFrame = true;  // the host clears it for headless frames without a screenshot
   void RenderNow();             // the immediate-mode pass and a render of the current state
 
+  // Drawing on demand. What can change the picture asks for a redraw: the drawn
+  // properties' setters (transforms, sprites, texts, UI, cameras), objects and
+  // components appearing, going, turning on or off, a screen or safe-area change, a
+  // pointer press. What moves the game on without being seen (a sequence resumed, a
+  // pointer move, a service at work) asks for a frame. A frame in which either was asked
+  // is followed by another, so motion driven from frame steps keeps every frame; a frame
+  // in which nothing was asked leaves the runtime still until an outside event or the
+  // next timed wake-up. The rule is the hosts' one interface: the window loop and the
+  // browser's frame callback both ask it, and time itself stays real in both.
+  void RequestRedraw();
+  void RequestFrame();
+  bool drawOnDemand = false;  // render only frames whose picture may have changed (window hosts)
+  bool RedrawWanted() const { return redraw_; }
+  bool PictureChangedLastFrame() const { return changedLastFrame_; }
+  // Real seconds until the runtime needs a frame: 0 for the next one, infinity when only
+  // an outside event can change anything. A timed wait or a delayed destroy wakes it at
+  // its time (scaled by the time scale).
+  double SecondsUntilNextFrame() const;
+  uint64_t FramesDrawn() const { return framesDrawn_; }
+
   FrameClock& clock() { return clock_; }
   const FrameClock& clock() const { return clock_; }
   Scheduler& scheduler() { return *scheduler_; }
@@ -183,6 +203,12 @@ class Runtime {
 
   int screenW_, screenH_;
   Rect safeArea_;
+  bool redraw_ = true;            // the picture may differ from the last one drawn
+  bool frameAsked_ = true;        // something asked for another frame
+  bool changedThisFrame_ = false;
+  bool changedLastFrame_ = false;
+  bool rendering_ = false;
+  uint64_t framesDrawn_ = 0;
   Runtime* previous_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Types.h"
+#include "engine/render/PixelDensity.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shape.h"
 #include "engine/render/Sprite.h"
@@ -29,6 +30,10 @@ class SdlRenderer : public Renderer {
     std::string title = "Tessora";
     bool vsync = true;
     bool forceSoftware = false;
+    // Drawable pixels per unit of the runtime's screen size: 0 takes the desktop's own
+    // density (1 where it reports none, as X11 does); 2 opens a window of twice the
+    // pixels where the desktop does not scale windows itself.
+    float scale = 0;
   };
   struct Stats {
     int sprites = 0;  // drawn in the last frame
@@ -63,6 +68,8 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* sdlRenderer() const { return renderer_; }
   // The window's drawable size in pixels (the frame size off-screen).
   void OutputSize(int& w, int& h) const;
+  // The window's units against its drawable pixels (1:1 off-screen).
+  PixelDensity density() const;
   const Stats& stats() const { return stats_; }
   uint64_t textRasterCount() const;
 

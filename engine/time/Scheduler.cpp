@@ -1,6 +1,7 @@
 #include "engine/time/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -43,6 +44,7 @@ CoHandle Scheduler::Start(Component& owner, Co co) {
 }
 
 void Scheduler::Resume(Entry& e) {
+  ++resumes_;
   e.running = true;
   ++depth_;
   e.h.resume();
@@ -158,6 +160,17 @@ size_t Scheduler::Count() const {
   for (auto& e : entries_)
     if (!e->stopped) ++n;
   return n;
+}
+
+double Scheduler::NextWakeUp() const {
+  double next = std::numeric_limits<double>::infinity();
+  for (auto& e : entries_) {
+    if (e->stopped) continue;
+    const auto& w = e->h.promise().wait;
+    if (w.kind != CoWait::Kind::Seconds) return -std::numeric_limits<double>::infinity();
+    next = std::min(next, w.until - kTimeSlack);
+  }
+  return next;
 }
 
 bool Scheduler::Running(CoHandle id) const {

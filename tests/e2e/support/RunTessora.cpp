@@ -34,7 +34,7 @@ std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
-RunResult RunTessora(const std::vector<std::string>& args, double timeoutSeconds) {
+RunResult RunTessora(const std::vector<std::string>& args, double timeoutSeconds, const std::vector<std::string>& env) {
   RunResult r;
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return r;
@@ -50,6 +50,14 @@ RunResult RunTessora(const std::vector<std::string>& args, double timeoutSeconds
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (const auto& e : env) {
+      const size_t eq = e.find('=');
+      if (eq == std::string::npos) continue;
+      if (eq + 1 == e.size())
+        unsetenv(e.substr(0, eq).c_str());
+      else
+        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -96,4 +104,16 @@ RunResult RunScript(const std::string& dir, const std::string& script, std::vect
                                 std::string(TESSORA_SOURCE_DIR) + "/resources"};
   args.insert(args.end(), extra.begin(), extra.end());
   return RunTessora(args);
+}
+
+std::string ThreeLevelTable(const std::string& level) {
+  std::string t = "caption\n";
+  for (int i = 1; i <= 3; ++i) t += "level " + std::to_string(i) + "\n" + level;
+  t.pop_back();  // the table does not end in a line break
+  return t;
+}
+
+RunResult RunWithTable(const std::string& dir, const std::string& script) {
+  WriteFile(dir + "/s.txt", script);
+  return RunTessora({"--headless", "--script", dir + "/s.txt", "--data-dir", dir + "/data", "--resources", dir});
 }

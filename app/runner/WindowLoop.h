@@ -1,0 +1,18 @@
+#pragma once
+#include "app/runner/Options.h"
+
+namespace eng {
+class Runtime;
+class SdlRenderer;
+}  // namespace eng
+
+namespace runner {
+
+// The window's main loop: pointer and window events in, a frame out whenever the
+// runtime may show something new, and in between a sleep until the next event or the
+// runtime's next timed wake-up. Frames never come faster than the display's rate, also
+// where presents are not paced by vsync. Returns when the window closes, the game quits,
+// or --quit-after has passed; prints --frame-stats then.
+void RunWindowLoop(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o);
+
+}  // namespace runner
