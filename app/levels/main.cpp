@@ -224,6 +224,13 @@ int Solve(const std::string& path, int record) {
                            HandText(level.CardNum));
   if (level.CardNum.empty() || !r.solvable) {
     std::cout << (r.complete ? "no clearing sequence\n" : "no clearing sequence found before the search limit\n");
+    if (r.complete && !level.CardNum.empty()) {
+      const Solver::Closest c = Solver::ClosestLine(board, Solver::Options{});
+      std::cout << fmt::format("closest line leaves {} cards{}:\n", c.cardsLeft, c.complete ? "" : " (search stopped)");
+      for (size_t i = 0; i < c.line.size(); ++i)
+        std::cout << fmt::format("{}. hand card {} -> cell ({}, {})    # {}\n", i + 1, c.line[i].handIndex,
+                                 c.line[i].cell.x, c.line[i].cell.y, c.line[i].number);
+    }
     return kProblems;
   }
   // Hand cards count from 0, in deal order, among the cards still in the hand.

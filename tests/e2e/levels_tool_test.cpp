@@ -127,6 +127,7 @@ TEST(LevelsTool, SolvePrintsMovesOrSaysThereAreNone) {
   const ToolRun none = Tool("solve " + path + " 2");
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_NE(none.out.find("no clearing sequence"), std::string::npos) << none.out;
+  EXPECT_NE(none.out.find("closest line leaves 2 cards:\n1. hand card 0 -> cell (1, 0)"), std::string::npos) << none.out;
   EXPECT_EQ(Tool("solve " + path + " 3").exitCode, 2);
 }
 
