@@ -242,10 +242,11 @@ bool NumbersDead(const int32_t* values, int onBoard, const Hand& hand) {
   return minCount == 1 && onBoard + hand.size > 1;
 }
 
-bool Dead(const BoardState& b, const Hand& hand) {
-  if (hand.size == 0) return !Rules::IsCleared(b);
-  int onBoard = 0;
+// The cuts that look at one board card at a time; on the way, the board's numbers,
+// ascending, for the cuts that look at numbers only.
+bool CardDead(const BoardState& b, const Hand& hand, FixedList<int32_t, kCells>& numbers) {
   std::array<int32_t, kCells> values{};
+  int onBoard = 0;
   for (int y = 0; y < b.Row(); ++y)
     for (int x = 0; x < b.Col(); ++x) {
       const BoardCoordinate c{x, y};
@@ -258,7 +259,19 @@ bool Dead(const BoardState& b, const Hand& hand) {
       values[static_cast<size_t>(onBoard++)] = v;
     }
   std::sort(values.begin(), values.begin() + onBoard);
-  return NumbersDead(values.data(), onBoard, hand) || NeedsMoreChains(b, hand.size);
+  for (int i = 0; i < onBoard; ++i) numbers.push_back(values[static_cast<size_t>(i)]);
+  return false;
+}
+
+// Dead, with the board's numbers left in `numbers` when it is not.
+bool Dead(const BoardState& b, const Hand& hand, FixedList<int32_t, kCells>& numbers) {
+  if (hand.size == 0) return !Rules::IsCleared(b);
+  return CardDead(b, hand, numbers) || NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), hand) ||
+         NeedsMoreChains(b, hand.size);
+}
+bool Dead(const BoardState& b, const Hand& hand) {
+  FixedList<int32_t, kCells> numbers;
+  return Dead(b, hand, numbers);
 }
 
 int PlayableCells(const BoardState& b) {
@@ -448,7 +461,10 @@ class Search {
     if (saturated_) return Entry{};
     // Most children are dead; telling so costs less than a memo look-up, so dead states
     // are never stored.
-    if (opt_.prune && (Dead(b, hand) || !relaxation_.Alive(Numbers(b), hand))) return Entry{};
+    if (opt_.prune) {
+      FixedList<int32_t, kCells> numbers;
+      if (Dead(b, hand, numbers) || !relaxation_.Alive(numbers, hand)) return Entry{};
+    }
     const Key key = KeyOf(b, hand);
     if (const Entry* found = memo_.Find(key)) return *found;
     if (memo_.size() >= opt_.stateLimit) {
@@ -750,7 +766,8 @@ class MeasureWalk {
       }
       return m;
     }
-    if (Dead(b, hand) || !relaxation_.Alive(Numbers(b), hand)) return Measured{};
+    FixedList<int32_t, kCells> numbers;
+    if (Dead(b, hand, numbers) || !relaxation_.Alive(numbers, hand)) return Measured{};
     const Key key = Encode(b, hand);
     if (const auto found = memo_.find(key); found != memo_.end()) return found->second;
     if (memo_.size() >= opt_.stateLimit) {
