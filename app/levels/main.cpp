@@ -313,8 +313,10 @@ bool ParseBand(const std::string& text, double& lo, double& hi) {
   }
 }
 
-int Generate(const std::string& size, int hand, int count, uint64_t seed, const std::string& band, size_t stateLimit) {
+int Generate(const std::string& size, int hand, int count, uint64_t seed, const std::string& band, size_t stateLimit,
+             int maxTries) {
   GenerateRequest r;
+  r.maxTries = maxTries;
   const size_t x = size.find('x');
   try {
     size_t a = 0, b = 0;
@@ -400,6 +402,8 @@ int main(int argc, char** argv) {
   generate->add_option("--seed", genSeed, "the same seed gives the same table")->required();
   generate->add_option("--difficulty", genBand, "keep levels whose difficulty is in LO..HI");
   generate->add_option("--state-limit", genLimit, "drop candidates whose search needs more states");
+  int genTries = GenerateRequest{}.maxTries;
+  generate->add_option("--max-tries", genTries, "give up after this many candidates");
 
   try {
     app.parse(argc, argv);
@@ -409,6 +413,6 @@ int main(int argc, char** argv) {
   }
   if (*check) return Check(checkFile, json, stateLimit, range, designRules);
   if (*show) return Show(showFile, showRecord, showPng);
-  if (*generate) return Generate(genSize, genHand, genCount, genSeed, genBand, genLimit);
+  if (*generate) return Generate(genSize, genHand, genCount, genSeed, genBand, genLimit, genTries);
   return Solve(solveFile, record);
 }

@@ -237,9 +237,9 @@ TEST(LevelsTool, GenerateWritesATableThatPassesAndRepeatsPerSeed) {
     EXPECT_LT(l["maxNumber"].get<int>(), 8);
   }
   // A band nothing reaches, and bad requests, fail with one line.
-  const ToolRun none = Tool("generate --size 2x1 --hand 1 --count 3 --seed 1 --difficulty 50..60");
+  const ToolRun none = Tool("generate --size 2x1 --hand 1 --count 3 --seed 1 --difficulty 50..60 --max-tries 300");
   EXPECT_EQ(none.exitCode, 1);
-  EXPECT_NE(none.out.find("found 0 of 3 levels"), std::string::npos) << none.out;
+  EXPECT_NE(none.out.find("found 0 of 3 levels in 300 tries"), std::string::npos) << none.out;
   for (const char* bad : {"--size 6x2 --hand 3", "--size 3 --hand 3", "--size 3x3 --hand 0", "--size 3x3 --hand 3 --difficulty 5"}) {
     const ToolRun r = Tool(std::string("generate ") + bad + " --count 2 --seed 1");
     EXPECT_EQ(r.exitCode, 2) << bad << ": " << r.out;
