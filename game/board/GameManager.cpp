@@ -26,6 +26,15 @@ eng::Button* SkipButton() {
   return obj ? obj->GetComponent<eng::Button>() : nullptr;
 }
 
+// The level after `level`. The counter never wraps: at the highest int it stays there
+// (a wrapped, negative level has no record, and every later start would fail on it).
+int32_t NextLevel(int32_t level) { return level == std::numeric_limits<int32_t>::max() ? level : level + 1; }
+
+void HideTutorial() {
+  auto* obj = eng::RT().Find("Tutorial");
+  if (auto* t = obj ? obj->GetComponent<Tutorial>() : nullptr) t->IsShowTutorial(false);
+}
+
 }  // namespace
 
 void GameManager::Start() {
@@ -144,13 +153,10 @@ void GameManager::ValidateToClear() {
   ::GameData& g = *Data::GameData;
   if (Rules::IsCleared(board)) {
     Events().LevelRestartButtonEvent(false);
-    if (g.CurrentLevel <= 2) {
-      auto* obj = eng::RT().Find("Tutorial");
-      if (auto* t = obj ? obj->GetComponent<Tutorial>() : nullptr) t->IsShowTutorial(false);
-    }
+    if (g.CurrentLevel <= 2) HideTutorial();
     Util::SendData(g.CurrentLevel, "_c");
     Events().ClearShow();
-    g.CurrentLevel = g.CurrentLevel + 1;
+    g.CurrentLevel = NextLevel(g.CurrentLevel);
     g.CurrentLevelStartDataSend = false;
     DataManager::SaveDataNonSecret(g);
     return;
@@ -170,6 +176,14 @@ void GameManager::ResetDatas() {
   isCardMoving = false;
   currentMovedPosition = {0, 0};
   Events().LevelRestartButtonEvent(false);
+  // Leaving a tutorial level by any path (continue, restart, skip) ends its demonstration;
+  // the next build of a tutorial level starts it again.
+  HideTutorial();
+}
+
+bool GameManager::RebuildPending() const {
+  auto& scheduler = eng::RT().scheduler();
+  return (rebuildHandle != 0 && scheduler.Running(rebuildHandle)) || (skipHandle != 0 && scheduler.Running(skipHandle));
 }
 
 void GameManager::GoNext() {
@@ -180,7 +194,7 @@ void GameManager::GoNext() {
     g.CurrentLevelStartDataSend = true;
     DataManager::SaveDataNonSecret(g);
   }
-  StartCoroutine(NextLevelSequence(g.CurrentLevel));
+  rebuildHandle = StartCoroutine(NextLevelSequence(g.CurrentLevel));
 }
 
 eng::Co GameManager::NextLevelSequence(int level) {
@@ -191,9 +205,10 @@ eng::Co GameManager::NextLevelSequence(int level) {
 }
 
 void GameManager::LevelRestart() {
-  if (StageManager->TableFailed()) return;
+  // A second rebuild while one is pending would build the next stage twice.
+  if (StageManager->TableFailed() || RebuildPending()) return;
   Util::SendData(Data::GameData->CurrentLevel, "_r");
-  StartCoroutine(RestartSequence(Data::GameData->CurrentLevel));
+  rebuildHandle = StartCoroutine(RestartSequence(Data::GameData->CurrentLevel));
 }
 
 eng::Co GameManager::RestartSequence(int level) {
@@ -204,8 +219,8 @@ eng::Co GameManager::RestartSequence(int level) {
 }
 
 void GameManager::LevelSkip() {
-  if (StageManager->TableFailed() || IsMerging()) return;
-  StartCoroutine(SkipSequence());
+  if (StageManager->TableFailed() || IsMerging() || RebuildPending()) return;
+  skipHandle = StartCoroutine(SkipSequence());
 }
 
 void GameManager::SetSkipEnabled(bool on) {
@@ -215,8 +230,12 @@ void GameManager::SetSkipEnabled(bool on) {
 
 eng::Co GameManager::SkipSequence() {
   SetSkipEnabled(false);
+  // Restart stays off until the next stage is built: a restart now would rebuild the
+  // level the record already names, beside the skip's own build.
+  Events().LevelRestartButtonEvent(false);
+  HideTutorial();
   ::GameData& g = *Data::GameData;
-  g.CurrentLevel = g.CurrentLevel + 1;
+  g.CurrentLevel = NextLevel(g.CurrentLevel);
   DataManager::SaveDataNonSecret(g);
   co_await eng::wait(0.1);
   GoNext();

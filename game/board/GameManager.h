@@ -46,6 +46,8 @@ class GameManager : public eng::Component {
   int32_t LastestNumber() const { return lastestNumber; }
   // A merge sequence is running on the stage.
   bool IsMerging() const;
+  // A skip, restart or continue has started and its stage is not built yet.
+  bool RebuildPending() const;
 
  private:
   void CurrentMovedPosition(BoardCoordinate v);
@@ -71,5 +73,8 @@ class GameManager : public eng::Component {
   // Sequences that act on the stage; cleaning the stage stops them.
   eng::CoHandle mergeHandle = 0;
   eng::CoHandle lockHandle = 0;
+  // The level-flow sequences; while one runs, restart and skip are refused.
+  eng::CoHandle rebuildHandle = 0;
+  eng::CoHandle skipHandle = 0;
   eng::Ref<eng::Button> skipButton;  // on "SKIP", found when first needed
 };

@@ -88,8 +88,8 @@ void StageManager::CreateLevelStage(int level) {
   if (auto* t = LevelDisplay.get()) t->text("Level " + std::to_string(current));
   built_ = true;
   // The demonstration needs a card to start from and the second tile of the top row;
-  // a level without them shows none.
-  if (current <= 2 && !Cards.empty() && Tiles.size() >= 2 && !Empty(Cards.back())) {
+  // a level without them (one column, or no row at all) shows none.
+  if (current <= 2 && !Cards.empty() && Tiles.size() >= 2 && !Tiles[1].empty() && !Empty(Cards.back())) {
     auto* obj = eng::RT().Find("Tutorial");
     if (auto* tutorial = obj ? obj->GetComponent<Tutorial>() : nullptr) {
       tutorial->SetTutorial(Cards.back()->transform().position(), Tiles[1][0]->transform().position());

@@ -22,7 +22,9 @@ void Hand::startShow() {
   StartCoroutine(ShowMove());
 }
 
-void Hand::stopShow() { HandImage->gameObject().SetActive(false); }
+// The sprite sits on the hand's own object, which may never have been enabled yet (a
+// level left before any demonstration): deactivate that object directly.
+void Hand::stopShow() { gameObject().SetActive(false); }
 
 void Hand::PressCard(bool isPress) {
   HandImage->sprite(isPress ? Press : Drop);

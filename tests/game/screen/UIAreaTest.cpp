@@ -191,15 +191,17 @@ TEST_F(UIAreaTest, RelaysOutOnASizeChangeNotOnASafeAreaChange) {
   EXPECT_NEAR(rig.area->UIscaleCorrection, 0.8f, 1e-5f);
 }
 
-TEST_F(UIAreaTest, ParticleScaleIsMultipliedByEachLayout) {
+// Each layout scales a particle from its scene scale: the correction of the last layout
+// alone decides its size, however many layouts came before.
+TEST_F(UIAreaTest, ParticleScaleFollowsTheLastLayoutFromTheSceneScale) {
   struct Case {
     const char* what;
     int w2, h2;
     eng::Rect safe2;
     float want;  // of the scene scale 1
   } cases[] = {
-      {"0.8205 then 1", 720, 1280, {0, 0, 720, 1280}, 0.82051f},
-      {"0.8205 twice", 540, 1170, {0, 0, 540, 1120}, 0.82051f * 0.82051f},
+      {"0.8205 then 1", 720, 1280, {0, 0, 720, 1280}, 1.0f},
+      {"0.8205 twice", 540, 1170, {0, 0, 540, 1120}, 0.82051f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,6 +221,16 @@ TEST_F(UIAreaTest, ParticleScaleIsMultipliedByEachLayout) {
     EXPECT_NEAR(s.y, c.want, 1e-4f);
     EXPECT_NEAR(s.z, c.want, 1e-4f);
   }
+  // Seven refits between two narrow screens, as a resized window or a rotating phone gives.
+  eng::Runtime fresh;
+  LayoutRig rig(fresh);
+  rig.particle->transform().localScale({2, 2, 2});
+  for (int i = 0; i < 7; ++i) {
+    fresh.SetScreen(i % 2 ? 600 : 1080, 2400);
+    fresh.Step(1.0 / 60.0);
+  }
+  EXPECT_NEAR(rig.area->UIscaleCorrection, 0.8f, 1e-5f);
+  EXPECT_NEAR(rig.particle->transform().localScale().x, 2 * 0.8f, 1e-4f);
 }
 
 TEST_F(UIAreaTest, AnEmptyParticleListAndMissingPartsLeaveTheLayoutWhole) {
