@@ -19,7 +19,10 @@
 #include "game/panels/ButtonRecommend.h"
 #include "game/panels/EventController.h"
 #include "game/panels/LevelRestart.h"
+#include "game/player/AnalyticsSetting.h"
+#include "game/player/AttributionSetting.h"
 #include "game/player/Data.h"
+#include "game/player/SocialSdkSetting.h"
 #include "game/player/VIBRATE.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/GameSceneUI.h"
@@ -187,4 +190,12 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   pointer->SetCircle(0.5f);
   pointer->color({1, 1, 1, 0.7f});
   pointer->sortingOrder(20);
+
+  // The outside services, last in the scene: the social SDK wakes after the player data
+  // and the level table have woken, and the analytics check and the attribution SDK
+  // start after the stage and the referee have started.
+  auto* services = rt.CreateObject("OutsideServices");
+  services->AddComponent<SocialSdkSetting>();
+  services->AddComponent<AnalyticsSetting>();
+  services->AddComponent<AttributionSetting>()->AppToken = s.attributionAppToken;
 }
