@@ -9,6 +9,7 @@
 #include "game/scenes/Art.h"
 #include "game/screen/CelebrationParticles.h"
 #include "game/screen/ParticleScaleManager.h"
+#include "game/screen/SafeAreaFit.h"
 #include "game/screen/UIArea.h"
 
 namespace {
@@ -108,8 +109,12 @@ ClearParts BuildClearPanel(eng::Runtime& rt) {
   panelObj->AddComponent<eng::CanvasGroup>();
   // An invisible cover: while the panel shows, no control behind it takes a tap.
   panelObj->AddComponent<eng::UIImage>()->color({1, 1, 1, 0});
-  auto* p = &panelObj->transform();
+  // The texts stand in one box that shrinks into the safe area on narrow screens.
   const eng::Vec2 mid{0.5f, 0.5f};
+  auto* textsObj = rt.CreateObject("ClearTexts", &panelObj->transform());
+  AddRect(textsObj, mid, {0, 0}, {700, 420});
+  textsObj->AddComponent<SafeAreaFit>();
+  auto* p = &textsObj->transform();
   auto* praise = AddText(rt, "Wonderful", p, mid, {0, 140}, {700, 120}, 84, kInk, "");
   auto* caption = AddText(rt, "LevelComplete", p, mid, {0, 30}, {700, 70}, 44, kControl, "Level Complete");
   auto* prompt = AddText(rt, "Continue", p, mid, {0, -160}, {700, 60}, 34, kInk, "Tap to continue");

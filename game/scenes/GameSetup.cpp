@@ -37,6 +37,14 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
     if (auto* v = area->WhateOut.get())
       if (auto* r = v->GetComponent<eng::RectTransform>()) veil = {r->size().x, r->size().y};
     dump["layout"] = {{"panel", {p.x, p.y, s.x, s.y}}, {"veil", veil}, {"correction", area->UIscaleCorrection}};
+    // The two boxes that fit themselves into the safe area, on screen while they show.
+    const std::pair<const char*, const char*> boxes[] = {{"updatePrompt", boot_scene::PromptBox},
+                                                         {"clearTexts", "ClearTexts"}};
+    for (auto [key, name] : boxes) {
+      eng::GameObject* obj = rt.Find(name);
+      std::optional<eng::Rect> r = obj && obj->activeInHierarchy() ? eng::UI::ScreenRectOf(*obj) : std::nullopt;
+      dump["layout"][key] = r ? nlohmann::ordered_json{r->x, r->y, r->width, r->height} : nlohmann::ordered_json(nullptr);
+    }
   } else {
     dump["layout"] = nullptr;
   }
