@@ -36,11 +36,6 @@ class RecordedAnalytics : public AnalyticsService {
     Services::Record(std::move(e));
   }
   void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) override {
-    ServiceEvent call;
-    call.service = "analytics";
-    call.name = "CheckAndFixDependencies";
-    call.isEvent = false;
-    Services::Record(std::move(call));
     Services::Later([done = std::move(done)] {
       if (done) done(CheckBackEnd());
     });

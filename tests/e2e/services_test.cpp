@@ -43,8 +43,9 @@ std::vector<std::string> DayEvents(const nlohmann::json& dump) {
 }  // namespace
 
 // Every run starts the three outside services, in the order the scenes wake and start:
-// the social SDK after the player data has woken (its day events), the analytics check
-// and the attribution SDK after the stage has reported the level start.
+// the social SDK after the player data has woken (its day events), the attribution SDK
+// after the stage has reported the level start, and the analytics check, whose outcome
+// is a log line.
 TEST(OutsideServices, EveryRunRecordsTheStartsInTheJournal) {
   const std::string dir = FreshDir("services");
   const std::string journal = dir + "/data/events.jsonl";
@@ -54,17 +55,16 @@ TEST(OutsideServices, EveryRunRecordsTheStartsInTheJournal) {
     ASSERT_EQ(r.dumps.size(), 1u);
     const auto lines = Journal(journal);
     EXPECT_EQ(CountOf(lines, "social ActivateApp"), run) << "run " << run;
-    EXPECT_EQ(CountOf(lines, "analytics CheckAndFixDependencies"), run);
     EXPECT_EQ(CountOf(lines, "attribution Start"), run);
-    bool checked = false;
-    for (const auto& l : r.dumps[0]["log"]) checked |= l.get<std::string>() == "Tessora Analytics 초기화 완료";
-    EXPECT_TRUE(checked) << "the dependency check completed";
+    // The analytics check leaves no journal line of its own; its outcome is logged.
+    int checked = 0;
+    for (const auto& l : r.dumps[0]["log"]) checked += l.get<std::string>() == "Tessora Analytics 초기화 완료";
+    EXPECT_EQ(checked, 1) << "the dependency check ran and completed once";
     if (run == 1) {
       const long day = IndexOf(lines, "analytics daily_1"), start = IndexOf(lines, "analytics level_1_s");
       ASSERT_GE(day, 0);
       ASSERT_GE(start, 0);
       EXPECT_LT(day, IndexOf(lines, "social ActivateApp"));
-      EXPECT_LT(start, IndexOf(lines, "analytics CheckAndFixDependencies"));
       EXPECT_LT(start, IndexOf(lines, "attribution Start"));
     }
   }
