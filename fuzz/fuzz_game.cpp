@@ -22,8 +22,8 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/Resources.h"
-#include "engine/services/Services.h"
 #include "engine/ui/UI.h"
 #include "fuzz/Check.h"
 #include "game/board/GameManager.h"
@@ -65,8 +65,6 @@ bool SaveIsBad(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  eng::Log::Quiet(true);
-  eng::Device::Headless(true);
   const char* given = std::getenv("TESSORA_FUZZ_DATA_DIR");
   char dir[] = "/dev/shm/tessora-fuzz-game-XXXXXX";
   char fallback[] = "/tmp/tessora-fuzz-game-XXXXXX";
@@ -77,8 +75,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_dir = std::string(made) + "/game";
   std::filesystem::create_directories(g_dir + "/data");
   std::filesystem::create_directories(g_dir + "/res");
-  eng::Files::SetPersistentDataPath(g_dir + "/data");
-  eng::Resources::SetRoot(g_dir + "/res");
   return 0;
 }
 
@@ -87,19 +83,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const std::string table = in.ConsumeRandomLengthString(8192);
   const std::string save = in.ConsumeRandomLengthString(1024);
 
-  // A fresh run: nothing of the previous input is left in the folders or the statics.
+  // A fresh run: a platform of its own, and nothing of the previous input in the folders
+  // or in the game's class-wide fields.
+  eng::Platform platform;
+  eng::Log::Quiet(true);
+  eng::Device::Headless(true);
+  eng::Files::SetPersistentDataPath(g_dir + "/data");
+  eng::Resources::SetRoot(g_dir + "/res");
+  eng::Clock::SetFixedStart("2026-03-01 09:00:00");
   eng::Files::WriteText(g_dir + "/res/LevelDesign.csv", table);
   eng::Files::Remove(DataManager::GetPath());
   eng::Files::Remove(DataManager::GetPath() + ".corrupt");
   eng::Files::Remove(g_dir + "/data/events.jsonl");
   if (!save.empty()) eng::Files::WriteText(DataManager::GetPath(), save);
-  eng::Clock::SetFixedStart("2026-03-01 09:00:00");
-  eng::Services::Reset();
-  eng::Device::Reset();
   Data::GameData.reset();
   GameManager::isRecordVideo = false;
-  DataManager::HoldSaves(false);
-  eng::Log::Take();
 
   {
     eng::Runtime::Options options;
