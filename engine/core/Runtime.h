@@ -78,6 +78,23 @@ class Runtime {
         if (auto* c = o->GetComponent<T>()) return c;
     return nullptr;
   }
+  // The component T on the scene object named `name` (the object as Find finds it):
+  // null when there is no such object or it carries no T.
+  template <class T>
+  T* FindComponent(std::string_view name) const {
+    GameObject* o = Find(name);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+  // The same for a partner the scene must supply: a missing one throws NullReference
+  // naming the object, which ends the step that asked for it.
+  template <class T>
+  T& RequireComponent(std::string_view name) const {
+    GameObject* o = Find(name);
+    if (!o) throw NullReference("no scene object named \"" + std::string(name) + "\"");
+    T* c = o->GetComponent<T>();
+    if (!c) throw NullReference("the scene object \"" + std::string(name) + "\" lacks a component it must carry");
+    return *c;
+  }
   template <class T>
   std::vector<T*> FindComponents() const {
     std::vector<T*> out;

@@ -16,33 +16,29 @@
 #include "game/player/Data.h"
 #include "game/player/DataManager.h"
 #include "game/player/Util.h"
+#include "game/SceneNames.h"
 
 bool GameManager::isRecordVideo = false;
 
 namespace {
 
-eng::Button* SkipButton() {
-  auto* obj = eng::RT().Find("SKIP");
-  return obj ? obj->GetComponent<eng::Button>() : nullptr;
-}
+eng::Button* SkipButton() { return eng::RT().FindComponent<eng::Button>(scene_names::SKIP); }
 
 // The level after `level`. The counter never wraps: at the highest int it stays there
 // (a wrapped, negative level has no record, and every later start would fail on it).
 int32_t NextLevel(int32_t level) { return level == std::numeric_limits<int32_t>::max() ? level : level + 1; }
 
 void HideTutorial() {
-  auto* obj = eng::RT().Find("Tutorial");
-  if (auto* t = obj ? obj->GetComponent<Tutorial>() : nullptr) t->IsShowTutorial(false);
+  if (auto* t = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial)) t->IsShowTutorial(false);
 }
 
 }  // namespace
 
 void GameManager::Start() {
-  auto* data = eng::RT().Find("GameData");
-  GameData = data ? data->GetComponent<::Data>() : nullptr;
+  GameData = eng::RT().FindComponent<::Data>(scene_names::GameData);
   StageManager = GetComponent<::StageManager>();
   isRecordVideo = IsRecordMode;
-  Handimage = eng::RT().Find("ForVideo");
+  Handimage = eng::RT().Find(scene_names::ForVideo);
   if (auto* h = Handimage.get()) h->SetActive(false);
 }
 

@@ -10,6 +10,7 @@
 #include "game/player/Data.h"
 #include "game/player/DataManager.h"
 #include "game/player/Util.h"
+#include "game/SceneNames.h"
 
 eng::Vec2 StageManager::BoardOrigin(int col, int row) {
   const float ox = col % 2 == 1 ? float(col / 2) * 1.2f - 0.1f : float(col) * 1.2f * 0.5f - 0.7f;
@@ -90,8 +91,7 @@ void StageManager::CreateLevelStage(int level) {
   // The demonstration needs a card to start from and the second tile of the top row;
   // a level without them (one column, or no row at all) shows none.
   if (current <= 2 && !Cards.empty() && Tiles.size() >= 2 && !Tiles[1].empty() && !Empty(Cards.back())) {
-    auto* obj = eng::RT().Find("Tutorial");
-    if (auto* tutorial = obj ? obj->GetComponent<Tutorial>() : nullptr) {
+    if (auto* tutorial = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial)) {
       tutorial->SetTutorial(Cards.back()->transform().position(), Tiles[1][0]->transform().position());
       tutorial->IsShowTutorial(true);
     }

@@ -3,10 +3,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/time/Time.h"
 #include "game/board/GameManager.h"
+#include "game/SceneNames.h"
 
 void Hand::OnEnable() {
-  auto* obj = eng::RT().Find("GameManager");
-  GameManager = obj ? obj->GetComponent<::GameManager>() : nullptr;
+  GameManager = eng::RT().FindComponent<::GameManager>(scene_names::GameManager);
   HandImage = GetComponent<eng::SpriteRenderer>();
   PressCard(false);
 }

@@ -28,6 +28,7 @@
 #include "game/scenes/GameSceneUI.h"
 #include "game/scenes/TableGuard.h"
 #include "game/screen/CameraRatio.h"
+#include "game/SceneNames.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ eng::GameObject* MakeTile() {
 eng::GameObject* MakeCard() {
   auto& rt = eng::RT();
   auto* obj = rt.CreateObject("Card");
-  obj->tag("Card");
+  obj->tag(scene_names::CardTag);
   auto* shadow = rt.CreateObject("Shadow", &obj->transform());
   shadow->transform().localPosition({0, -0.05f, 0.01f});
   AddRounded(shadow, 0.96f, 0.2f, kCardShadow, 0);
@@ -91,7 +92,7 @@ eng::GameObject* MakeCard() {
 // the base width in view on narrow screens.
 eng::Camera* BuildCameras(eng::Runtime& rt) {
   auto* bg = rt.CreateObject("Background Camera");
-  bg->tag("BackgroundCamera");
+  bg->tag(scene_names::BackgroundCameraTag);
   bg->transform().position({0, 0, -10});
   auto* bgCam = bg->AddComponent<eng::Camera>();
   bgCam->orthographicSize(6.4f);
@@ -124,7 +125,7 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   auto* map = mapObj->AddComponent<MapInfo>();
   mapObj->AddComponent<TableGuard>();
 
-  auto* dataObj = rt.CreateObject("GameData");
+  auto* dataObj = rt.CreateObject(scene_names::GameData);
   auto* vibrate = dataObj->AddComponent<VIBRATE>();
   vibrate->On = ui.vibrateOn;
   dataObj->AddComponent<Data>();
@@ -148,7 +149,7 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   auto* area = rt.CreateObject("CardCreatedArea");
   area->transform().position({0, kHandAreaY, 0});
 
-  auto* gmObj = rt.CreateObject("GameManager");
+  auto* gmObj = rt.CreateObject(scene_names::GameManager);
   auto* gm = gmObj->AddComponent<GameManager>();
   gm->IsRecordMode = s.recordMode;
   auto* stage = gmObj->AddComponent<StageManager>();
@@ -170,7 +171,7 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
     if (ref) ref->LevelSkip();
   });
 
-  auto* tutorialObj = rt.CreateObject("Tutorial");
+  auto* tutorialObj = rt.CreateObject(scene_names::Tutorial);
   auto* tutorial = tutorialObj->AddComponent<Tutorial>();
   tutorial->isTutorialUse = s.tutorialUse;
   auto* handObj = rt.CreateObject("Hand", &tutorialObj->transform());
@@ -185,7 +186,7 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   tutorial->hand = hand;
   handObj->SetActive(false);
 
-  auto* video = rt.CreateObject("ForVideo");
+  auto* video = rt.CreateObject(scene_names::ForVideo);
   auto* pointer = video->AddComponent<eng::SpriteRenderer>();
   pointer->SetCircle(0.5f);
   pointer->color({1, 1, 1, 0.7f});

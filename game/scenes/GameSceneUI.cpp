@@ -11,6 +11,7 @@
 #include "game/screen/ParticleScaleManager.h"
 #include "game/screen/SafeAreaFit.h"
 #include "game/screen/UIArea.h"
+#include "game/SceneNames.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ ClearParts BuildClearPanel(eng::Runtime& rt) {
     groups.push_back(g);
   }
 
-  auto* panelObj = rt.CreateObject("ClearPanel", canvas);
+  auto* panelObj = rt.CreateObject(scene_names::ClearPanel, canvas);
   panelObj->AddComponent<eng::RectTransform>()->Stretch();
   panelObj->AddComponent<eng::CanvasGroup>();
   // An invisible cover: while the panel shows, no control behind it takes a tap.
@@ -150,7 +151,7 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   // by 100 and the panel scaled by 0.01 make those base pixels again, size unchanged.
   auto* units = rt.CreateObject("Units", &canvasObj->transform());
   units->transform().localScale({100, 100, 1});
-  auto* panelObj = rt.CreateObject("SafeArea", &units->transform());
+  auto* panelObj = rt.CreateObject(scene_names::SafeArea, &units->transform());
   panelObj->transform().localScale({0.01f, 0.01f, 1});
   panelObj->AddComponent<eng::RectTransform>()->size({720, 1280});
   auto* area = panelObj->AddComponent<UIArea>();
@@ -180,9 +181,9 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
                          {0.75f, 0.15f, 0.15f, 1}, "");
   ui.errorText->gameObject().SetActive(false);
 
-  ui.restart = AddControl(rt, "Restart", &rightTop->transform(), topRight, {-192, -76}, Art::RestartIcon());
+  ui.restart = AddControl(rt, scene_names::Restart, &rightTop->transform(), topRight, {-192, -76}, Art::RestartIcon());
   ui.restartButton = ui.restart->AddComponent<eng::Button>();
-  ui.skip = AddControl(rt, "SKIP", &rightTop->transform(), topRight, {-72, -76}, Art::SkipIcon());
+  ui.skip = AddControl(rt, scene_names::SKIP, &rightTop->transform(), topRight, {-72, -76}, Art::SkipIcon());
   ui.skipButton = ui.skip->AddComponent<eng::Button>();
 
   ClearParts clear = BuildClearPanel(rt);

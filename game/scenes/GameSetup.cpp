@@ -8,6 +8,7 @@
 #include "game/player/Data.h"
 #include "game/player/FPSDisplay.h"
 #include "game/player/PlayerDump.h"
+#include "game/SceneNames.h"
 #include "game/scenes/BootScene.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSceneState.h"
@@ -26,10 +27,10 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
   } else {
     dump["camera"] = nullptr;
   }
-  eng::GameObject* bg = rt.FindWithTag("BackgroundCamera");
+  eng::GameObject* bg = rt.FindWithTag(scene_names::BackgroundCameraTag);
   eng::Camera* bgCam = bg ? bg->GetComponent<eng::Camera>() : nullptr;
   dump["backgroundCamera"] = bgCam ? nlohmann::ordered_json{{"size", bgCam->orthographicSize()}} : nullptr;
-  UIArea* area = GameSceneState::On<UIArea>("SafeArea");
+  UIArea* area = GameSceneState::On<UIArea>(scene_names::SafeArea);
   if (area && area->Panel) {
     const eng::Vec3 p = area->Panel->transform().localPosition();
     const eng::Vec2 s = area->Panel->size();
@@ -50,7 +51,7 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
   }
   // Where the controls are on screen, for tools that check nothing is cut off.
   nlohmann::ordered_json controls = nlohmann::ordered_json::object();
-  for (const char* name : {"Vibrate", "Restart", "SKIP"}) {
+  for (const char* name : {"Vibrate", scene_names::Restart, scene_names::SKIP}) {
     eng::GameObject* obj = rt.Find(name);
     std::optional<eng::Rect> r = obj ? eng::UI::ScreenRectOf(*obj) : std::nullopt;
     controls[name] = r ? nlohmann::ordered_json{r->x, r->y, r->width, r->height} : nlohmann::ordered_json(nullptr);
@@ -84,8 +85,8 @@ std::optional<std::pair<eng::Vec2, eng::Vec2>> GameSetup::DragPoints(int handInd
 }
 
 std::optional<GameSetup::View> GameSetup::CurrentView() {
-  auto* stage = GameSceneState::On<StageManager>("GameManager");
-  auto* gm = GameSceneState::On<GameManager>("GameManager");
+  auto* stage = GameSceneState::On<StageManager>(scene_names::GameManager);
+  auto* gm = GameSceneState::On<GameManager>(scene_names::GameManager);
   if (!stage || !gm || !stage->HasStage()) return std::nullopt;
   View v;
   v.level = Data::GameData ? Data::GameData->CurrentLevel : 0;
