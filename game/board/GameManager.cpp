@@ -184,34 +184,25 @@ bool GameManager::RebuildPending() const {
 
 void GameManager::GoNext() {
   if (StageManager->TableFailed()) return;
-  ::GameData& g = *Data::GameData;
-  if (!g.CurrentLevelStartDataSend) {
-    Util::SendData(g.CurrentLevel, "_s");
-    g.CurrentLevelStartDataSend = true;
-    DataManager::SaveDataNonSecret(g);
-  }
-  rebuildHandle = StartCoroutine(NextLevelSequence(g.CurrentLevel));
+  StageManager->ReportLevelStart();
+  // The stage on screen is the previous level's.
+  const int level = Data::GameData->CurrentLevel;
+  rebuildHandle = StartCoroutine(RebuildSequence(level - 1, level));
 }
 
-eng::Co GameManager::NextLevelSequence(int level) {
+eng::Co GameManager::RebuildSequence(int cleanLevel, int buildLevel) {
   ResetDatas();
-  StageManager->CleanStage(level - 1);
+  StageManager->CleanStage(cleanLevel);
   co_await eng::wait(0.1);
-  StageManager->CreateLevelStage(level);
+  StageManager->CreateLevelStage(buildLevel);
 }
 
 void GameManager::LevelRestart() {
   // A second rebuild while one is pending would build the next stage twice.
   if (StageManager->TableFailed() || RebuildPending()) return;
   Util::SendData(Data::GameData->CurrentLevel, "_r");
-  rebuildHandle = StartCoroutine(RestartSequence(Data::GameData->CurrentLevel));
-}
-
-eng::Co GameManager::RestartSequence(int level) {
-  ResetDatas();
-  StageManager->CleanStage(level);
-  co_await eng::wait(0.1);
-  StageManager->CreateLevelStage(level);
+  const int level = Data::GameData->CurrentLevel;
+  rebuildHandle = StartCoroutine(RebuildSequence(level, level));
 }
 
 void GameManager::LevelSkip() {

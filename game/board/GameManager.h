@@ -62,8 +62,8 @@ class GameManager : public eng::Component {
   eng::Co MergeSequence(std::vector<eng::Ref<eng::GameObject>> targets, BoardCoordinate p, bool calledNumberingChang,
                         int value);
   eng::Co LockRelease(float time);
-  eng::Co NextLevelSequence(int level);
-  eng::Co RestartSequence(int level);
+  // The next-level and the restart sequence: clean the stage on screen, wait, build.
+  eng::Co RebuildSequence(int cleanLevel, int buildLevel);
   eng::Co SkipSequence();
   void SetSkipEnabled(bool on);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/Log.h"
+#include "game/board/Rules.h"
 #include "game/board/Tile.h"
 #include "game/cards/Card.h"
 #include "game/cards/CardAutoMove.h"
@@ -71,13 +72,16 @@ void StageManager::Start() {
     }
     return;
   }
+  CreateLevelStage(Data::GameData->CurrentLevel);
+  ReportLevelStart();
+}
+
+void StageManager::ReportLevelStart() {
   GameData& g = *Data::GameData;
-  CreateLevelStage(g.CurrentLevel);
-  if (!g.CurrentLevelStartDataSend) {
-    Util::SendData(g.CurrentLevel, "_s");
-    g.CurrentLevelStartDataSend = true;
-    DataManager::SaveDataNonSecret(g);
-  }
+  if (g.CurrentLevelStartDataSend) return;
+  Util::SendData(g.CurrentLevel, "_s");
+  g.CurrentLevelStartDataSend = true;
+  DataManager::SaveDataNonSecret(g);
 }
 
 void StageManager::CreateLevelStage(int level) {
@@ -186,18 +190,7 @@ void StageManager::CardGoToOnBoard(BoardCoordinate coordinate, Card& card) {
 
 bool StageManager::IsAllCardUsed() const { return Cards.size() == 1 && !Empty(Cards[0]); }
 
-bool StageManager::IsExistSameCard() const {
-  const LevelData& r = MapData->GetLevelData(Data::GameData->CurrentLevel);
-  for (auto& h : HandCards) {
-    if (Empty(h)) continue;
-    for (int y = 0; y < r.Row; ++y)
-      for (int x = 0; x < r.Col; ++x) {
-        auto* s = OnBoardCards.at(size_t(x)).at(size_t(y)).get();
-        if (s && s->GetComponent<Card>()->Number() == h->Number()) return true;
-      }
-  }
-  return false;
-}
+bool StageManager::IsExistSameCard() const { return Rules::IsExistSameCard(ToBoardState()); }
 
 BoardState StageManager::ToBoardState() const {
   BoardState b(CurrentLevelData->Col, CurrentLevelData->Row);

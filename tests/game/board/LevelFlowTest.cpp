@@ -110,14 +110,8 @@ TEST_F(LevelFlow, SkipSavesAtOnceAndMovesOn) {
     int startEventsOf4;
   } cases[] = {{true, 0}, {false, 1}};
   for (const auto& c : cases) {
-    GameFixture::TearDown();
-    GameFixture::SetUp();
-    eng::Runtime local;
-    WriteTable(kLevels);
-    WriteSave(3, true);
-    local.RegisterScene(1, "game", [&local] { BuildGameScene(local, {}); });
-    local.LoadScene(1);
-    local.Step(Dt);
+    FreshGame game(*this, kLevels, 3, true);
+    eng::Runtime& local = game.rt;
     auto* s = local.Find("GameManager")->GetComponent<StageManager>();
     auto* g = local.Find("GameManager")->GetComponent<GameManager>();
     Data::GameData->CurrentLevelStartDataSend = c.startSent;
@@ -175,14 +169,8 @@ TEST_F(LevelFlow, TutorialShowsOnLevelsOneAndTwoOnly) {
     bool shown;
   } cases[] = {{1, true}, {2, true}, {3, false}};
   for (const auto& c : cases) {
-    GameFixture::TearDown();
-    GameFixture::SetUp();
-    eng::Runtime local;
-    WriteTable(kLevels);
-    WriteSave(c.level, true);
-    local.RegisterScene(1, "game", [&local] { BuildGameScene(local, {}); });
-    local.LoadScene(1);
-    local.Step(Dt);
+    FreshGame game(*this, kLevels, c.level, true);
+    eng::Runtime& local = game.rt;
     auto* tutorial = local.Find("Tutorial")->GetComponent<Tutorial>();
     auto* s = local.Find("GameManager")->GetComponent<StageManager>();
     EXPECT_EQ(tutorial->HandVisible(), c.shown) << "level " << c.level;
@@ -249,14 +237,8 @@ TEST_F(LevelFlow, UnreadableTableShowsItsErrorAndBuildsNothing) {
 TEST_F(LevelFlow, NothingStartsASecondRebuildWhileOneIsPending) {
   enum class Second { PressRestart, CallRestart, CallSkip };
   for (Second second : {Second::PressRestart, Second::CallRestart, Second::CallSkip}) {
-    GameFixture::TearDown();
-    GameFixture::SetUp();
-    eng::Runtime local;
-    WriteTable(kLevels);
-    WriteSave(3, true);
-    local.RegisterScene(1, "game", [&local] { BuildGameScene(local, {}); });
-    local.LoadScene(1);
-    local.Step(Dt);
+    FreshGame game(*this, kLevels, 3, true);
+    eng::Runtime& local = game.rt;
     auto* s = local.Find("GameManager")->GetComponent<StageManager>();
     auto* g = local.Find("GameManager")->GetComponent<GameManager>();
     auto steps = [&local](int n) {
@@ -319,14 +301,8 @@ TEST_F(LevelFlow, LeavingATutorialLevelHidesTheHand) {
     bool shownAfter;
   } cases[] = {{true, false}, {false, true}};
   for (const Case& c : cases) {
-    GameFixture::TearDown();
-    GameFixture::SetUp();
-    eng::Runtime local;
-    WriteTable(kLevels);
-    WriteSave(2, true);
-    local.RegisterScene(1, "game", [&local] { BuildGameScene(local, {}); });
-    local.LoadScene(1);
-    local.Step(Dt);
+    FreshGame game(*this, kLevels, 2, true);
+    eng::Runtime& local = game.rt;
     auto* tutorial = local.Find("Tutorial")->GetComponent<Tutorial>();
     auto* g = local.Find("GameManager")->GetComponent<GameManager>();
     ASSERT_TRUE(tutorial->HandVisible());

@@ -61,14 +61,8 @@ TEST_F(Merge, OneStepCases) {
       {"a base card on the left edge merges", {{"1 0", "_ 0"}, {1, 2}}, {1, 0}, {{0, 2}, {-1, 0}}, 2},
   };
   for (const auto& c : cases) {
-    eng::Runtime local;
-    GameFixture::TearDown();
-    GameFixture::SetUp();
-    WriteTable({c.level});
-    WriteSave(3, true);
-    local.RegisterScene(1, "game", [&local] { BuildGameScene(local, {}); });
-    local.LoadScene(1);
-    local.Step(Dt);
+    FreshGame game(*this, {c.level}, 3, true);
+    eng::Runtime& local = game.rt;
     auto* s = local.Find("GameManager")->GetComponent<StageManager>();
     auto* g = local.Find("GameManager")->GetComponent<GameManager>();
     Card* card = s->HandCards[0].get();
@@ -119,14 +113,8 @@ TEST_F(Merge, RefereeChainAgreesWithTheRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    GameFixture::TearDown();
-    GameFixture::SetUp();
-    eng::Runtime local;
-    WriteTable({c.level});
-    WriteSave(3, true);
-    local.RegisterScene(1, "game", [&local] { BuildGameScene(local, {}); });
-    local.LoadScene(1);
-    local.Step(Dt);
+    FreshGame game(*this, {c.level}, 3, true);
+    eng::Runtime& local = game.rt;
     auto* s = local.Find("GameManager")->GetComponent<StageManager>();
     BoardState expected = s->ToBoardState();
     const Rules::Placement rules = Rules::PlayHandCard(expected, 0, c.at);

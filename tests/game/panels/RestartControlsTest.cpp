@@ -41,14 +41,8 @@ TEST_F(RestartControls, SwitchRecommendAndOff) {
 TEST_F(RestartControls, ACutPulseLeavesTheControlAtRest) {
   enum class Cut { StopEveryTween, Restart };
   for (Cut cut : {Cut::StopEveryTween, Cut::Restart}) {
-    GameFixture::TearDown();
-    GameFixture::SetUp();
-    eng::Runtime local;
-    WriteTable(kLevel);
-    WriteSave(3, true);
-    local.RegisterScene(1, "game", [&local] { BuildGameScene(local, {}); });
-    local.LoadScene(1);
-    local.Step(Dt);
+    FreshGame game(*this, kLevel, 3, true);
+    eng::Runtime& local = game.rt;
     auto* restart = local.Find("Restart");
     local.Find("GameManager")->GetComponent<EventController>()->RecommendRestartButton();
     for (int i = 0; i < 20; ++i) local.Step(Dt);
@@ -65,16 +59,10 @@ TEST_F(RestartControls, ACutPulseLeavesTheControlAtRest) {
 
 TEST_F(RestartControls, AutoStartPulsesWhenEnabled) {
   for (bool autoStart : {false, true}) {
-    GameFixture::TearDown();
-    GameFixture::SetUp();
-    eng::Runtime local;
-    WriteTable(kLevel);
-    WriteSave(3, true);
     GameSceneSettings settings;
     settings.recommendAutoStart = autoStart;
-    local.RegisterScene(1, "game", [&local, settings] { BuildGameScene(local, settings); });
-    local.LoadScene(1);
-    local.Step(Dt);
+    FreshGame game(*this, kLevel, 3, true, settings);
+    eng::Runtime& local = game.rt;
     auto* recommend = local.Find("Restart")->GetComponent<ButtonRecommend>();
     recommend->enabled(true);
     EXPECT_EQ(recommend->IsPulsing(), autoStart);
@@ -83,14 +71,8 @@ TEST_F(RestartControls, AutoStartPulsesWhenEnabled) {
 
 TEST_F(RestartControls, ClearShowOpensThePanelAndVibratesWhenOn) {
   for (bool on : {false, true}) {
-    GameFixture::TearDown();
-    GameFixture::SetUp();
-    eng::Runtime local;
-    WriteTable(kLevel);
-    WriteSave(3, true);
-    local.RegisterScene(1, "game", [&local] { BuildGameScene(local, {}); });
-    local.LoadScene(1);
-    local.Step(Dt);
+    FreshGame game(*this, kLevel, 3, true);
+    eng::Runtime& local = game.rt;
     Data::GameData->VIBRATE = on;
     local.Find("GameManager")->GetComponent<EventController>()->ClearShow();
     EXPECT_TRUE(local.Find("ClearPanel")->activeInHierarchy());
