@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/runner/GameHooks.h"
 #include "app/runner/HeadlessRunner.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Clock.h"
@@ -24,7 +25,6 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Resources.h"
-#include "engine/ui/UI.h"
 #include "fuzz/Check.h"
 #include "game/board/GameManager.h"
 #include "game/level/CSVtoData.h"
@@ -65,14 +65,8 @@ bool SaveIsBad(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* given = std::getenv("TESSORA_FUZZ_DATA_DIR");
-  char dir[] = "/dev/shm/tessora-fuzz-game-XXXXXX";
-  char fallback[] = "/tmp/tessora-fuzz-game-XXXXXX";
-  const char* made = given && *given ? given : mkdtemp(dir);
-  if (!made) made = mkdtemp(fallback);
-  if (!made) std::abort();
   // Its own folder: scripts/fuzz hands the same one to the save file's target.
-  g_dir = std::string(made) + "/game";
+  g_dir = FuzzDataDir("game") + "/game";
   std::filesystem::create_directories(g_dir + "/data");
   std::filesystem::create_directories(g_dir + "/res");
   return 0;
@@ -106,16 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     rt.renderThisFrame = false;
     rt.RegisterScene(1, "game", [&rt] { BuildGameScene(rt, {}); });
     rt.LoadScene(1);
-    runner::HeadlessRunner::Hooks hooks;
-    hooks.extendDump = [](nlohmann::ordered_json& d) { GameSetup::ExtendDump(d); };
-    hooks.dragPoints = [](int i, int x, int y) { return GameSetup::DragPoints(i, x, y); };
-    hooks.controlCenter = [&rt](const std::string& name) -> std::optional<eng::Vec2> {
-      eng::GameObject* obj = rt.Find(name);
-      if (!obj || !obj->activeInHierarchy()) return std::nullopt;
-      return eng::UI::ScreenCenterOf(*obj);
-    };
     std::ostringstream out;
-    runner::HeadlessRunner play(rt, 1.0 / 20, out, std::move(hooks), "fuzz");
+    runner::HeadlessRunner play(rt, 1.0 / 20, out, runner::GameHooks(rt), "fuzz");
     play.Frames(2);
     play.Dump();
     for (int actions = 0; actions < 12 && in.remaining_bytes() > 0; ++actions) {

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/ScopedCount.h"
 #include "engine/platform/Log.h"
 
 namespace eng {
@@ -16,14 +17,6 @@ uint64_t CoFrame() { return Runtime::Get().clock().frameCount; }
 }  // namespace detail
 
 namespace {
-// Raised for as long as a sequence is on the stack, also when it leaves by an exception.
-struct Raised {
-  explicit Raised(int& n) : n_(n) { ++n_; }
-  ~Raised() { --n_; }
-  Raised(const Raised&) = delete;
-  Raised& operator=(const Raised&) = delete;
-  int& n_;
-};
 constexpr const char* kFailed = "timed sequence failed";
 }  // namespace
 
@@ -52,7 +45,7 @@ CoHandle Scheduler::Start(Component& owner, Co co) {
 void Scheduler::Resume(Entry& e) {
   e.running = true;
   {
-    Raised onStack(depth_);
+    ScopedCount onStack(depth_);
     e.h.resume();
   }
   e.running = false;

@@ -4,21 +4,12 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/ScopedCount.h"
 
 namespace eng {
 
 namespace {
 uint64_t CurrentFrame() { return Runtime::Exists() ? Runtime::Get().clock().frameCount : 0; }
-
-// Raised for the whole tick, also when a setter or a callback leaves it by an exception:
-// while raised, finished tweens are only marked, never swept.
-struct Ticking {
-  explicit Ticking(int& n) : n_(n) { ++n_; }
-  ~Ticking() { --n_; }
-  Ticking(const Ticking&) = delete;
-  Ticking& operator=(const Ticking&) = delete;
-  int& n_;
-};
 }  // namespace
 
 TweenRef TweenManager::Add(Setup setup) {
@@ -65,7 +56,8 @@ void TweenManager::Apply(Tween& t) {
 
 void TweenManager::Tick(float dt) {
   {
-    Ticking ticking(ticking_);
+    // While raised, finished tweens are only marked, never swept.
+    ScopedCount ticking(ticking_);
     Advance(dt);
   }
   Sweep();
