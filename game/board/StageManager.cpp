@@ -156,14 +156,14 @@ Card* StageManager::CreateCardes(int number, eng::Vec2 position) {
 
 void StageManager::CleanStage(int preLevel) {
   built_ = false;
-  const LevelData& r = MapData->GetLevelData(preLevel);
-  // Bounded by the grids too, so a record of another size cannot reach outside them.
-  const int col = std::min<int>(r.Col, int(Tiles.size()));
-  for (int y = 0; y < r.Row; ++y)
-    for (int x = 0; x < col; ++x) {
-      if (size_t(y) >= Tiles[size_t(x)].size()) continue;
-      if (auto* t = Tiles[size_t(x)][size_t(y)].get()) eng::RT().Destroy(&t->gameObject());
-      if (auto* c = OnBoardCards[size_t(x)][size_t(y)].get()) eng::RT().Destroy(c);
+  // The grids say what was built. The record of `preLevel` names the same stage, except
+  // where the level counter stood still at its highest value: there the level "before"
+  // is another record, whose size would leave tiles of this stage on screen.
+  (void)preLevel;
+  for (size_t x = 0; x < Tiles.size(); ++x)
+    for (size_t y = 0; y < Tiles[x].size(); ++y) {
+      if (auto* t = Tiles[x][y].get()) eng::RT().Destroy(&t->gameObject());
+      if (auto* c = OnBoardCards[x][y].get()) eng::RT().Destroy(c);
     }
   for (auto& c : Cards)
     if (!Empty(c)) eng::RT().Destroy(&c->gameObject());

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include "engine/platform/Device.h"
 #include "game/scenes/GameFixture.h"
@@ -331,6 +332,24 @@ TEST_F(LevelFlow, TutorialLevelWithoutARowShowsNoHand) {
   EXPECT_FALSE(TutorialSwitch()->IsShowTutorial());
   EXPECT_EQ(stage->Tiles.size(), 3u);
   EXPECT_TRUE(stage->Tiles[1].empty());
+}
+
+// At the highest level number the counter stays put on a clear, so the stage on screen
+// is not the record "before" the next level: cleaning it must still take every tile.
+TEST_F(LevelFlow, ContinuingAtTheHighestLevelCleansTheWholeStage) {
+  // Four records: the highest int gives record 3, the one below it record 2.
+  Start({{{"0 0"}, {1}}, {{"0 0"}, {1}}, {{"1 0 0", "0 0 0"}, {1}}, {{"0 0"}, {1}}},
+        std::numeric_limits<int>::max(), true);
+  ASSERT_EQ(rt.FindComponents<Tile>().size(), 6u);
+  Drag(0, 1, 0);
+  Wait(3.2);  // the merge, then the panel's show
+  ASSERT_TRUE(Panel()->isCanInput);
+  EXPECT_EQ(Data::GameData->CurrentLevel, std::numeric_limits<int>::max());
+  Tap({360, 200});
+  Wait(0.5);
+  ASSERT_TRUE(stage->HasStage());
+  EXPECT_EQ(rt.FindComponents<Tile>().size(), 6u) << "the old board is gone, the same level is built anew";
+  EXPECT_EQ(stage->HandNumbers(), (std::vector<int>{1}));
 }
 
 }  // namespace
