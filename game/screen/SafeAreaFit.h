@@ -18,6 +18,7 @@ class SafeAreaFit : public eng::Component {
   void Fit();
 
  private:
+  eng::Rect SafeRect() const;
   int lastWidth_ = 0, lastHeight_ = 0;
   eng::Rect lastSafe_{};
 };
