@@ -21,5 +21,6 @@ inline constexpr const char* BackgroundCameraTag = "BackgroundCamera";
 inline constexpr const char* Restart = "Restart";
 inline constexpr const char* ClearPanel = "ClearPanel";
 inline constexpr const char* SafeArea = "SafeArea";
+inline constexpr const char* Hint = "Hint";
 
 }  // namespace scene_names

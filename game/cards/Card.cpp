@@ -11,9 +11,11 @@
 #include "game/board/GameManager.h"
 #include "game/board/Tile.h"
 #include "game/guidance/ColorDefine.h"
+#include "game/guidance/DigitInk.h"
 #include "game/guidance/Tutorial.h"
 #include "game/player/Data.h"
 #include "game/SceneNames.h"
+#include "game/sound/GameSound.h"
 
 void Card::Number(int32_t value) {
   if (value == number) return;
@@ -23,7 +25,10 @@ void Card::Number(int32_t value) {
 }
 
 void Card::updateText(int32_t value) {
-  if (auto* t = text.get()) t->text(std::to_string(value));
+  if (auto* t = text.get()) {
+    t->text(std::to_string(value));
+    t->color(DigitInk::For(ColorDefine::GetColor(static_cast<int>(value))));
+  }
 }
 
 void Card::OnEnable() {
@@ -50,6 +55,7 @@ void Card::Update() {
 void Card::OnPointerDown() {
   if (isUsed_) return;
   isMovingUseMouse_ = true;
+  GameSound::Play(GameSound::Cue::PickUp);
   if (Data::GameData->CurrentLevel <= 2)
     if (auto* t = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial)) t->IsShowTutorial(false);
   if (GameManager::isRecordVideo) {
