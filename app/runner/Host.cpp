@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/runner/Autoplay.h"
+#include "app/runner/GameHooks.h"
 #include "app/runner/HeadlessRunner.h"
 #include "app/runner/Script.h"
 #include "app/runner/WindowLoop.h"
@@ -97,14 +98,7 @@ int RunHeadless(const Options& o) {
   GameSetup::RegisterScenes(rt, GameSettings(o));
   rt.LoadScene(GameSetup::FirstScene());
 
-  HeadlessRunner::Hooks hooks;
-  hooks.extendDump = [](nlohmann::ordered_json& d) { GameSetup::ExtendDump(d); };
-  hooks.dragPoints = [](int i, int x, int y) { return GameSetup::DragPoints(i, x, y); };
-  hooks.controlCenter = [&rt](const std::string& name) -> std::optional<eng::Vec2> {
-    eng::GameObject* obj = rt.Find(name);
-    if (!obj || !obj->activeInHierarchy()) return std::nullopt;
-    return eng::UI::ScreenCenterOf(*obj);
-  };
+  HeadlessRunner::Hooks hooks = GameHooks(rt);
   // The off-screen renderer is made at the first screenshot: a run that takes none never
   // pays for SDL's video or a frame-sized surface.
   eng::SdlRenderer* shots = nullptr;

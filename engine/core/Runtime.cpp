@@ -260,7 +260,7 @@ void Runtime::ProcessDestroys(bool all) {
   std::vector<PendingDestroy> later;
   for (auto& d : destroys_) {
     if (!d.obj) continue;
-    if (all || d.due <= clock_.time + 1e-7)
+    if (all || clock_.Reached(d.due))
       due.push_back(d);
     else
       later.push_back(d);

@@ -33,6 +33,11 @@ struct FrameClock {
   float timeScale = 1;
   uint64_t frameCount = 0;    // frames begun so far; the first frame is 1
   int targetFrameRate = -1;
+
+  // Game time is a double sum of frame steps; every "has this moment come" test (waits,
+  // delayed destructions) allows this much rounding, and never a frame's worth.
+  static constexpr double TimeSlack = 1e-7;
+  bool Reached(double moment) const { return time + TimeSlack >= moment; }
 };
 
 // The component runtime: owns every scene object, the scenes, and the systems that
@@ -72,6 +77,23 @@ class Runtime {
       if (!o->destroyed_)
         if (auto* c = o->GetComponent<T>()) return c;
     return nullptr;
+  }
+  // The component T on the scene object named `name` (the object as Find finds it):
+  // null when there is no such object or it carries no T.
+  template <class T>
+  T* FindComponent(std::string_view name) const {
+    GameObject* o = Find(name);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+  // The same for a partner the scene must supply: a missing one throws NullReference
+  // naming the object, which ends the step that asked for it.
+  template <class T>
+  T& RequireComponent(std::string_view name) const {
+    GameObject* o = Find(name);
+    if (!o) throw NullReference("no scene object named \"" + std::string(name) + "\"");
+    T* c = o->GetComponent<T>();
+    if (!c) throw NullReference("the scene object \"" + std::string(name) + "\" lacks a component it must carry");
+    return *c;
   }
   template <class T>
   std::vector<T*> FindComponents() const {
@@ -139,16 +161,20 @@ class Runtime {
   void SetScreen(int w, int h);      // also resets the safe area to the full screen
   void SetSafeArea(Rect r);
 
-  // Every runtime-called step goes through here: an exception ends the step and is logged.
+  // Every runtime-called step goes through here, the timed sequences' and tweens' own
+  // steps included: an exception of any type ends the step and is logged as one line
+  // "what: message". False when the step failed.
   template <class F>
-  void Guard(const char* what, F&& f) noexcept {
+  bool Guard(const char* what, F&& f) noexcept {
     try {
       f();
+      return true;
     } catch (const std::exception& e) {
       ReportStepError(what, e.what());
     } catch (...) {
       ReportStepError(what, "unknown error");
     }
+    return false;
   }
 
   // Used by GameObject and Component.

@@ -29,7 +29,7 @@ double Runtime::SecondsUntilNextFrame() const {
   if (auto* web = Platform::Current().InstanceIfMade<WebClient>(); web && web->Pending() > 0) return 0;
   double due = scheduler_->NextWakeUp();
   for (const auto& d : destroys_)
-    if (d.obj) due = std::min(due, d.due - 1e-7);
+    if (d.obj) due = std::min(due, d.due - FrameClock::TimeSlack);
   constexpr double never = std::numeric_limits<double>::infinity();
   if (due == -never) return 0;  // a sequence waits for the next frame, time running or not
   if (due == never || clock_.timeScale <= 0) return never;

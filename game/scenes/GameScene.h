@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 
 #include "engine/core/Runtime.h"
 #include "game/screen/CustomSafearea.h"
@@ -11,6 +12,7 @@ struct GameSceneSettings {
   bool recommendAutoStart = false;  // ButtonRecommend.isAutoStart
   std::optional<CustomSafearea::phone> displayTest;  // adds the "forDisplayTest" rig with this preset
   int startLevel = 0;                // Data.startLevel: open this level instead of the saved one
+  std::string attributionAppToken = "tessora-aos";    // AttributionSetting.AppToken
 };
 
 // Builds every object of the game scene: player data, level table, stage and referee,
