@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -59,7 +60,9 @@ std::vector<Position> HintPositions() {
   return out;
 }
 
-void BM_HintEveryShippedPosition(benchmark::State& st) {
+// `answer` is the call timed: the hint's own, or a candidate to compare it with.
+template <class Answer>
+void TimeEveryPosition(benchmark::State& st, Answer answer) {
   const std::vector<Position> positions = HintPositions();
   std::vector<double> ms(positions.size());
   size_t none = 0;
@@ -68,7 +71,7 @@ void BM_HintEveryShippedPosition(benchmark::State& st) {
     none = 0;
     for (size_t i = 0; i < positions.size(); ++i) {
       const auto t0 = std::chrono::steady_clock::now();
-      const auto m = NextClearingMove(positions[i].board);
+      const std::optional<Solver::Move> m = answer(positions[i].board);
       ms[i] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       benchmark::DoNotOptimize(m);
       found[i] = m.has_value();
@@ -90,6 +93,16 @@ void BM_HintEveryShippedPosition(benchmark::State& st) {
   st.counters["max_ms_no_clear"] = withoutMove;
   st.counters["over_50ms"] = double(std::count_if(ms.begin(), ms.end(), [](double v) { return v > 50; }));
 }
+void BM_HintEveryShippedPosition(benchmark::State& st) {
+  TimeEveryPosition(st, [](const BoardState& b) { return NextClearingMove(b); });
+}
 BENCHMARK(BM_HintEveryShippedPosition)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The solver's own yes-or-no search with merges first, on the same positions: the
+// candidate the hint was measured against (it answers the same question).
+void BM_HintByNextMoveEveryShippedPosition(benchmark::State& st) {
+  TimeEveryPosition(st, [](const BoardState& b) { return Solver::NextMove(b); });
+}
+BENCHMARK(BM_HintByNextMoveEveryShippedPosition)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

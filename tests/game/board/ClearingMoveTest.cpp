@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,44 @@ TEST(ClearingMove, TheOneLineSearchAgreesWithTheFullOne) {
       Rules::PlayHandCard(replay, m.handIndex, m.cell);
     }
     EXPECT_TRUE(Rules::IsCleared(replay)) << i;
+  }
+}
+
+// A search cut short by its state limit knows nothing: it must neither show "no clearing
+// line" (the player would restart a level that still clears) nor make up a move.
+TEST(ClearingMove, ASearchStoppedByItsLimitIsNoAnswer) {
+  struct LimitCase {
+    std::string name;
+    BoardState board;
+    size_t stateLimit;
+    enum { Move, None, Stopped } answer;
+  };
+  const std::vector<LimitCase> cases = {
+      {"clears, limit room enough", Picture({". . .", ". 2 .", ". . 1"}, {1, 1, 2, 3}), 1000, LimitCase::Move},
+      {"clears, no room for one state", Picture({". . .", ". 2 .", ". . 1"}, {1, 1, 2, 3}), 0, LimitCase::Stopped},
+      {"chain of two, no room", Picture({"3 . 3", ". . ."}, {2, 1, 1}), 0, LimitCase::Stopped},
+      // Each 1 pair makes a 2 beside only one of the two 2s: no line clears, but only a
+      // search of the board's places shows it.
+      {"cannot clear, searched in full", Picture({"2 . . 2"}, {1, 1}), 1000, LimitCase::None},
+      {"cannot clear, no room to prove it", Picture({"2 . . 2"}, {1, 1}), 0, LimitCase::Stopped},
+      // Proved dead from the numbers alone, before any state is stored.
+      {"cannot clear, needs no state", Picture({"1 . 1", ". . ."}, {2, 3}), 0, LimitCase::None},
+  };
+  for (const LimitCase& c : cases) {
+    switch (c.answer) {
+      case LimitCase::Move: {
+        const auto m = NextClearingMove(c.board, c.stateLimit);
+        ASSERT_TRUE(m.has_value()) << c.name;
+        EXPECT_EQ(m->number, c.board.Hand.at(m->handIndex)) << c.name;
+        break;
+      }
+      case LimitCase::None:
+        EXPECT_FALSE(NextClearingMove(c.board, c.stateLimit).has_value()) << c.name;
+        break;
+      case LimitCase::Stopped:
+        EXPECT_THROW(NextClearingMove(c.board, c.stateLimit), std::runtime_error) << c.name;
+        break;
+    }
   }
 }
 
