@@ -59,7 +59,7 @@ GenerateResult GenerateLevels(const GenerateRequest& r) {
     const Solver::Measures m = Solver::Measure(start, quick);
     if (!m.complete || m.finalNumbers.size() != 1) continue;
     l.GoalNumber = m.finalNumbers[0];
-    const LevelCheck c = LevelCheck::Run(index, l, r.stateLimit, /*designRules=*/true);
+    const LevelCheck c = LevelCheck::Run(index, l, r.stateLimit);
     if (!c.problems.empty() || !c.notes.empty() || !c.deadTiles.empty()) continue;
     if (c.difficulty < r.minDifficulty || c.difficulty > r.maxDifficulty) continue;
     out.levels.push_back(std::move(l));

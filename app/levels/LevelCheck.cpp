@@ -8,14 +8,13 @@
 
 #include "game/board/BoardState.h"
 #include "game/board/Rules.h"
+#include "game/level/MapInfo.h"
 
 namespace {
 
 constexpr int32_t kInvisibleFrom = 8;  // the palette shows 8 and above fully transparent
 constexpr int kTutorialLevels = 2;
 constexpr int kDeadTilesAllowedUpTo = 10;  // early levels may keep a spare tile
-
-bool InRange(int32_t v) { return v >= 1 && v <= BoardState::MaxSide; }
 
 }  // namespace
 
@@ -27,13 +26,14 @@ double LevelCheck::Difficulty(const Solver::Measures& m) {
   return std::round((bits + 2.0 * losing) * 10.0) / 10.0;
 }
 
-LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit, bool designRules) {
+LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit) {
   LevelCheck c;
   c.index = index;
   c.data = level;
-  const bool rowOk = InRange(level.Row), colOk = InRange(level.Col);
-  if (!rowOk) c.problems.push_back(fmt::format("Row {} outside 1..5", level.Row));
-  if (!colOk) c.problems.push_back(fmt::format("Col {} outside 1..5", level.Col));
+  // The game refuses the same records with the same words.
+  const std::string unplayable = MapInfo::RecordProblem(level);
+  if (!unplayable.empty()) c.problems.push_back(unplayable);
+  // The game plays an empty deck, but its clear check never runs.
   if (level.CardNum.empty()) c.problems.push_back("empty deck (the clear check never runs)");
 
   if (index <= kTutorialLevels) {
@@ -50,7 +50,7 @@ LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit,
       c.problems.push_back("tutorial tile (1, 0) not free");
   }
 
-  if (!rowOk || !colOk || level.CardNum.empty()) return c;
+  if (!unplayable.empty() || level.CardNum.empty()) return c;
 
   const BoardState start = BoardState::FromLevel(level);
   try {
@@ -93,20 +93,22 @@ LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit,
           c.deadTiles.push_back(t);
       }
     if (!c.measures.complete) c.notes.push_back("measures stopped at the state limit");
-    std::vector<std::string>& design = c.design;
+    // The goal shown above the board must be the only way to clear, and the board's free
+    // tiles must matter: a level played inside a small pocket is hard only by its traps.
     for (int32_t f : c.measures.finalNumbers)
-      if (f != level.GoalNumber) design.push_back(fmt::format("clearing lines end on {}, not on the goal {}", f, level.GoalNumber));
+      if (f != level.GoalNumber)
+        c.problems.push_back(fmt::format("clearing lines end on {}, not on the goal {}", f, level.GoalNumber));
     const int used = c.freeTiles - static_cast<int>(c.deadTiles.size());  // of the tiles free at the start
     if (2 * used < c.freeTiles)
-      design.push_back(fmt::format("every clearing line stays inside {} of {} free tiles", used, c.freeTiles));
+      c.problems.push_back(fmt::format("every clearing line stays inside {} of {} free tiles", used, c.freeTiles));
     if (index > kDeadTilesAllowedUpTo)
-      for (const BoardCoordinate& t : c.deadTiles) design.push_back(fmt::format("no clearing line can use tile ({}, {})", t.x, t.y));
-    if (designRules) {
-      c.problems.insert(c.problems.end(), design.begin(), design.end());
-      design.clear();
-    }
+      for (const BoardCoordinate& t : c.deadTiles)
+        c.problems.push_back(fmt::format("no clearing line can use tile ({}, {})", t.x, t.y));
   }
-  if (c.solvable && c.solve.finalNumber != level.GoalNumber)
+  // Said already among the problems when the measures list that final number.
+  const auto& finals = c.measures.finalNumbers;
+  if (c.solvable && c.solve.finalNumber != level.GoalNumber &&
+      std::find(finals.begin(), finals.end(), c.solve.finalNumber) == finals.end())
     c.notes.push_back(fmt::format("GoalNumber {} but the first clearing sequence ends on {}", level.GoalNumber,
                                   c.solve.finalNumber));
   if (c.solvable && index <= kTutorialLevels && level.Col >= 2 && level.TileTable[1][0] == TileType::NONE) {

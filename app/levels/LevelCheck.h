@@ -19,10 +19,10 @@ struct LevelCheck {
   double difficulty = 0;          // see the README
   std::vector<std::string> problems;  // any problem fails the check
   std::vector<std::string> notes;     // worth a look, not a failure
-  std::vector<std::string> design;    // design rules broken; failures only under --design-rules
 
-  // `designRules`: also fail goals that clearing lines can miss, clearing lines that stay
-  // inside less than half the free tiles, and tiles no clearing line uses above level 10.
-  static LevelCheck Run(int index, const LevelData& level, size_t stateLimit, bool designRules = false);
+  // Problems include the design rules: clearing lines that end off the goal, clearing lines
+  // that stay inside less than half the free tiles, and, above level 10, a free tile no
+  // clearing line uses.
+  static LevelCheck Run(int index, const LevelData& level, size_t stateLimit);
   static double Difficulty(const Solver::Measures& m);
 };

@@ -1,7 +1,7 @@
 // tessora-levels: the level designer's tool. Reads a level table with the game's own
 // parser and plays every level through the game's own rules.
 //
-//   tessora-levels check FILE [--json] [--level N|A..B] [--design-rules]
+//   tessora-levels check FILE [--json] [--level N|A..B]
 //                                        one line per level, exit 0 only when no level has a problem
 //   tessora-levels solve FILE N          one clearing sequence for record N
 //   tessora-levels show FILE N           the board and hand of record N as text
@@ -28,6 +28,7 @@
 #include "game/board/BoardState.h"
 #include "game/board/Rules.h"
 #include "game/level/CSVtoData.h"
+#include "game/level/MapInfo.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ bool ParseRange(const std::string& text, int& from, int& to) {
 
 std::string Cell(BoardCoordinate c) { return fmt::format("({}, {})", c.x, c.y); }
 
-int Check(const std::string& path, bool json, size_t stateLimit, const std::string& range, bool designRules) {
+int Check(const std::string& path, bool json, size_t stateLimit, const std::string& range) {
   std::vector<LevelData> levels;
   try {
     levels = Load(path);
@@ -99,7 +100,7 @@ int Check(const std::string& path, bool json, size_t stateLimit, const std::stri
   }
   std::vector<LevelCheck> checks;
   for (int i = from; i <= to && !levels.empty(); ++i)
-    checks.push_back(LevelCheck::Run(i, levels[static_cast<size_t>(i) - 1], stateLimit, designRules));
+    checks.push_back(LevelCheck::Run(i, levels[static_cast<size_t>(i) - 1], stateLimit));
 
   size_t problems = 0, failing = 0;
   for (const auto& c : checks) {
@@ -127,7 +128,6 @@ int Check(const std::string& path, bool json, size_t stateLimit, const std::stri
       l["longestChain"] = c.solve.longestChain;
       l["states"] = c.solve.states;
       l["notes"] = c.notes;
-      l["design"] = c.design;
       l["freeTiles"] = c.freeTiles;
       if (c.solvable) {
         const Solver::Measures& m = c.measures;
@@ -162,7 +162,6 @@ int Check(const std::string& path, bool json, size_t stateLimit, const std::stri
       std::string sol = std::to_string(c.solve.solutions) + (c.solve.capped ? "+" : "");
       std::string remarks = Joined(c.problems);
       if (!c.notes.empty()) remarks += (remarks.empty() ? "" : "; ") + ("note: " + Joined(c.notes));
-      if (!c.design.empty()) remarks += (remarks.empty() ? "" : "; ") + ("design: " + Joined(c.design));
       std::cout << fmt::format("{:>5} {:>5} {:>5} {:<22} {:>8} {:>9} {:>4} {:>6}  {}\n", c.index, c.data.Level,
                                fmt::format("{}x{}", c.data.Col, c.data.Row), HandText(c.data.CardNum),
                                c.solvable ? "yes" : "no", sol, c.solve.maxNumber, c.solve.longestChain,
@@ -208,8 +207,8 @@ int LoadRecord(const std::string& path, int record, LevelData& out) {
 int Solve(const std::string& path, int record) {
   LevelData level;
   if (const int rc = LoadRecord(path, record, level); rc != kOk) return rc;
-  if (level.Row < 1 || level.Row > 5 || level.Col < 1 || level.Col > 5) {
-    std::cout << fmt::format("record {}: a {} x {} board cannot be played\n", record, level.Col, level.Row);
+  if (const std::string unplayable = MapInfo::RecordProblem(level); !unplayable.empty()) {
+    std::cout << fmt::format("record {}: {}\n", record, unplayable);
     return kProblems;
   }
   BoardState board = BoardState::FromLevel(level);
@@ -373,9 +372,9 @@ int main(int argc, char** argv) {
   check->add_option("--state-limit", stateLimit, "give up a level after this many search states (a problem)");
   std::string range;
   check->add_option("--level", range, "check only record N, or records A..B");
-  bool designRules = false;
-  check->add_flag("--design-rules", designRules,
-                  "also fail missable goals, lines inside half the free tiles, and unused tiles above level 10");
+  // Once the switch for the design rules; they are part of every check now. Still
+  // accepted so that older scripts keep running.
+  check->add_flag("--design-rules", "accepted and ignored: every check applies the design rules");
 
   std::string showFile;
   int showRecord = 0;
@@ -411,7 +410,7 @@ int main(int argc, char** argv) {
     const int rc = app.exit(e);
     return rc == 0 ? kOk : kUnusable;
   }
-  if (*check) return Check(checkFile, json, stateLimit, range, designRules);
+  if (*check) return Check(checkFile, json, stateLimit, range);
   if (*show) return Show(showFile, showRecord, showPng);
   if (*generate) return Generate(genSize, genHand, genCount, genSeed, genBand, genLimit, genTries);
   return Solve(solveFile, record);

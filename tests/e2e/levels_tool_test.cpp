@@ -45,7 +45,7 @@ std::string WriteTable(const std::string& name, const std::vector<std::string>& 
 
 TEST(LevelsTool, ShippedTablePassesWithTheCurve) {
   const ToolRun r =
-      Tool("check " + std::string(TESSORA_SOURCE_DIR) + "/resources/LevelDesign.csv --design-rules --json");
+      Tool("check " + std::string(TESSORA_SOURCE_DIR) + "/resources/LevelDesign.csv --json");
   ASSERT_EQ(r.exitCode, 0) << r.out.substr(0, 2000);
   const auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["problems"], 0);
@@ -107,6 +107,58 @@ TEST(LevelsTool, ReportsEveryKindOfProblem) {
   const ToolRun table = Tool("check " + path);
   EXPECT_EQ(table.exitCode, 1);
   EXPECT_NE(table.out.find("6 levels, 5 with problems, 5 problems"), std::string::npos) << table.out;
+}
+
+// The design rules and the game's own refusal of unplayable records, each a problem of a
+// plain check; the boards are one row, worked out by hand.
+TEST(LevelsTool, DesignRulesAndUnplayableRecordsAreProblems) {
+  struct Case {
+    const char* levelCells;  // after the level number: Row, Col, GoalNumber, cards
+    const char* tiles;
+    std::vector<std::string> problems;
+  };
+  const Case fine{"1,2,2,1", "1,0,,,", {}};
+  const std::vector<Case> cases = {
+      fine,
+      fine,
+      // The 1 between two 1s clears on 3.
+      {"1,3,9,1", "1,0,1,,", {"clearing lines end on 3, not on the goal 9"}},
+      {"1,3,3,1", "1,0,1,,", {}},
+      // Only the tile beside the 1 is ever used: a pocket of one in four.
+      {"1,5,2,1", "1,0,0,0,0", {"every clearing line stays inside 1 of 4 free tiles"}},
+      // One of two is half, not less; a dead tile is allowed up to level 10.
+      {"1,3,2,1", "1,0,0,,", {}},
+      {"1,2,2,1,0", "1,0,,,", {"CardNum card 2 is 0, below 1"}},
+      {"1,2,2,-3", "1,0,,,", {"CardNum card 1 is -3, below 1"}},
+      {"6,2,2,1", "1,0,,,", {"Row 6 outside 1..5"}},
+      fine,
+      {"1,3,2,1", "1,0,0,,", {"no clearing line can use tile (2, 0)"}},
+      {"1,5,2,1", "1,0,0,0,0",
+       {"every clearing line stays inside 1 of 4 free tiles", "no clearing line can use tile (2, 0)",
+        "no clearing line can use tile (3, 0)", "no clearing line can use tile (4, 0)"}},
+  };
+  std::vector<std::string> blocks;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const int n = static_cast<int>(i) + 1;
+    blocks.push_back(Block(n, std::to_string(n) + "," + cases[i].levelCells, {cases[i].tiles}));
+  }
+  const std::string path = WriteTable("levels-tool-design-rules", blocks);
+  const ToolRun r = Tool("check " + path + " --json");
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  const auto j = nlohmann::json::parse(r.out);
+  ASSERT_EQ(j["levels"].size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(j["levels"][i]["problems"].get<std::vector<std::string>>(), cases[i].problems) << "record " << i + 1;
+
+  // One clean record passes alone; the old switch is still accepted and changes nothing.
+  EXPECT_EQ(Tool("check " + path + " --level 4").exitCode, 0);
+  const ToolRun old = Tool("check " + path + " --json --design-rules");
+  EXPECT_EQ(old.exitCode, 1);
+  EXPECT_EQ(old.out, r.out);
+  // solve refuses a record the game refuses, with the game's words.
+  const ToolRun solve = Tool("solve " + path + " 7");
+  EXPECT_EQ(solve.exitCode, 1);
+  EXPECT_NE(solve.out.find("record 7: CardNum card 2 is 0, below 1"), std::string::npos) << solve.out;
 }
 
 TEST(LevelsTool, TableThatDoesNotReadGivesItsOneError) {
@@ -192,12 +244,12 @@ TEST(LevelsTool, ChecksOneRecordOrARangeAndMeasuresIt) {
       << range.out;
   EXPECT_EQ(k["levels"][0]["closest"]["cardsLeft"], 2);
   EXPECT_EQ(k["levels"][0]["closest"]["line"].size(), 1u);
-  EXPECT_NE(k["levels"][1]["design"].dump().find("clearing lines end on 3, not on the goal 9"), std::string::npos)
+  EXPECT_NE(k["levels"][1]["problems"].dump().find("clearing lines end on 3, not on the goal 9"), std::string::npos)
       << range.out;
-  // The same finding fails the level under the design rules.
-  const ToolRun strict = Tool("check " + path + " --level 4 --design-rules --json");
-  EXPECT_EQ(strict.exitCode, 1);
-  EXPECT_NE(nlohmann::json::parse(strict.out)["levels"][0]["problems"].dump().find("not on the goal 9"),
+  // A goal the clearing lines miss fails the level on its own.
+  const ToolRun missed = Tool("check " + path + " --level 4 --json");
+  EXPECT_EQ(missed.exitCode, 1);
+  EXPECT_NE(nlohmann::json::parse(missed.out)["levels"][0]["problems"].dump().find("not on the goal 9"),
             std::string::npos);
 
   for (const char* bad : {"0", "5", "3..2", "x", "2..x"}) {
@@ -224,7 +276,7 @@ TEST(LevelsTool, GenerateWritesATableThatPassesAndRepeatsPerSeed) {
   EXPECT_EQ(a.out, b.out);
   EXPECT_NE(a.out, other.out);
   const std::string path = WriteText("levels-tool-generated.csv", a.out);
-  const ToolRun check = Tool("check " + path + " --design-rules --json");
+  const ToolRun check = Tool("check " + path + " --json");
   EXPECT_EQ(check.exitCode, 0) << check.out.substr(0, 2000);
   const auto j = nlohmann::json::parse(check.out);
   ASSERT_EQ(j["levels"].size(), 6u);
