@@ -77,14 +77,16 @@ void HeadlessRunner::Screenshot(const std::string& path) {
   hooks_.screenshot(path);
 }
 
-nlohmann::ordered_json HeadlessRunner::Dump() {
+nlohmann::ordered_json HeadlessRunner::Dump() { return Dump(rt_, hooks_); }
+
+nlohmann::ordered_json HeadlessRunner::Dump(eng::Runtime& rt, const Hooks& hooks) {
   nlohmann::ordered_json d;
-  d["frame"] = rt_.clock().frameCount;
-  d["time"] = rt_.clock().time;
+  d["frame"] = rt.clock().frameCount;
+  d["time"] = rt.clock().time;
   auto scenes = nlohmann::ordered_json::array();
-  for (eng::Scene* s : rt_.LoadedScenes()) scenes.push_back(s->name());
+  for (eng::Scene* s : rt.LoadedScenes()) scenes.push_back(s->name());
   d["scene"] = scenes;
-  if (hooks_.extendDump) hooks_.extendDump(d);
+  if (hooks.extendDump) hooks.extendDump(d);
   auto log = nlohmann::ordered_json::array();
   for (auto& l : eng::Log::Take()) log.push_back(l.text);
   d["log"] = log;

@@ -13,6 +13,7 @@
 #include "app/runner/Autoplay.h"
 #include "app/runner/HeadlessRunner.h"
 #include "app/runner/Script.h"
+#include "app/runner/WindowFrame.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Clock.h"
@@ -47,8 +48,6 @@ void ApplyPlatformSettings(const Options& o) {
   if (!o.configUrl.empty()) VersionChecker::ConfigBase(o.configUrl);
 }
 
-namespace {
-
 GameSetup::Settings GameSettings(const Options& o) {
   GameSetup::Settings s;
   s.fps = o.fps;
@@ -66,7 +65,17 @@ eng::Runtime::Options RuntimeOptions(const Options& o, bool headless) {
   return r;
 }
 
-}  // namespace
+HeadlessRunner::Hooks GameHooks(eng::Runtime& rt) {
+  HeadlessRunner::Hooks hooks;
+  hooks.extendDump = [](nlohmann::ordered_json& d) { GameSetup::ExtendDump(d); };
+  hooks.dragPoints = [](int i, int x, int y) { return GameSetup::DragPoints(i, x, y); };
+  hooks.controlCenter = [&rt](const std::string& name) -> std::optional<eng::Vec2> {
+    eng::GameObject* obj = rt.Find(name);
+    if (!obj || !obj->activeInHierarchy()) return std::nullopt;
+    return eng::UI::ScreenCenterOf(*obj);
+  };
+  return hooks;
+}
 
 int RunHeadless(const Options& o) {
   std::vector<Command> commands;
@@ -95,14 +104,7 @@ int RunHeadless(const Options& o) {
   GameSetup::RegisterScenes(rt, GameSettings(o));
   rt.LoadScene(GameSetup::FirstScene());
 
-  HeadlessRunner::Hooks hooks;
-  hooks.extendDump = [](nlohmann::ordered_json& d) { GameSetup::ExtendDump(d); };
-  hooks.dragPoints = [](int i, int x, int y) { return GameSetup::DragPoints(i, x, y); };
-  hooks.controlCenter = [&rt](const std::string& name) -> std::optional<eng::Vec2> {
-    eng::GameObject* obj = rt.Find(name);
-    if (!obj || !obj->activeInHierarchy()) return std::nullopt;
-    return eng::UI::ScreenCenterOf(*obj);
-  };
+  HeadlessRunner::Hooks hooks = GameHooks(rt);
   // The off-screen renderer is made at the first screenshot: a run that takes none never
   // pays for SDL's video or a frame-sized surface.
   eng::SdlRenderer* shots = nullptr;
@@ -177,64 +179,16 @@ int RunWindow(const Options& o) {
   rt.LoadScene(GameSetup::FirstScene());
 
   using clock = std::chrono::steady_clock;
-  auto last = clock::now();
+  WindowFrame frame(rt, *win, o);
   bool running = true;
   while (running && !eng::Device::QuitRequested()) {
-    int w = 0, h = 0;
-    win->OutputSize(w, h);
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-      int winW = 1, winH = 1;
-      SDL_GetWindowSize(win->window(), &winW, &winH);
-      // SDL's window coordinates (top left) to screen pixels (bottom left).
-      auto toScreen = [&](float x, float y) {
-        return eng::Vec2{x * float(w) / float(winW), float(h) - y * float(h) / float(winH)};
-      };
-      switch (ev.type) {
-        case SDL_QUIT: running = false; break;
-        case SDL_WINDOWEVENT:
-          if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            win->OutputSize(w, h);
-            rt.SetScreen(w, h);
-            if (o.safeArea) rt.SetSafeArea(*o.safeArea);
-          }
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-          if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-          rt.input().Push({ev.type == SDL_MOUSEBUTTONDOWN ? eng::PointerEvent::Type::Down : eng::PointerEvent::Type::Up,
-                           toScreen(float(ev.button.x), float(ev.button.y)), 0, false});
-          break;
-        case SDL_MOUSEMOTION:
-          if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-          rt.input().Push({eng::PointerEvent::Type::Move, toScreen(float(ev.motion.x), float(ev.motion.y)), 0, false});
-          break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION: {
-          const auto type = ev.type == SDL_FINGERDOWN ? eng::PointerEvent::Type::Down
-                            : ev.type == SDL_FINGERUP ? eng::PointerEvent::Type::Up
-                                                      : eng::PointerEvent::Type::Move;
-          rt.input().Push({type, toScreen(ev.tfinger.x * float(winW), ev.tfinger.y * float(winH)),
-                           int(ev.tfinger.fingerId & 0xffff), true});
-          break;
-        }
-        case SDL_APP_WILLENTERBACKGROUND: rt.PauseApp(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: rt.PauseApp(false); break;
-        default: break;
-      }
-    }
-    const auto now = clock::now();
-    double dt = std::chrono::duration<double>(now - last).count();
-    last = now;
-    dt = std::clamp(dt, 1e-4, 0.1);  // a stall (window drag) must not leap the game ahead
-    rt.renderThisFrame = true;
-    rt.Step(dt);
+    const auto start = clock::now();
+    running = frame.Run();
     if (!win->accelerated()) {
       // Without vsync, pace to the target frame rate (60 when unset).
       const int fps = rt.clock().targetFrameRate > 0 ? rt.clock().targetFrameRate : 60;
       const auto budget = std::chrono::duration<double>(1.0 / fps);
-      const auto spent = clock::now() - now;
+      const auto spent = clock::now() - start;
       if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
   }

@@ -1,7 +1,7 @@
 #include "engine/platform/Device.h"
 
 #include "engine/platform/Log.h"
-#include "engine/platform/SdlDeviceServices.h"
+#include "engine/platform/PlatformDefaults.h"
 
 #ifndef TESSORA_APP_VERSION
 #define TESSORA_APP_VERSION "0.0.0"
@@ -11,7 +11,7 @@ namespace eng {
 
 namespace {
 struct DeviceState {
-  std::unique_ptr<DeviceServices> services = std::make_unique<SdlDeviceServices>();
+  std::unique_ptr<DeviceServices> services = MakePlatformDeviceServices();
   bool headless = true;
   int vibrations = 0;
   int urls = 0;
@@ -63,7 +63,7 @@ void Device::Reset() {
 }
 
 void Device::SetServices(std::unique_ptr<DeviceServices> services) {
-  S().services = services ? std::move(services) : std::make_unique<SdlDeviceServices>();
+  S().services = services ? std::move(services) : MakePlatformDeviceServices();
 }
 
 }  // namespace eng

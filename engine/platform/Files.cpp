@@ -1,12 +1,12 @@
 #include "engine/platform/Files.h"
 
-#include "engine/platform/PosixFileSystem.h"
+#include "engine/platform/PlatformDefaults.h"
 
 namespace eng {
 
 namespace {
 struct FilesState {
-  std::unique_ptr<FileSystem> fs = std::make_unique<PosixFileSystem>();
+  std::unique_ptr<FileSystem> fs = MakePlatformFileSystem();
   std::string dataPath;
 };
 FilesState& S() {
@@ -18,7 +18,7 @@ FilesState& S() {
 FileSystem& Files::System() { return *S().fs; }
 
 void Files::SetFileSystem(std::unique_ptr<FileSystem> fs) {
-  S().fs = fs ? std::move(fs) : std::make_unique<PosixFileSystem>();
+  S().fs = fs ? std::move(fs) : MakePlatformFileSystem();
 }
 
 std::string Files::ReadText(const std::string& path) { return System().ReadText(path); }

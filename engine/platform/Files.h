@@ -33,7 +33,7 @@ class Files {
   // dir returns to the default.
   static void SetPersistentDataPath(const std::string& dir);
 
-  // The web build installs its own; the default is PosixFileSystem.
+  // Null goes back to the build's own: PosixFileSystem, or BrowserFileSystem on the web.
   static void SetFileSystem(std::unique_ptr<FileSystem> fs);
   static FileSystem& System();
 };

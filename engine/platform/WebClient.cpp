@@ -1,6 +1,6 @@
 #include "engine/platform/WebClient.h"
 
-#include "engine/platform/CurlWebClient.h"
+#include "engine/platform/PlatformDefaults.h"
 
 namespace eng {
 
@@ -16,7 +16,7 @@ std::unique_ptr<WebClient>& Slot() {
 
 WebClient& WebClient::Instance() {
   auto& c = Slot();
-  if (!c) c = std::make_unique<CurlWebClient>();
+  if (!c) c = MakePlatformWebClient();
   return *c;
 }
 

@@ -9,8 +9,8 @@ namespace eng {
 
 // Web requests that run in the background of the main thread: starting one returns
 // at once, and Poll (called by the runtime once a frame) moves every request on
-// without waiting. The desktop build uses CurlWebClient (TLS verified); the web
-// build installs its own through SetInstance.
+// without waiting. The desktop build uses CurlWebClient (TLS verified), the web build
+// BrowserWebClient; tests install their own through SetInstance.
 class WebClient {
  public:
   virtual ~WebClient() = default;

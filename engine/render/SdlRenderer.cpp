@@ -49,7 +49,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(Runtime& rt, const Wind
     h = std::max(1, int(h * fit));
   }
   r->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | (o.highDensity ? SDL_WINDOW_ALLOW_HIGHDPI : 0));
   if (!r->window_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     Fail("cannot open a window");

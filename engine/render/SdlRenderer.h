@@ -29,6 +29,9 @@ class SdlRenderer : public Renderer {
     std::string title = "Tessora";
     bool vsync = true;
     bool forceSoftware = false;
+    // Drawable in device pixels where the display has more than one per point (the
+    // browser's canvas on a phone); otherwise one pixel per point.
+    bool highDensity = false;
   };
   struct Stats {
     int sprites = 0;  // drawn in the last frame
