@@ -1,0 +1,113 @@
+// The web build in Debian's chromium with a phone emulated: a player's touches, the
+// save in IndexedDB, the version check and the vibration call. Needs build-web/
+// (scripts/web); run by `scripts/test --web`.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { framesPass, launchChromium, openGame, startConfigServer, startPageServer, touchDrag, touchTap, waitForDump }
+  from '../phone.mjs';
+
+let browser;
+let pages;
+let configServer;
+
+before(async () => {
+  pages = await startPageServer();
+  configServer = await startConfigServer('2.0.0');
+  browser = await launchChromium();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (pages) pages.close();
+  if (configServer) configServer.close();
+});
+
+describe('a phone playing the page', { concurrency: false }, () => {
+  let game;
+
+  after(async () => {
+    if (game) await game.close();
+  });
+
+  test('a touch drag clears level 1, the clear panel shows and the device vibrates once', async () => {
+    game = await openGame(browser, pages.url);
+    const stage = await waitForDump(game, (d) => d.level === 1 && d.scene.join() === 'game' && !d.isCardMoving,
+      'level 1 on screen');
+    assert.equal(stage.clearPanel.active, false);
+    assert.equal(stage.save.VIBRATE, true, 'a new save starts with vibration on');
+    await game.page.screenshot({ path: pages.screenshotPath });
+
+    const plan = await game.page.evaluate(() => window.tessora.plan());
+    assert.ok(plan.length > 0, 'the solver has a line of play for level 1');
+    for (const [hand, x, y] of plan) {
+      const points = await game.page.evaluate((h, cx, cy) => window.tessora.dragPoints(h, cx, cy), hand, x, y);
+      assert.ok(points, `hand card ${hand} and cell (${x}, ${y}) are on screen`);
+      await touchDrag(game.page, points.from, points.to);
+      await waitForDump(game, (d) => d.clearPanel.active || !d.isCardMoving, 'the board settles');
+    }
+    const cleared = await waitForDump(game, (d) => d.clearPanel.active, 'the clear panel');
+    // The clear moves the progress on at once; the stage stays until the tap.
+    assert.equal(cleared.level, 2);
+    assert.deepEqual(cleared.hand, []);
+    assert.equal(cleared.cards, 1, 'a single card is left');
+    assert.equal(cleared.vibrations, 1, `one vibration; events: ${JSON.stringify(cleared.events)}, log: ${JSON.stringify(game.log)}`);
+    assert.equal(await game.page.evaluate(() => window.vibrateCalls.length), 1, 'navigator.vibrate called once');
+  });
+
+  test('a tap on the clear panel continues to level 2', async () => {
+    await waitForDump(game, (d) => d.clearPanel.canInput, 'the clear panel taking input');
+    const at = await game.page.evaluate(() => window.tessora.continuePoint());
+    await touchTap(game.page, at);
+    const next = await waitForDump(game, (d) => !d.clearPanel.active && d.hand.length > 0 && !d.isCardMoving,
+      'level 2 dealt');
+    assert.equal(next.level, 2);
+    assert.equal(next.save.CurrentLevel, 2);
+  });
+
+  test('a reload keeps level 2 (the save lives in IndexedDB)', async () => {
+    await game.page.waitForFunction(() => window.tessora.pendingSaves() === 0, { timeout: 10000 });
+    await game.reload();
+    const again = await waitForDump(game, (d) => d.scene.includes('game') && d.level > 0, 'the game after a reload');
+    assert.equal(again.level, 2);
+    assert.equal(again.save.CurrentLevel, 2);
+  });
+
+  test('nothing went to the console as an error', () => {
+    assert.deepEqual(game.errors, []);
+  });
+});
+
+describe('the version check', () => {
+  test('an outdated app shows the update prompt', async () => {
+    const query = `?config-url=${encodeURIComponent(configServer.url)}&app-version=1.0.0`;
+    const game = await openGame(browser, pages.url + query, { waitReady: false });
+    try {
+      const d = await waitForDump(game, (x) => x && x.updatePanel, 'the update prompt');
+      assert.equal(d.versionOk, false);
+      assert.ok(configServer.requests.includes('/api/ExConfig/tessora'), 'the page asked the configuration server');
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+
+  test('an up-to-date app shows no prompt', async () => {
+    const query = `?config-url=${encodeURIComponent(configServer.url)}&app-version=2.0.0`;
+    const asked = configServer.requests.length;
+    const game = await openGame(browser, pages.url + query);
+    try {
+      // The verdict is logged once the reply has been read.
+      const d = await waitForDump(game, () => game.log.includes('True') || game.log.includes('False'), 'the verdict');
+      assert.ok(configServer.requests.length > asked, 'the page asked the configuration server');
+      assert.ok(game.log.includes('True'), `the verdict is "True": ${JSON.stringify(game.log)}`);
+      await framesPass(game.page, 10);
+      const later = await waitForDump(game, (x) => x.scene.join() === 'game', 'the game scene');
+      assert.equal(d.versionOk, true);
+      assert.equal(later.updatePanel, false);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+});
