@@ -61,21 +61,47 @@ export async function startPageServer() {
   };
 }
 
-// The configuration server: answers the version query with `version`, to any origin.
-export async function startConfigServer(version) {
+// The game's servers on 127.0.0.1, reached from the page on another origin.
+// Configuration, under a prefix that says how to answer:
+//   /ok/api/ExConfig/...      the version reply, to any origin
+//   /big/...                  a reply past the web client's 1 MiB limit
+//   /fail/...                 status 500
+//   /private/...              a good reply without the cross-origin permission
+// Events: POST /events (JSON arrays; the browser asks permission first).
+export async function startGameServers(version) {
   const requests = [];
+  const events = [];
+  const cors = { 'Access-Control-Allow-Origin': '*' };
+  const reply = JSON.stringify({ UpdateAOS: version, UpdateIOS: version });
   const server = http.createServer((req, res) => {
-    requests.push(req.url);
-    const cors = { 'Access-Control-Allow-Origin': '*' };
-    if (req.url.startsWith('/api/ExConfig/')) {
-      res.writeHead(200, { ...cors, 'Content-Type': 'application/json' });
-      res.end(JSON.stringify({ UpdateAOS: version, UpdateIOS: version }));
-    } else {
-      res.writeHead(404, cors).end();
+    requests.push(`${req.method} ${req.url}`);
+    if (req.url === '/events') {
+      if (req.method === 'OPTIONS') {
+        res.writeHead(204, { ...cors, 'Access-Control-Allow-Methods': 'POST', 'Access-Control-Allow-Headers': 'Content-Type' });
+        res.end();
+        return;
+      }
+      let body = '';
+      req.on('data', (c) => { body += c; });
+      req.on('end', () => {
+        try {
+          events.push(...JSON.parse(body));
+        } catch {
+          events.push({ unreadable: body });
+        }
+        res.writeHead(200, cors).end('{}');
+      });
+      return;
     }
+    const mode = req.url.split('/')[1];
+    if (mode === 'ok') res.writeHead(200, { ...cors, 'Content-Type': 'application/json' }).end(reply);
+    else if (mode === 'big') res.writeHead(200, cors).end('x'.repeat(1536 * 1024));
+    else if (mode === 'fail') res.writeHead(500, cors).end('{}');
+    else if (mode === 'private') res.writeHead(200, { 'Content-Type': 'application/json' }).end(reply);
+    else res.writeHead(404, cors).end();
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}`, requests, close: () => server.close() };
+  return { url: `http://127.0.0.1:${server.address().port}`, requests, events, close: () => server.close() };
 }
 
 // A page of its own storage (a fresh browser context) with the phone emulated.

@@ -4,23 +4,23 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { framesPass, launchChromium, openGame, startConfigServer, startPageServer, touchDrag, touchTap, waitForDump }
+import { framesPass, launchChromium, openGame, startGameServers, startPageServer, touchDrag, touchTap, waitForDump }
   from '../phone.mjs';
 
 let browser;
 let pages;
-let configServer;
+let servers;
 
 before(async () => {
   pages = await startPageServer();
-  configServer = await startConfigServer('2.0.0');
+  servers = await startGameServers('2.0.0');
   browser = await launchChromium();
 });
 
 after(async () => {
   if (browser) await browser.close();
   if (pages) pages.close();
-  if (configServer) configServer.close();
+  if (servers) servers.close();
 });
 
 describe('a phone playing the page', { concurrency: false }, () => {
@@ -78,14 +78,16 @@ describe('a phone playing the page', { concurrency: false }, () => {
   });
 });
 
-describe('the version check', () => {
+describe('the web client in the page', () => {
+  const config = (prefix, version) =>
+    `?config-url=${encodeURIComponent(`${servers.url}/${prefix}`)}&app-version=${version}`;
+
   test('an outdated app shows the update prompt', async () => {
-    const query = `?config-url=${encodeURIComponent(configServer.url)}&app-version=1.0.0`;
-    const game = await openGame(browser, pages.url + query, { waitReady: false });
+    const game = await openGame(browser, pages.url + config('ok', '1.0.0'), { waitReady: false });
     try {
       const d = await waitForDump(game, (x) => x && x.updatePanel, 'the update prompt');
       assert.equal(d.versionOk, false);
-      assert.ok(configServer.requests.includes('/api/ExConfig/tessora'), 'the page asked the configuration server');
+      assert.ok(servers.requests.includes('GET /ok/api/ExConfig/tessora'), 'the page asked the configuration server');
       assert.deepEqual(game.errors, []);
     } finally {
       await game.close();
@@ -93,18 +95,47 @@ describe('the version check', () => {
   });
 
   test('an up-to-date app shows no prompt', async () => {
-    const query = `?config-url=${encodeURIComponent(configServer.url)}&app-version=2.0.0`;
-    const asked = configServer.requests.length;
-    const game = await openGame(browser, pages.url + query);
+    const game = await openGame(browser, pages.url + config('ok', '2.0.0'));
     try {
       // The verdict is logged once the reply has been read.
-      const d = await waitForDump(game, () => game.log.includes('True') || game.log.includes('False'), 'the verdict');
-      assert.ok(configServer.requests.length > asked, 'the page asked the configuration server');
-      assert.ok(game.log.includes('True'), `the verdict is "True": ${JSON.stringify(game.log)}`);
+      await waitForDump(game, () => game.log.includes('True') || game.log.includes('False'), 'the verdict');
+      assert.ok(game.log.includes('True'), `the verdict: ${JSON.stringify(game.log)}`);
       await framesPass(game.page, 10);
-      const later = await waitForDump(game, (x) => x.scene.join() === 'game', 'the game scene');
+      const d = await waitForDump(game, (x) => x.scene.join() === 'game', 'the game scene');
       assert.equal(d.versionOk, true);
-      assert.equal(later.updatePanel, false);
+      assert.equal(d.updatePanel, false);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+
+  // A reply the game cannot use: one error line as on the desktop, no prompt, play goes on.
+  for (const [prefix, error] of [
+    ['big', 'response too large'],
+    ['fail', 'HTTP error 500'],
+    ['private', 'no reply from the server (no connection, or no cross-origin permission)'],
+  ]) {
+    test(`a reply from /${prefix} ends as "${error}"`, async () => {
+      const game = await openGame(browser, pages.url + config(prefix, '1.0.0'));
+      try {
+        await waitForDump(game, () => game.errors.some((e) => e.includes(error)), `the error "${error}"`);
+        const d = await waitForDump(game, (x) => x.scene.join() === 'game', 'the game scene');
+        assert.equal(d.updatePanel, false);
+        assert.equal(d.versionOk, true);
+        assert.ok(game.log.includes(error), `logged as the game's own line: ${JSON.stringify(game.log)}`);
+      } finally {
+        await game.close();
+      }
+    });
+  }
+
+  test('the event collector receives the events of a level start', async () => {
+    const query = `?events-url=${encodeURIComponent(`${servers.url}/events`)}`;
+    const game = await openGame(browser, pages.url + query);
+    try {
+      await waitForDump(game, () => JSON.stringify(servers.events).includes('level_1_s'), 'the level start at the collector');
+      assert.ok(servers.requests.includes('POST /events'));
       assert.deepEqual(game.errors, []);
     } finally {
       await game.close();
