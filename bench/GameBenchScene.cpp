@@ -64,8 +64,6 @@ GameBenchScene::GameBenchScene() : rt_(eng::Runtime::Options{.headless = true, .
   eng::Files::SetPersistentDataPath(data_.Path());
   eng::Resources::SetRoot(resources_.Path());
   eng::Clock::SetFixedStart("2026-03-01 09:00:00");
-  eng::Services::Reset();
-  eng::Device::Reset();
   Data::GameData.reset();
   GameManager::isRecordVideo = false;
   eng::Files::WriteText(resources_ / "LevelDesign.csv", Table());
@@ -94,10 +92,6 @@ GameBenchScene::GameBenchScene() : rt_(eng::Runtime::Options{.headless = true, .
 
 GameBenchScene::~GameBenchScene() {
   Data::GameData.reset();
-  eng::Services::Reset();
-  eng::Files::SetPersistentDataPath("");
-  eng::Clock::ClearFixedStart();
-  eng::Log::Take();
 }
 
 void GameBenchScene::Frame(bool render) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/platform/Platform.h"
 #include "tests/engine/platform/TempDir.h"
 
 struct SDL_Renderer;
@@ -34,6 +35,7 @@ class GameBenchScene {
   StageManager& stage() { return *stage_; }
 
  private:
+  eng::Platform platform_;  // first made, last gone
   TempDir data_, resources_;
   eng::Runtime rt_;
   eng::SdlRenderer* renderer_ = nullptr;

@@ -23,7 +23,6 @@
 #include "engine/platform/PlatformError.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Resources.h"
-#include "engine/platform/WebClient.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/services/Services.h"
 #include "engine/ui/UI.h"
@@ -131,10 +130,8 @@ int RunHeadless(const Options& o) {
     runner.Run(commands);
   } catch (const ScriptError& e) {
     std::cerr << "tessora: " << e.what() << "\n";
-    eng::Services::Shutdown();
     return 2;
   }
-  eng::Services::Shutdown();
   return 0;
 }
 
@@ -192,8 +189,6 @@ int RunWindow(const Options& o) {
       if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
   }
-  eng::Services::Shutdown();
-  eng::WebClient::SetInstance(nullptr);
   return 0;
 }
 

@@ -3,8 +3,10 @@
 
 #include "app/runner/Host.h"
 #include "app/runner/Options.h"
+#include "engine/platform/Platform.h"
 
 int main(int argc, char** argv) {
+  eng::Platform platform;
   std::string help;
   std::optional<runner::Options> options;
   try {
@@ -18,5 +20,7 @@ int main(int argc, char** argv) {
     std::cerr << "tessora: " << e.what() << "\n";
     return 2;
   }
-  return options->headless ? runner::RunHeadless(*options) : runner::RunWindow(*options);
+  const int status = options->headless ? runner::RunHeadless(*options) : runner::RunWindow(*options);
+  platform.Shutdown();  // every exit the same way: services flushed, then the web client closed
+  return status;
 }

@@ -17,12 +17,14 @@
 #include "engine/platform/BrowserFileSystem.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/SdlRenderer.h"
 #include "game/scenes/GameSetup.h"
 
 namespace {
 
 struct Page {
+  eng::Platform platform;  // the owner of the process-wide state, for the page's life
   runner::Options options;
   std::unique_ptr<eng::Runtime> rt;
   eng::SdlRenderer* win = nullptr;
@@ -84,6 +86,9 @@ bool GameSceneRuns(eng::Runtime& rt) {
   return false;
 }
 
+// The page's quit: the game stops and its data is flushed. The owner's Shutdown is
+// not for a page: it waits for the collector's requests, which only the browser's
+// event loop can finish; they finish on their own once this frame returns.
 void Stop() {
   Page& p = P();
   p.stopped = true;

@@ -6,7 +6,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/WebClient.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Scheduler.h"
 #include "engine/tween/TweenManager.h"
@@ -14,8 +14,8 @@
 namespace eng {
 
 namespace {
-Runtime* g_current = nullptr;
-}
+Platform& Owner() { return Platform::Current(); }
+}  // namespace
 
 Runtime::Runtime(Options opts)
     : opts_(opts),
@@ -26,8 +26,8 @@ Runtime::Runtime(Options opts)
       screenW_(opts.screenWidth),
       screenH_(opts.screenHeight),
       safeArea_(0, 0, float(opts.screenWidth), float(opts.screenHeight)) {
-  previous_ = g_current;
-  g_current = this;
+  previous_ = Owner().CurrentRuntime();
+  Owner().CurrentRuntime(this);
   // A fixed --clock advances with game time.
   Clock::SetGameTimeSource([] { return Runtime::Exists() ? Runtime::Get().clock().time : 0.0; });
 }
@@ -35,8 +35,8 @@ Runtime::Runtime(Options opts)
 Runtime::~Runtime() {
   // Tear down while this runtime is still current, so components' destroy steps can
   // reach it.
-  Runtime* before = g_current;
-  g_current = this;
+  Runtime* before = Owner().CurrentRuntime();
+  Owner().CurrentRuntime(this);
   for (auto& o : objects_)
     if (!o->destroyed_ && !o->transform().parent()) Kill(o.get());
   scheduler_->StopAll();
@@ -47,15 +47,16 @@ Runtime::~Runtime() {
   physics_.reset();
   tweens_.reset();
   scheduler_.reset();
-  g_current = (before == this) ? previous_ : before;
+  Owner().CurrentRuntime((before == this) ? previous_ : before);
 }
 
 Runtime& Runtime::Get() {
-  if (!g_current) throw NullReference("no runtime is running");
-  return *g_current;
+  Runtime* rt = Owner().CurrentRuntime();
+  if (!rt) throw NullReference("no runtime is running");
+  return *rt;
 }
 
-bool Runtime::Exists() { return g_current != nullptr; }
+bool Runtime::Exists() { return Owner().CurrentRuntime() != nullptr; }
 
 void Runtime::ReportStepError(const char* what, const char* msg) { Log::Error(std::string(what) + ": " + msg); }
 
@@ -345,8 +346,9 @@ void Runtime::RunUpdates() {
 }
 
 void Runtime::Step(double dt) {
-  Runtime* before = g_current;
-  g_current = this;
+  Platform& owner = Owner();
+  Runtime* before = owner.CurrentRuntime();
+  owner.CurrentRuntime(this);
   const double scaled = dt * clock_.timeScale;
   clock_.unscaledDeltaTime = float(dt);
   clock_.deltaTime = float(scaled);
@@ -358,13 +360,13 @@ void Runtime::Step(double dt) {
   Guard("physics", [&] { physics_->Step(*this, clock_.deltaTime); });
   RunStarts();
   RunUpdates();
-  Guard("web", [&] { WebClient::Instance().Poll(); });
+  Guard("web", [&] { owner.Poll(); });
   Guard("sequences", [&] { scheduler_->Tick(); });
   Guard("tweens", [&] { tweens_->Tick(clock_.deltaTime); });
   ProcessDestroys(false);
   Sweep();
   if (renderThisFrame) RenderNow();
-  g_current = before;
+  owner.CurrentRuntime(before);
 }
 
 void Runtime::RenderNow() {

@@ -3,23 +3,23 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/platform/Platform.h"
 #include "engine/platform/PlatformError.h"
 
 namespace eng {
 
 namespace {
 struct ClockState {
-  std::function<double()> gameTime;
   bool fixed = false;
   LocalTime start{};
   double gameTimeAtStart = 0;  // game time when the fixed start was set
 };
-ClockState& S() {
-  static ClockState s;
-  return s;
-}
+ClockState& S() { return Platform::Current().State<ClockState>(); }
 
-double GameNow() { return S().gameTime ? S().gameTime() : 0.0; }
+double GameNow() {
+  const auto& source = Platform::Current().GameTimeSource();
+  return source ? source() : 0.0;
+}
 
 LocalTime RealNow() {
   std::time_t t = std::time(nullptr);
@@ -64,7 +64,7 @@ bool Clock::IsFixed() { return S().fixed; }
 void Clock::SetGameTimeSource(std::function<double()> source) {
   auto& s = S();
   const double elapsed = GameNow() - s.gameTimeAtStart;
-  s.gameTime = std::move(source);
+  Platform::Current().GameTimeSource() = std::move(source);
   s.gameTimeAtStart = GameNow() - elapsed;
 }
 

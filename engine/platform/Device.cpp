@@ -1,7 +1,7 @@
 #include "engine/platform/Device.h"
 
 #include "engine/platform/Log.h"
-#include "engine/platform/PlatformDefaults.h"
+#include "engine/platform/Platform.h"
 
 #ifndef TESSORA_APP_VERSION
 #define TESSORA_APP_VERSION "0.0.0"
@@ -11,7 +11,6 @@ namespace eng {
 
 namespace {
 struct DeviceState {
-  std::unique_ptr<DeviceServices> services = MakePlatformDeviceServices();
   bool headless = true;
   int vibrations = 0;
   int urls = 0;
@@ -19,10 +18,8 @@ struct DeviceState {
   bool quit = false;
   std::string version = TESSORA_APP_VERSION;
 };
-DeviceState& S() {
-  static DeviceState s;
-  return s;
-}
+DeviceState& S() { return Platform::Current().State<DeviceState>(); }
+DeviceServices& Services() { return Platform::Current().Instance<DeviceServices>(); }
 }  // namespace
 
 void Device::Headless(bool on) { S().headless = on; }
@@ -31,7 +28,7 @@ bool Device::Headless() { return S().headless; }
 void Device::Vibrate() {
   auto& s = S();
   ++s.vibrations;
-  if (!s.headless) s.services->Rumble();
+  if (!s.headless) Services().Rumble();
 }
 
 int Device::VibrationCount() { return S().vibrations; }
@@ -41,7 +38,7 @@ void Device::OpenURL(const std::string& url) {
   s.lastUrl = url;
   ++s.urls;
   if (s.headless) return;
-  std::string err = s.services->OpenURL(url);
+  std::string err = Services().OpenURL(url);
   if (!err.empty()) Log::Error("cannot open the address: " + err);
 }
 
@@ -63,7 +60,7 @@ void Device::Reset() {
 }
 
 void Device::SetServices(std::unique_ptr<DeviceServices> services) {
-  S().services = services ? std::move(services) : MakePlatformDeviceServices();
+  Platform::Current().SetInstance(std::move(services));
 }
 
 }  // namespace eng

@@ -35,7 +35,7 @@ class Device {
   // Counters, last address and the quit request back to their start values.
   static void Reset();
 
-  static void SetServices(std::unique_ptr<DeviceServices> services);  // null: the build's own (SDL, or the browser's)
+  static void SetServices(std::unique_ptr<DeviceServices> services);  // null: the build's default
 };
 
 }  // namespace eng

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 namespace eng {
@@ -8,6 +9,7 @@ namespace eng {
 class DeviceServices {
  public:
   virtual ~DeviceServices() = default;
+  static std::unique_ptr<DeviceServices> MakeDefault();  // the build's own
   // A short rumble where there is a device for it; silently nothing otherwise.
   virtual void Rumble() = 0;
   // Empty on success, else the reason.

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 namespace eng {
@@ -9,6 +10,7 @@ namespace eng {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+  static std::unique_ptr<FileSystem> MakeDefault();  // the build's own
   virtual std::string ReadText(const std::string& path) = 0;
   // Creates or truncates, then writes the whole text.
   virtual void WriteText(const std::string& path, const std::string& text) = 0;

@@ -1,25 +1,19 @@
 #include "engine/platform/Files.h"
 
-#include "engine/platform/PlatformDefaults.h"
+#include "engine/platform/Platform.h"
 
 namespace eng {
 
 namespace {
 struct FilesState {
-  std::unique_ptr<FileSystem> fs = MakePlatformFileSystem();
   std::string dataPath;
 };
-FilesState& S() {
-  static FilesState s;
-  return s;
-}
+FilesState& S() { return Platform::Current().State<FilesState>(); }
 }  // namespace
 
-FileSystem& Files::System() { return *S().fs; }
+FileSystem& Files::System() { return Platform::Current().Instance<FileSystem>(); }
 
-void Files::SetFileSystem(std::unique_ptr<FileSystem> fs) {
-  S().fs = fs ? std::move(fs) : MakePlatformFileSystem();
-}
+void Files::SetFileSystem(std::unique_ptr<FileSystem> fs) { Platform::Current().SetInstance(std::move(fs)); }
 
 std::string Files::ReadText(const std::string& path) { return System().ReadText(path); }
 void Files::WriteText(const std::string& path, const std::string& text) { System().WriteText(path, text); }

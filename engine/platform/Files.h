@@ -33,7 +33,7 @@ class Files {
   // dir returns to the default.
   static void SetPersistentDataPath(const std::string& dir);
 
-  // Null goes back to the build's own: PosixFileSystem, or BrowserFileSystem on the web.
+  // Null brings back the build's default (FileSystem::MakeDefault).
   static void SetFileSystem(std::unique_ptr<FileSystem> fs);
   static FileSystem& System();
 };

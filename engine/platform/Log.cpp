@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+#include "engine/platform/Platform.h"
+
 namespace eng {
 
 namespace {
@@ -20,10 +22,7 @@ struct LogState {
     console->set_level(spdlog::level::info);
   }
 };
-LogState& S() {
-  static LogState s;
-  return s;
-}
+LogState& S() { return Platform::Current().State<LogState>(); }
 
 void Write(bool error, std::string_view text) {
   auto& s = S();

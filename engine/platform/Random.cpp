@@ -1,12 +1,14 @@
 #include "engine/platform/Random.h"
 
+#include "engine/platform/Platform.h"
+
 namespace eng {
 
 namespace {
-std::mt19937& G() {
-  static std::mt19937 g{std::random_device{}()};
-  return g;
-}
+struct RandomState {
+  std::mt19937 g{std::random_device{}()};
+};
+std::mt19937& G() { return Platform::Current().State<RandomState>().g; }
 }  // namespace
 
 std::mt19937& Random::Generator() { return G(); }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/Platform.h"
 #include "engine/platform/PlatformError.h"
 
 namespace eng {
@@ -11,10 +12,10 @@ namespace eng {
 namespace fs = std::filesystem;
 
 namespace {
-std::string& RootRef() {
-  static std::string root;
-  return root;
-}
+struct ResourcesState {
+  std::string root;
+};
+std::string& RootRef() { return Platform::Current().State<ResourcesState>().root; }
 
 std::string DefaultRoot() {
   std::error_code ec;

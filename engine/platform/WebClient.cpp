@@ -1,26 +1,12 @@
 #include "engine/platform/WebClient.h"
 
-#include "engine/platform/PlatformDefaults.h"
+#include "engine/platform/Platform.h"
 
 namespace eng {
 
-namespace {
-// Never destroyed at exit: OpenSSL cleans up in an exit handler that may run first,
-// and closing a TLS connection after it is undefined. SetInstance(nullptr) closes
-// everything on purpose while the libraries are still up.
-std::unique_ptr<WebClient>& Slot() {
-  static auto* client = new std::unique_ptr<WebClient>();
-  return *client;
-}
-}  // namespace
+WebClient& WebClient::Instance() { return Platform::Current().Instance<WebClient>(); }
 
-WebClient& WebClient::Instance() {
-  auto& c = Slot();
-  if (!c) c = MakePlatformWebClient();
-  return *c;
-}
-
-void WebClient::SetInstance(std::unique_ptr<WebClient> client) { Slot() = std::move(client); }
+void WebClient::SetInstance(std::unique_ptr<WebClient> client) { Platform::Current().SetInstance(std::move(client)); }
 
 std::shared_ptr<WebRequest> WebClient::Get(const std::string& url) { return Get(url, defaults_); }
 

@@ -9,13 +9,14 @@ namespace eng {
 
 // Web requests that run in the background of the main thread: starting one returns
 // at once, and Poll (called by the runtime once a frame) moves every request on
-// without waiting. The desktop build uses CurlWebClient (TLS verified), the web build
-// BrowserWebClient; tests install their own through SetInstance.
+// without waiting. The desktop build's is CurlWebClient (TLS verified), the web
+// build's BrowserWebClient.
 class WebClient {
  public:
   virtual ~WebClient() = default;
 
   static WebClient& Instance();
+  static std::unique_ptr<WebClient> MakeDefault();  // the build's own
   // Replaces (and destroys) the current client; pending requests of a destroyed
   // client end as "cancelled". Null: the default comes back on the next Instance().
   static void SetInstance(std::unique_ptr<WebClient> client);

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Files.h"
 #include "engine/services/EventCollector.h"
+#include "engine/platform/Platform.h"
 #include "engine/services/Services.h"
 
 namespace eng {
@@ -42,19 +43,14 @@ class RecordedAnalytics : public AnalyticsService {
   }
 };
 
-std::unique_ptr<AnalyticsService>& Slot() {
-  static std::unique_ptr<AnalyticsService> s;
-  return s;
-}
-
 }  // namespace
 
-AnalyticsService& AnalyticsService::Instance() {
-  auto& s = Slot();
-  if (!s) s = std::make_unique<RecordedAnalytics>();
-  return *s;
-}
+std::unique_ptr<AnalyticsService> AnalyticsService::MakeDefault() { return std::make_unique<RecordedAnalytics>(); }
 
-void AnalyticsService::SetInstance(std::unique_ptr<AnalyticsService> service) { Slot() = std::move(service); }
+AnalyticsService& AnalyticsService::Instance() { return Platform::Current().Instance<AnalyticsService>(); }
+
+void AnalyticsService::SetInstance(std::unique_ptr<AnalyticsService> service) {
+  Platform::Current().SetInstance(std::move(service));
+}
 
 }  // namespace eng

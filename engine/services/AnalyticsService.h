@@ -18,6 +18,7 @@ class AnalyticsService {
   virtual void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) = 0;
 
   static AnalyticsService& Instance();
+  static std::unique_ptr<AnalyticsService> MakeDefault();
   static void SetInstance(std::unique_ptr<AnalyticsService> service);  // null: the default
 };
 

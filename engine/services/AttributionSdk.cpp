@@ -1,14 +1,15 @@
 #include "engine/services/AttributionSdk.h"
 
+#include "engine/platform/Platform.h"
 #include "engine/services/Services.h"
 
 namespace eng {
 
 namespace {
-std::optional<AttributionConfig>& Current() {
-  static std::optional<AttributionConfig> c;
-  return c;
-}
+struct AttributionState {
+  std::optional<AttributionConfig> config;
+};
+std::optional<AttributionConfig>& Current() { return Platform::Current().State<AttributionState>().config; }
 
 const char* Text(AttributionEnvironment e) { return e == AttributionEnvironment::Production ? "production" : "sandbox"; }
 

@@ -6,25 +6,17 @@
 
 namespace eng {
 
-namespace {
-// Reads as empty once its runtime is gone, so a new runtime gets a new pump.
-Ref<GameObject>& PumpObject() {
-  static Ref<GameObject> obj;
-  return obj;
-}
-}  // namespace
 
 void ServicePump::Update() { Services::Poll(); }
 
 void ServicePump::Ensure() {
   if (!Runtime::Exists()) return;
-  auto& ref = PumpObject();
-  if (GameObject* o = ref.get(); o && !o->destroyed() && &o->runtime() == &Runtime::Get()) return;
+  // Each runtime has its own pump, found by its name.
   Runtime& rt = Runtime::Get();
+  if (GameObject* o = rt.Find(kObjectName); o && !o->destroyed()) return;
   GameObject* obj = rt.CreateObject(kObjectName);
   rt.DontDestroyOnLoad(obj);
   obj->AddComponent<ServicePump>();
-  ref = obj;
 }
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/PlatformError.h"
 #include "engine/platform/WebClient.h"
 #include "engine/services/AnalyticsService.h"
@@ -26,17 +27,14 @@ struct LaterStep {
   std::function<void()> step;
 };
 
-struct State {
+struct ServicesState {
   std::unique_ptr<EventCollector> collector;
   std::vector<ServiceEvent> events;
   std::vector<LaterStep> later;
   bool journalFailed = false;  // one error line per run, not one per event
 };
 
-State& S() {
-  static State s;
-  return s;
-}
+ServicesState& S() { return Platform::Current().State<ServicesState>(); }
 
 uint64_t CurrentFrame() { return Runtime::Exists() ? Runtime::Get().clock().frameCount : 0; }
 

@@ -1,5 +1,6 @@
 #include "engine/services/SocialSdk.h"
 
+#include "engine/platform/Platform.h"
 #include "engine/services/Services.h"
 
 namespace eng {
@@ -36,19 +37,12 @@ class RecordedSocialSdk : public SocialSdk {
   std::shared_ptr<bool> initialized_ = std::make_shared<bool>(false);
 };
 
-std::unique_ptr<SocialSdk>& Slot() {
-  static std::unique_ptr<SocialSdk> s;
-  return s;
-}
-
 }  // namespace
 
-SocialSdk& SocialSdk::Instance() {
-  auto& s = Slot();
-  if (!s) s = std::make_unique<RecordedSocialSdk>();
-  return *s;
-}
+std::unique_ptr<SocialSdk> SocialSdk::MakeDefault() { return std::make_unique<RecordedSocialSdk>(); }
 
-void SocialSdk::SetInstance(std::unique_ptr<SocialSdk> sdk) { Slot() = std::move(sdk); }
+SocialSdk& SocialSdk::Instance() { return Platform::Current().Instance<SocialSdk>(); }
+
+void SocialSdk::SetInstance(std::unique_ptr<SocialSdk> sdk) { Platform::Current().SetInstance(std::move(sdk)); }
 
 }  // namespace eng

@@ -20,6 +20,7 @@ class SocialSdk {
   virtual void LogAppEvent(const std::string& name, std::optional<float> valueToSum, const Json::Value& parameters) = 0;
 
   static SocialSdk& Instance();
+  static std::unique_ptr<SocialSdk> MakeDefault();
   static void SetInstance(std::unique_ptr<SocialSdk> sdk);  // null: the default
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/PlatformError.h"
 #include "game/player/PrivateKey.h"
 
@@ -26,14 +27,17 @@ GameData DataManager::JsonToData(const std::string& jsonData) {
 }
 
 namespace {
-bool g_savesHeld = false;
+struct SaveHold {
+  bool held = false;
+};
+bool& SavesHeldFlag() { return eng::Platform::Current().State<SaveHold>().held; }
 }  // namespace
 
-void DataManager::HoldSaves(bool held) { g_savesHeld = held; }
-bool DataManager::SavesHeld() { return g_savesHeld; }
+void DataManager::HoldSaves(bool held) { SavesHeldFlag() = held; }
+bool DataManager::SavesHeld() { return SavesHeldFlag(); }
 
 void DataManager::SaveDataNonSecret(const GameData& gameData) {
-  if (g_savesHeld) return;
+  if (SavesHeldFlag()) return;
   try {
     eng::Files::WriteTextAtomic(GetPath(), DataToJson(gameData));
   } catch (const eng::PlatformError& e) {

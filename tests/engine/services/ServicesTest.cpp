@@ -10,6 +10,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/TempDir.h"
 #include "engine/platform/WebClient.h"
 #include "engine/services/AnalyticsService.h"
@@ -24,16 +25,8 @@ class ServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::Log::Quiet(true);
-    eng::Log::Take();
     eng::Files::SetPersistentDataPath(dir.Path());
     eng::Clock::SetFixedStart("2026-03-01 09:00:00");
-    eng::Services::Reset();
-  }
-  void TearDown() override {
-    eng::Services::Reset();
-    eng::Files::SetPersistentDataPath("");
-    eng::Clock::ClearFixedStart();
-    eng::Log::Take();
   }
   std::vector<std::string> Errors() {
     std::vector<std::string> out;
@@ -41,6 +34,7 @@ class ServicesTest : public ::testing::Test {
       if (l.error) out.push_back(l.text);
     return out;
   }
+  eng::Platform platform;  // a fresh one per test: first made, last gone
   TempDir dir;
 };
 
@@ -129,11 +123,9 @@ class CollectorTest : public ServicesTest {
     for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   void TearDown() override {
-    eng::Services::Reset();
-    eng::WebClient::Instance().CancelAll();
+    platform.Reset();  // the collector's requests end before the server goes
     server.stop();
     if (thread.joinable()) thread.join();
-    ServicesTest::TearDown();
   }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/events"; }
   size_t Received() {

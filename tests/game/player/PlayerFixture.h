@@ -10,6 +10,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/TempDir.h"
 #include "engine/services/Services.h"
 #include "game/player/Data.h"
@@ -21,22 +22,14 @@ class PlayerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::Log::Quiet(true);
-    eng::Log::Take();
     eng::Files::SetPersistentDataPath(dir.Path());
     eng::Clock::SetFixedStart("2026-03-01 09:00:00");
-    eng::Services::Reset();
-    eng::Device::Reset();
     Data::GameData.reset();
     unsetenv("TESSORA_PRIVATE_KEY");
   }
   void TearDown() override {
     Data::GameData.reset();
-    eng::Services::Reset();
-    eng::Files::SetFileSystem(nullptr);
-    eng::Files::SetPersistentDataPath("");
-    eng::Clock::ClearFixedStart();
     unsetenv("TESSORA_PRIVATE_KEY");
-    eng::Log::Take();
   }
 
   std::string SavePath() const { return dir / "privateData"; }
@@ -63,6 +56,7 @@ class PlayerFixture : public ::testing::Test {
     return out;
   }
 
+  eng::Platform platform;  // a fresh one per test: first made, last gone
   TempDir dir;
   eng::GameObject* indicator = nullptr;
   VIBRATE* vibrate = nullptr;

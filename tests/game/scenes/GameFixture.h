@@ -11,6 +11,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/TempDir.h"
 #include "engine/render/Camera.h"
@@ -54,25 +55,17 @@ class GameFixture : public ::testing::Test {
   static constexpr double Dt = 1.0 / 60;
 
   void SetUp() override {
+    platform.Reset();
     eng::Log::Quiet(true);
-    eng::Log::Take();
     eng::Files::SetPersistentDataPath(data.Path());
     eng::Resources::SetRoot(resources.Path());
     eng::Clock::SetFixedStart("2026-03-01 09:00:00");
-    eng::Services::Reset();
-    eng::Device::Reset();
     Data::GameData.reset();
     GameManager::isRecordVideo = false;
-    DataManager::HoldSaves(false);
   }
   void TearDown() override {
-    DataManager::HoldSaves(false);
     Data::GameData.reset();
     GameManager::isRecordVideo = false;
-    eng::Services::Reset();
-    eng::Files::SetPersistentDataPath("");
-    eng::Clock::ClearFixedStart();
-    eng::Log::Take();
   }
 
   static std::string Table(const std::vector<TestLevel>& levels) {
@@ -190,6 +183,7 @@ class GameFixture : public ::testing::Test {
     return n;
   }
 
+  eng::Platform platform;  // first made, last gone: everything below reaches it
   TempDir data;
   TempDir resources;
   eng::Runtime rt;

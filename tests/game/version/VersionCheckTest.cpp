@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/WebClient.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UI.h"
@@ -29,8 +30,6 @@ class VersionCheck : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::Log::Quiet(true);
-    eng::Log::Take();
-    eng::Device::Reset();
     eng::Device::SetAppVersion("1.2.3");
     VersionChecker::VersionOk = true;
     VersionChecker::RemoteVersion = "";
@@ -52,7 +51,7 @@ class VersionCheck : public ::testing::Test {
   }
 
   void TearDown() override {
-    eng::WebClient::Instance().CancelAll();
+    platform.Reset();  // pending requests end before the server goes
     Release();
     server.stop();
     thread.join();
@@ -60,8 +59,6 @@ class VersionCheck : public ::testing::Test {
     VersionChecker::VersionOk = true;
     VersionChecker::RemoteVersion = "";
     GameType::GameSkinType = GameSkinType::TypeA;
-    eng::Device::Reset();
-    eng::Log::Take();
   }
 
   void Reply(int s, std::string b, std::string type = "application/json") {
@@ -109,6 +106,7 @@ class VersionCheck : public ::testing::Test {
     return out;
   }
 
+  eng::Platform platform;  // a fresh one per test: first made, last gone
   httplib::Server server;
   int port = 0;
   std::thread thread;

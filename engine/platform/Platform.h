@@ -1,0 +1,99 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+namespace eng {
+
+class Runtime;
+
+// The one owner of the process-wide state: the current runtime, the state of every
+// platform service (files, clock, device, log, resources, random, web client, the
+// outside services) and what the layers above keep here (State<T>). The host makes one
+// for its run, a test fixture one per test; while it lives it is the current owner, and
+// the owner that was current before comes back when it goes. Before any owner is made
+// (tools, small tests) a default one serves, which lives until the process ends.
+class Platform {
+ public:
+  Platform();
+  // Shutdown(), then every state in the reverse order of its making.
+  ~Platform();
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  static Platform& Current();
+
+  // Every service back to its start state, as on a fresh owner.
+  void Reset();
+  // The one shut-down order of every exit: the outside services flush what they hold
+  // (they may still send), then the web client's requests end and the client closes,
+  // while the libraries under it are still up. A second call does nothing.
+  void Shutdown();
+  // Once a frame: moves the web client's requests on (when a client exists).
+  void Poll();
+
+  // What belongs to the runtimes rather than to a service, so Reset leaves it: the
+  // current one, and where the clock reads game time.
+  Runtime* CurrentRuntime() const { return runtime_; }
+  void CurrentRuntime(Runtime* rt) { runtime_ = rt; }
+  std::function<double()>& GameTimeSource() { return gameTime_; }
+
+  // The state of one service or layer, default-made at first use. Each keeps its own
+  // type private to its source file.
+  template <class T>
+  T& State() {
+    for (auto& s : states_)
+      if (*s.type == typeid(T)) return *static_cast<T*>(s.value.get());
+    auto made = std::make_shared<T>();
+    T& ref = *made;
+    states_.push_back({&typeid(T), std::move(made)});
+    return ref;
+  }
+  template <class T>
+  T* Find() {
+    for (auto& s : states_)
+      if (*s.type == typeid(T)) return static_cast<T*>(s.value.get());
+    return nullptr;
+  }
+
+  // A replaceable service: a build or a test puts its own in; null brings back the
+  // default, T::MakeDefault(), made at the next use.
+  template <class T>
+  T& Instance() {
+    auto& slot = State<Slot<T>>().instance;
+    if (!slot) slot = T::MakeDefault();
+    return *slot;
+  }
+  template <class T>
+  T* InstanceIfMade() {
+    auto* s = Find<Slot<T>>();
+    return s ? s->instance.get() : nullptr;
+  }
+  template <class T>
+  void SetInstance(std::unique_ptr<T> instance) {
+    State<Slot<T>>().instance = std::move(instance);
+  }
+
+ private:
+  struct DefaultTag {};
+  explicit Platform(DefaultTag);
+  template <class T>
+  struct Slot {
+    std::unique_ptr<T> instance;
+  };
+  struct Entry {
+    const std::type_info* type;
+    std::shared_ptr<void> value;
+  };
+  void DropStates();
+
+  std::vector<Entry> states_;
+  Runtime* runtime_ = nullptr;
+  std::function<double()> gameTime_;
+  Platform* previous_ = nullptr;
+  bool current_ = false;  // made by a host or fixture, not the default
+  bool shutDown_ = false;
+};
+
+}  // namespace eng
