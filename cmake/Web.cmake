@@ -8,6 +8,8 @@ endif()
 # The game throws and catches its platform errors.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# What the browser's platform services use (fetch, IndexedDB), for every page built.
+add_link_options(-sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -lidbfs.js)
 
 # The C libraries install no pkg-config or CMake files that serve a static web build
 # alike, so each is named by its archive.

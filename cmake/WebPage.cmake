@@ -26,9 +26,20 @@ set_target_properties(tessora PROPERTIES SUFFIX ".html"
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html;${TESSORA_WEB_FONT};${TESSORA_RESOURCE_FILES}")
 target_link_libraries(tessora PRIVATE tessora_runner)
 target_link_options(tessora PRIVATE
-  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=ccall
   -sMINIFY_HTML=0 --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources@/resources"
   "SHELL:--preload-file ${TESSORA_WEB_FONT}@/fonts/DejaVuSans.ttf")
+
+# The frame benchmark's page (bench/web): the benchmark scene against the same picture
+# drawn straight with SDL. Not part of the game's download.
+if(EXISTS ${CMAKE_SOURCE_DIR}/bench/GameBenchScene.cpp)
+  add_executable(tessora-frame-bench ${CMAKE_SOURCE_DIR}/bench/web/FrameBench.cpp ${CMAKE_SOURCE_DIR}/bench/GameBenchScene.cpp)
+  add_dependencies(tessora-frame-bench tessora_web_font)
+  target_include_directories(tessora-frame-bench PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(tessora-frame-bench PRIVATE tessora_game)
+  set_target_properties(tessora-frame-bench PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
+    LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/bench-shell.html;${TESSORA_WEB_FONT}")
+  target_link_options(tessora-frame-bench PRIVATE -sMINIFY_HTML=0 --shell-file ${CMAKE_SOURCE_DIR}/web/bench-shell.html
+    "SHELL:--preload-file ${TESSORA_WEB_FONT}@/fonts/DejaVuSans.ttf")
+endif()

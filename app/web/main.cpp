@@ -133,7 +133,8 @@ EMSCRIPTEN_KEEPALIVE void tessora_page_start() {
   p.rt = std::make_unique<eng::Runtime>(runner::RuntimeOptions(sized, false));
   try {
     eng::SdlRenderer::WindowOptions wo;
-    wo.highDensity = true;  // sharp on a phone: the canvas in device pixels
+    wo.highDensity = true;     // sharp on a phone: the canvas in device pixels
+    wo.readableFrame = false;  // no screenshots in a page; the browser's fill rate is precious
     auto r = eng::SdlRenderer::CreateWindowed(*p.rt, wo);
     p.win = r.get();
     p.rt->SetRenderer(std::move(r));

@@ -32,6 +32,9 @@ class SdlRenderer : public Renderer {
     // Drawable in device pixels where the display has more than one per point (the
     // browser's canvas on a phone); otherwise one pixel per point.
     bool highDensity = false;
+    // Drawn into a frame kept for screenshots, then shown; false: straight into the
+    // window, one full-screen pass less (the page, whose fill rate is the browser's).
+    bool readableFrame = true;
   };
   struct Stats {
     int sprites = 0;  // drawn in the last frame
@@ -94,6 +97,7 @@ class SdlRenderer : public Renderer {
   uint64_t rasterBase_ = 0;
   int frameW_ = 0, frameH_ = 0;
   bool accelerated_ = false;
+  bool readableFrame_ = true;
   bool hasFrame_ = false;
   Stats stats_;
 };
