@@ -33,7 +33,8 @@ target_link_options(tessora PRIVATE
 
 # The frame benchmark's page (bench/web): the benchmark scene against the same picture
 # drawn straight with SDL. Not part of the game's download.
-if(EXISTS ${CMAKE_SOURCE_DIR}/bench/GameBenchScene.cpp)
+option(TESSORA_WEB_BENCH "Build the frame benchmark's page too (scripts/web -DTESSORA_WEB_BENCH=ON)" OFF)
+if(TESSORA_WEB_BENCH)
   add_executable(tessora-frame-bench ${CMAKE_SOURCE_DIR}/bench/web/FrameBench.cpp ${CMAKE_SOURCE_DIR}/bench/GameBenchScene.cpp)
   add_dependencies(tessora-frame-bench tessora_web_font)
   target_include_directories(tessora-frame-bench PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)

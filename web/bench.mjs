@@ -1,6 +1,7 @@
 // The web build's figures for bench/README.md: bytes to download, raw and gzip; page
 // load to the game scene's first frame; frame time of the game frame beside the same
-// picture drawn straight with SDL. Needs build-web/ (scripts/web). Usage:
+// picture drawn straight with SDL. Needs build-web/ with the benchmark page
+// (scripts/web -DTESSORA_WEB_BENCH=ON). Usage:
 //   node web/bench.mjs [--runs N]
 import fs from 'node:fs';
 import path from 'node:path';

@@ -13,6 +13,8 @@ import puppeteer from 'puppeteer-core';
 import { serve } from './serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
+// The desktop game, for comparing what both builds write (scripts/test --web builds it).
+export const desktopGame = path.resolve(process.env.TESSORA_DESKTOP_GAME || path.join(here, '..', 'build', 'tessora'));
 export const buildDir = path.resolve(process.env.TESSORA_WEB_BUILD || path.join(here, '..', 'build-web'));
 
 // 412 x 915 CSS pixels at 2.625 device pixels each, touch only.

@@ -2,9 +2,13 @@
 // save in IndexedDB, the version check and the vibration call. Needs build-web/
 // (scripts/web); run by `scripts/test --web`.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { framesPass, launchChromium, openGame, startGameServers, startPageServer, touchDrag, touchTap, waitForDump }
+import { desktopGame, framesPass, launchChromium, openGame, startGameServers, startPageServer, touchDrag, touchTap, waitForDump }
   from '../phone.mjs';
 
 let browser;
@@ -31,7 +35,7 @@ describe('a phone playing the page', { concurrency: false }, () => {
   });
 
   test('a touch drag clears level 1, the clear panel shows and the device vibrates once', async () => {
-    game = await openGame(browser, pages.url);
+    game = await openGame(browser, `${pages.url}?clock=${encodeURIComponent('2026-03-01 09:00:00')}`);
     const stage = await waitForDump(game, (d) => d.level === 1 && d.scene.join() === 'game' && !d.isCardMoving,
       'level 1 on screen');
     assert.equal(stage.clearPanel.active, false);
@@ -71,6 +75,25 @@ describe('a phone playing the page', { concurrency: false }, () => {
     const again = await waitForDump(game, (d) => d.scene.includes('game') && d.level > 0, 'the game after a reload');
     assert.equal(again.level, 2);
     assert.equal(again.save.CurrentLevel, 2);
+  });
+
+  test('the save file is written byte for byte as the desktop writes it', async () => {
+    const web = await game.page.evaluate(() => FS.readFile('/data/privateData', { encoding: 'utf8' }));
+    // The desktop build plays the same level and leads on to level 2 as well.
+    const data = fs.mkdtempSync(path.join(os.tmpdir(), 'tessora-desktop-'));
+    try {
+      const script = path.join(data, 'script.txt');
+      fs.writeFileSync(script, 'wait 1\n');
+      execFileSync(desktopGame, ['--headless', '--autoplay', '1', '--script', script, '--data-dir', data,
+        '--clock', '2026-03-01 09:00:00'], { stdio: 'ignore' });
+      const desktop = fs.readFileSync(path.join(data, 'privateData'), 'utf8');
+      // Only the moments differ: each build saved at its own second of play.
+      const moment = /"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d"/g;
+      assert.equal(web.replace(moment, '"T"'), desktop.replace(moment, '"T"'));
+      assert.equal((web.match(moment) || []).length, 3, `three moments in ${web}`);
+    } finally {
+      fs.rmSync(data, { recursive: true, force: true });
+    }
   });
 
   test('nothing went to the console as an error', () => {
