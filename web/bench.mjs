@@ -37,7 +37,7 @@ async function loadTimes(browser, url) {
     await page.emulate({ viewport: PHONE });
     await page.goto(url);
     await page.waitForFunction(() => window.tessora && window.tessora.ready, { timeout: 60000 });
-    times.push(await page.evaluate(() => window.tessora.readyAt));
+    times.push(await page.evaluate(() => [window.tessora.startedAt, window.tessora.readyAt]));
     await context.close();
   }
   return times;
@@ -88,7 +88,10 @@ try {
   const bc = median(bare.map((r) => r.callback));
   console.log(s.table);
   console.log(`\ngzip total ${kb(s.gz)} kB (target 1000 kB)`);
-  console.log(`page load to the game scene's first frame: median ${median(load).toFixed(0)} ms of ${RUNS} (${load.map((t) => t.toFixed(0)).join(', ')})`);
+  const started = load.map((t) => t[0]);
+  const ready = load.map((t) => t[1]);
+  console.log(`page load to the game's first frame (boot scene): median ${median(started).toFixed(0)} ms of ${RUNS} (${started.map((t) => t.toFixed(0)).join(', ')})`);
+  console.log(`page load to the game scene's first frame: median ${median(ready).toFixed(0)} ms of ${RUNS} (${ready.map((t) => t.toFixed(0)).join(', ')})`);
   console.log('\n| frame (412 x 915 CSS px at 2.625) | game | bare SDL | ratio |');
   console.log('|---|---:|---:|---:|');
   console.log(`| frame interval, ms | ${gi.toFixed(2)} | ${bi.toFixed(2)} | ${(gi / bi).toFixed(2)} |`);
