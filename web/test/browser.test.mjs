@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { desktopGame, framesPass, launchChromium, openGame, startGameServers, startPageServer, touchDrag, touchTap, waitForDump }
+import { PHONE, desktopGame, framesPass, launchChromium, openGame, startGameServers, startPageServer, touchDrag, touchTap, waitForDump }
   from '../phone.mjs';
 
 let browser;
@@ -57,6 +57,8 @@ describe('a phone playing the page', { concurrency: false }, () => {
     assert.equal(cleared.cards, 1, 'a single card is left');
     assert.equal(cleared.vibrations, 1, `one vibration; events: ${JSON.stringify(cleared.events)}, log: ${JSON.stringify(game.log)}`);
     assert.equal(await game.page.evaluate(() => window.vibrateCalls.length), 1, 'navigator.vibrate called once');
+    // The drag was the game's alone: the page neither scrolled nor zoomed.
+    assert.deepEqual(await game.page.evaluate(() => [window.scrollX, window.scrollY, window.visualViewport.scale]), [0, 0, 1]);
   });
 
   test('a tap on the clear panel continues to level 2', async () => {
@@ -75,6 +77,27 @@ describe('a phone playing the page', { concurrency: false }, () => {
     const again = await waitForDump(game, (d) => d.scene.includes('game') && d.level > 0, 'the game after a reload');
     assert.equal(again.level, 2);
     assert.equal(again.save.CurrentLevel, 2);
+  });
+
+  test('turning the phone refits the canvas in device pixels, and back', async () => {
+    const canvasSize = () => game.page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    const devicePixels = (w, h) => [Math.floor(w * 2.625), Math.floor(h * 2.625)];
+    assert.deepEqual(await canvasSize(), devicePixels(412, 915));
+    const before = await waitForDump(game, (x) => !x.isCardMoving, 'the stage');
+    const seen = [];
+    for (const [w, h] of [[915, 412], [412, 915]]) {
+      await game.page.setViewport({ ...PHONE, width: w, height: h, isLandscape: w > h });
+      await game.page.waitForFunction((cw, ch) => {
+        const c = document.getElementById('canvas');
+        return Math.abs(c.width - cw) <= 1 && Math.abs(c.height - ch) <= 1;
+      }, { timeout: 10000 }, ...devicePixels(w, h));
+      await framesPass(game.page, 5);
+      const d = await waitForDump(game, (x) => !x.isCardMoving, 'the refitted stage');
+      assert.equal(d.level, 2);
+      seen.push(d.layout);
+    }
+    assert.notDeepEqual(seen[0], before.layout, 'the landscape layout is its own');
+    assert.deepEqual(seen[1], before.layout, 'turned back, the layout is the first one again');
   });
 
   test('the save file is written byte for byte as the desktop writes it', async () => {
