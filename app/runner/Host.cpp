@@ -16,6 +16,7 @@
 #include "app/runner/WindowFrame.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Audio.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Files.h"
@@ -154,6 +155,7 @@ int RunWindow(const Options& o) {
   }
   SDL_InitSubSystem(SDL_INIT_HAPTIC);
   eng::Device::Headless(false);
+  eng::Audio::UseDevice();  // headless runs never open one
   Options sized = o;
   if (!o.screenGiven) {
     // A phone-shaped window that fits a desktop screen.

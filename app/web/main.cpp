@@ -14,6 +14,7 @@
 #include "app/runner/Options.h"
 #include "app/runner/WindowFrame.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Audio.h"
 #include "engine/platform/BrowserFileSystem.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
@@ -49,6 +50,13 @@ EM_JS(void, tessora_page_notify, (const char* what), {
 
 EM_JS(void, tessora_page_listen, (), {
   document.addEventListener('visibilitychange', function() { Module._tessora_page_visibility(document.hidden ? 1 : 0); });
+  // Audio may only start inside a gesture that counts as the user's (a touch's end, a
+  // click, a key), in that event's own call.
+  var first = function() {
+    ['touchend', 'mousedown', 'keydown'].forEach(function(t) { document.removeEventListener(t, first, true); });
+    Module._tessora_page_first_touch();
+  };
+  ['touchend', 'mousedown', 'keydown'].forEach(function(t) { document.addEventListener(t, first, true); });
   // Closing the tab or leaving the page: a last flush of the data folder.
   window.addEventListener('pagehide', function() { Module._tessora_page_visibility(1); });
 });
@@ -125,6 +133,7 @@ EMSCRIPTEN_KEEPALIVE void tessora_page_start() {
     return;
   }
   eng::Device::Headless(false);
+  eng::Audio::UseDevice(/*atFirstTouch=*/true);
   runner::Options sized = p.options;
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size("#canvas", &cssW, &cssH);
@@ -163,6 +172,8 @@ EMSCRIPTEN_KEEPALIVE void tessora_page_visibility(int hidden) {
   p.rt->PauseApp(hidden != 0);
   if (!hidden) p.frame->Restart();
 }
+
+EMSCRIPTEN_KEEPALIVE void tessora_page_first_touch() { eng::Audio::ResumeAtFirstTouch(); }
 
 // The page's safe-area insets in CSS pixels, whenever they may have changed.
 EMSCRIPTEN_KEEPALIVE void tessora_page_insets(float top, float right, float bottom, float left) {

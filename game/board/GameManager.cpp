@@ -16,6 +16,7 @@
 #include "game/player/Data.h"
 #include "game/player/DataManager.h"
 #include "game/player/Util.h"
+#include "game/sound/GameSound.h"
 
 bool GameManager::isRecordVideo = false;
 
@@ -79,6 +80,7 @@ bool GameManager::MoveCardToNearestTile(Card& MovingCard) {
   const eng::Vec3 p = t->transform().position();
   MovingCard.transform().position(p);
   t->isAllocated(true);
+  GameSound::Play(GameSound::Cue::Place);
   MovingCard.GetComponent<CardAutoMove>()->SetNewPosition(t->CoordinateInfo, p.xy());
   lastestNumber = MovingCard.Number();
   CurrentMovedPosition(t->CoordinateInfo);
@@ -127,6 +129,8 @@ eng::Co GameManager::MergeSequence(std::vector<eng::Ref<eng::GameObject>> target
   co_await eng::wait(0.3);
   Card* survivor = StageManager->OnBoardCards.at(size_t(p.x)).at(size_t(p.y))->GetComponent<Card>();
   survivor->Number(survivor->Number() + static_cast<int32_t>(targets.size()));
+  GameSound::Play(GameSound::Cue::Merge, survivor->Number());
+  if (calledNumberingChang) GameSound::Play(GameSound::Cue::Chain);  // a step after an earlier merge
   co_await eng::wait(0.2);
   LastestNumber(survivor->Number());
   if (calledNumberingChang) lastestNumber = value;
@@ -149,6 +153,7 @@ void GameManager::ValidateToClear() {
       if (auto* t = obj ? obj->GetComponent<Tutorial>() : nullptr) t->IsShowTutorial(false);
     }
     Util::SendData(g.CurrentLevel, "_c");
+    GameSound::Play(GameSound::Cue::Clear);
     Events().ClearShow();
     g.CurrentLevel = g.CurrentLevel + 1;
     g.CurrentLevelStartDataSend = false;

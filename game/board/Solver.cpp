@@ -652,6 +652,7 @@ Solver::Result Solver::Solve(const BoardState& start, const Options& options) {
     res.capped = root.count >= options.solutionCap;
     res.clearingMaxNumber = root.count > 0 ? root.clearMax : 0;
     if (res.solvable && !start.Hand.empty()) WalkFirstSolution(count, board, start.Hand, res);
+    if (options.lineOnly) return res;
     FinishMaxNumber(options, res, board, hand, start);
     return res;
   }
@@ -662,6 +663,7 @@ Solver::Result Solver::Solve(const BoardState& start, const Options& options) {
   res.solvable = true;
   res.capped = true;
   WalkFoundLine(count, board, start.Hand, res);
+  if (options.lineOnly) return res;
   // Numbers in play never fall (a card absorbs only what shows its own number and rises
   // past it), so the largest number along a clearing sequence is its last card: the last
   // one put down plus the at most four it absorbs. Try the larger ones first.

@@ -23,6 +23,9 @@ class Solver {
     uint32_t solutionCap = 10000;  // counting stops growing here
     size_t stateLimit = 1'500'000; // memoised states before the search gives up (about 200 MB)
     bool prune = true;             // cut provably dead states; off only to cross-check the cuts
+    // Stop once the first clearing line is known (a hint needs no more): the largest
+    // numbers (maxNumber, clearingMaxNumber) are then only what the search passed by.
+    bool lineOnly = false;
   };
   struct Result {
     bool solvable = false;

@@ -11,8 +11,10 @@
 #include "game/board/GameManager.h"
 #include "game/board/Tile.h"
 #include "game/guidance/ColorDefine.h"
+#include "game/guidance/DigitInk.h"
 #include "game/guidance/Tutorial.h"
 #include "game/player/Data.h"
+#include "game/sound/GameSound.h"
 
 namespace {
 
@@ -32,7 +34,10 @@ void Card::Number(int32_t value) {
 }
 
 void Card::updateText(int32_t value) {
-  if (auto* t = text.get()) t->text(std::to_string(value));
+  if (auto* t = text.get()) {
+    t->text(std::to_string(value));
+    t->color(DigitInk::For(ColorDefine::GetColor(static_cast<int>(value))));
+  }
 }
 
 void Card::OnEnable() {
@@ -59,6 +64,7 @@ void Card::Update() {
 void Card::OnPointerDown() {
   if (isUsed_) return;
   isMovingUseMouse_ = true;
+  GameSound::Play(GameSound::Cue::PickUp);
   if (Data::GameData->CurrentLevel <= 2)
     if (auto* t = FindOn<Tutorial>("Tutorial")) t->IsShowTutorial(false);
   if (GameManager::isRecordVideo) {

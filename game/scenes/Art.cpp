@@ -132,3 +132,36 @@ std::shared_ptr<const eng::Sprite> Art::VibrationWaves() {
   });
   return s;
 }
+
+std::shared_ptr<const eng::Sprite> Art::SpeakerIcon() {
+  static auto s = Paint(192, "speaker", [](float u, float v) {
+    const bool box = u > 0.24f && u < 0.36f && v > 0.4f && v < 0.6f;
+    const bool cone = InTriangle(u, v, {0.3f, 0.5f}, {0.52f, 0.24f}, {0.52f, 0.76f});
+    return box || cone ? kWhite : kNone;
+  });
+  return s;
+}
+
+std::shared_ptr<const eng::Sprite> Art::SoundWaves() {
+  static auto s = Paint(192, "sound waves", [](float u, float v) {
+    const float dx = u - 0.5f, dy = v - 0.5f;
+    const float r = std::hypot(dx, dy);
+    if (dx <= 0 || std::abs(dy) > dx * 1.1f) return kNone;  // arcs on the right only
+    for (float k : {0.13f, 0.22f})
+      if (std::abs(r - k) < 0.022f) return kWhite;
+    return kNone;
+  });
+  return s;
+}
+
+std::shared_ptr<const eng::Sprite> Art::HintIcon() {
+  static auto s = Paint(192, "hint", [](float u, float v) {
+    const bool bulb = std::hypot(u - 0.5f, v - 0.42f) < 0.17f;
+    const bool neck = u > 0.42f && u < 0.58f && v > 0.52f && v < 0.66f;
+    const bool base = u > 0.44f && u < 0.56f && v > 0.68f && v < 0.74f;
+    // A dark filament line so the bulb reads as one at a glance.
+    const bool filament = std::abs(u - 0.5f) < 0.018f && v > 0.4f && v < 0.6f;
+    return (bulb || neck || base) && !filament ? kWhite : kNone;
+  });
+  return s;
+}

@@ -14,4 +14,7 @@ class Art {
   static std::shared_ptr<const eng::Sprite> SkipIcon();
   static std::shared_ptr<const eng::Sprite> PhoneIcon();
   static std::shared_ptr<const eng::Sprite> VibrationWaves();
+  static std::shared_ptr<const eng::Sprite> SpeakerIcon();
+  static std::shared_ptr<const eng::Sprite> SoundWaves();
+  static std::shared_ptr<const eng::Sprite> HintIcon();  // a light bulb
 };

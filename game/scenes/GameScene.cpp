@@ -18,13 +18,16 @@
 #include "game/level/MapInfo.h"
 #include "game/panels/ButtonRecommend.h"
 #include "game/panels/EventController.h"
+#include "game/panels/Hint.h"
 #include "game/panels/LevelRestart.h"
 #include "game/player/Data.h"
+#include "game/player/SoundSwitch.h"
 #include "game/player/VIBRATE.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/GameSceneUI.h"
 #include "game/scenes/TableGuard.h"
 #include "game/screen/CameraRatio.h"
+#include "game/sound/GameSound.h"
 
 namespace {
 
@@ -129,6 +132,18 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
     if (v) v->SetBibrate();
   });
 
+  auto* soundSwitch = ui.sound->AddComponent<SoundSwitch>();
+  soundSwitch->On = ui.soundOn;
+  ui.sound->AddComponent<eng::Button>()->onClick().AddListener([v = eng::Ref<SoundSwitch>(soundSwitch)] {
+    if (v) v->Toggle();
+  });
+  auto* hint = ui.hint->AddComponent<Hint>();
+  hint->Message = ui.hintMessage;
+  hint->MessageBox = ui.hintBox;
+  ui.hintButton->onClick().AddListener([h = eng::Ref<Hint>(hint)] {
+    if (h) h->ShowHint();
+  });
+
   auto* restart = ui.restart;
   auto* restartButton = ui.restartButton;
   restartButton->enabled(false);  // usable once the first placement has settled
@@ -166,6 +181,11 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   skipButton->onClick().AddListener([ref] {
     if (ref) ref->LevelSkip();
   });
+
+  // Every control answers a tap with the same short sound (after its own action, so
+  // switching Sound on is heard and switching it off is not).
+  for (eng::GameObject* control : {ui.vibrate, ui.sound, ui.hint, ui.restart, ui.skip})
+    control->GetComponent<eng::Button>()->onClick().AddListener([] { GameSound::Play(GameSound::Cue::Tap); });
 
   auto* tutorialObj = rt.CreateObject("Tutorial");
   auto* tutorial = tutorialObj->AddComponent<Tutorial>();

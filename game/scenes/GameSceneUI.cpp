@@ -156,7 +156,7 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
 
   auto* leftTop = AddGroup(rt, "LeftTop", panel, {0, 1}, {240, 170});
   auto* centerTop = AddGroup(rt, "CenterTop", panel, {0.5f, 1}, {360, 210});
-  auto* rightTop = AddGroup(rt, "RightTop", panel, {1, 1}, {270, 170});
+  auto* rightTop = AddGroup(rt, "RightTop", panel, {1, 1}, {270, 290});  // a second row for Hint
   auto* center = AddGroup(rt, "Center", panel, {0.5f, 0.5f}, {720, 200});
   area->LeftTop = leftTop;
   area->CenterTop = centerTop;
@@ -166,6 +166,8 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   const eng::Vec2 topLeft{0, 1}, topRight{1, 1}, top{0.5f, 1};
   ui.vibrate = AddControl(rt, "Vibrate", &leftTop->transform(), topLeft, {72, -76}, Art::PhoneIcon());
   ui.vibrateOn = &AddIcon(rt, "On", &ui.vibrate->transform(), Art::VibrationWaves())->gameObject();
+  ui.sound = AddControl(rt, "Sound", &leftTop->transform(), topLeft, {192, -76}, Art::SpeakerIcon());
+  ui.soundOn = &AddIcon(rt, "SoundOn", &ui.sound->transform(), Art::SoundWaves())->gameObject();
 
   auto* ct = &centerTop->transform();
   ui.levelText = AddText(rt, "LevelDisplay", ct, top, {0, -64}, {360, 60}, 44, kInk, "");
@@ -179,6 +181,20 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   ui.restartButton = ui.restart->AddComponent<eng::Button>();
   ui.skip = AddControl(rt, "SKIP", &rightTop->transform(), topRight, {-72, -76}, Art::SkipIcon());
   ui.skipButton = ui.skip->AddComponent<eng::Button>();
+  ui.hint = AddControl(rt, "Hint", &rightTop->transform(), topRight, {-192, -196}, Art::HintIcon());
+  ui.hintButton = ui.hint->AddComponent<eng::Button>();
+  // A dark strip over the top of the board, where the eye goes after a tap on Hint;
+  // its arrow points up at Restart. It shows only until the next touch.
+  auto* box = rt.CreateObject("HintMessage", ct);
+  AddRect(box, top, {0, -300}, {600, 64});
+  auto* strip = box->AddComponent<eng::UIImage>();
+  strip->shape(eng::Shape::RoundedRect);
+  strip->cornerRadius(20);
+  strip->color(kInk);
+  strip->raycastTarget(false);
+  ui.hintMessage = AddText(rt, "HintText", &box->transform(), {0.5f, 0.5f}, {0, 0}, {600, 64}, 28,
+                           eng::Color::White(), "");
+  ui.hintBox = box;
 
   ClearParts clear = BuildClearPanel(rt);
   ui.clearPanel = clear.panel;

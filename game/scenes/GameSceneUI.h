@@ -13,6 +13,8 @@
 struct GameSceneUI {
   eng::GameObject* vibrate = nullptr;
   eng::GameObject* vibrateOn = nullptr;
+  eng::GameObject* sound = nullptr;
+  eng::GameObject* soundOn = nullptr;
   eng::UIText* levelText = nullptr;
   eng::UIText* goalText = nullptr;
   eng::UIText* errorText = nullptr;
@@ -20,6 +22,10 @@ struct GameSceneUI {
   eng::Button* restartButton = nullptr;
   eng::GameObject* skip = nullptr;
   eng::Button* skipButton = nullptr;
+  eng::GameObject* hint = nullptr;
+  eng::Button* hintButton = nullptr;
+  eng::GameObject* hintBox = nullptr;  // the strip that carries hintMessage
+  eng::UIText* hintMessage = nullptr;
   eng::GameObject* clearPanel = nullptr;
 
   // `displayTest` adds the "forDisplayTest" rig with that preset.

@@ -1,10 +1,12 @@
 #include "game/scenes/GameSetup.h"
 
+#include "engine/platform/Audio.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"
 #include "game/board/GameManager.h"
 #include "game/board/StageManager.h"
+#include "game/panels/Hint.h"
 #include "game/player/Data.h"
 #include "game/player/FPSDisplay.h"
 #include "game/player/PlayerDump.h"
@@ -42,7 +44,7 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
   }
   // Where the controls are on screen, for tools that check nothing is cut off.
   nlohmann::ordered_json controls = nlohmann::ordered_json::object();
-  for (const char* name : {"Vibrate", "Restart", "SKIP"}) {
+  for (const char* name : {"Vibrate", "Restart", "SKIP", "Sound", "Hint"}) {
     eng::GameObject* obj = rt.Find(name);
     std::optional<eng::Rect> r = obj ? eng::UI::ScreenRectOf(*obj) : std::nullopt;
     controls[name] = r ? nlohmann::ordered_json{r->x, r->y, r->width, r->height} : nlohmann::ordered_json(nullptr);
@@ -68,6 +70,9 @@ void GameSetup::ExtendDump(nlohmann::ordered_json& dump) {
   PlayerDump::Extend(dump);
   dump["versionOk"] = VersionChecker::VersionOk;
   dump["updatePanel"] = VersionUpdatePanel::Showing();
+  dump["sounds"] = eng::Audio::Played();
+  Hint* hint = GameSceneState::On<Hint>("Hint");
+  dump["hint"] = hint ? hint->DumpValue() : eng::Json::Value(nullptr);
   ScreenKeys(dump);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "e2e/support/RunTessora.h"
+#include "e2e/support/Shot.h"
 
 namespace {
 
@@ -23,23 +24,6 @@ struct Shape {
   int w, h;
   std::string safeArea;  // "" for the whole screen
   float sx, sy, sw, sh;  // the safe area it stands for
-};
-
-struct Shot {
-  SDL_Surface* s = nullptr;
-  ~Shot() {
-    if (s) SDL_FreeSurface(s);
-  }
-  // Colour at a screen pixel, origin bottom left.
-  SDL_Color At(float x, float y) const {
-    const int px = std::clamp(int(x), 0, s->w - 1), py = std::clamp(s->h - 1 - int(y), 0, s->h - 1);
-    Uint32 v = 0;
-    std::memcpy(&v, static_cast<Uint8*>(s->pixels) + py * s->pitch + px * s->format->BytesPerPixel,
-                s->format->BytesPerPixel);
-    SDL_Color c;
-    SDL_GetRGB(v, s->format, &c.r, &c.g, &c.b);
-    return c;
-  }
 };
 
 bool Near(SDL_Color c, int r, int g, int b, int tol = 12) {

@@ -97,3 +97,15 @@ RunResult RunScript(const std::string& dir, const std::string& script, std::vect
   args.insert(args.end(), extra.begin(), extra.end());
   return RunTessora(args);
 }
+
+std::string ThreeLevelTable(const std::string& level) {
+  std::string t = "caption\n";
+  for (int i = 1; i <= 3; ++i) t += "level " + std::to_string(i) + "\n" + level;
+  t.pop_back();  // the table does not end in a line break
+  return t;
+}
+
+RunResult RunWithTable(const std::string& dir, const std::string& script) {
+  WriteFile(dir + "/s.txt", script);
+  return RunTessora({"--headless", "--script", dir + "/s.txt", "--data-dir", dir + "/data", "--resources", dir});
+}

@@ -19,3 +19,10 @@ std::string ReadFile(const std::string& path);
 RunResult RunTessora(const std::vector<std::string>& args, double timeoutSeconds = 120);
 // Writes `script` next to the data folder and runs it headless with the shipped resources.
 RunResult RunScript(const std::string& dir, const std::string& script, std::vector<std::string> extra = {});
+// A level table of three copies of one record (its first line ",1,..." and five board
+// rows, each ending in a line break): two skips reach the third, past the first levels'
+// demonstration.
+std::string ThreeLevelTable(const std::string& level);
+// Writes `script` as dir/s.txt and runs it headless with dir as the resources (its
+// LevelDesign.csv) and dir/data as the data folder.
+RunResult RunWithTable(const std::string& dir, const std::string& script);

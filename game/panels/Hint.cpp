@@ -1,0 +1,124 @@
+#include "game/panels/Hint.h"
+
+#include <exception>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Log.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/time/Time.h"
+#include "engine/tween/Tweens.h"
+#include "game/board/ClearingMove.h"
+#include "game/board/GameManager.h"
+#include "game/board/StageManager.h"
+#include "game/board/Tile.h"
+#include "game/cards/Card.h"
+#include "game/guidance/ColorDefine.h"
+#include "game/panels/SceneLoader.h"
+
+namespace {
+
+template <class T>
+T* FindOn(const char* objectName) {
+  auto* obj = eng::RT().Find(objectName);
+  return obj ? obj->GetComponent<T>() : nullptr;
+}
+
+bool Booting() {
+  for (eng::Scene* s : eng::RT().LoadedScenes())
+    if (s->buildIndex() == SceneLoader::BootSceneIndex) return true;
+  return false;
+}
+
+bool ClearPanelShowing() {
+  auto* panel = eng::RT().Find("ClearPanel");
+  return panel && panel->activeInHierarchy();
+}
+
+}  // namespace
+
+void Hint::Start() {
+  button = GetComponent<eng::Button>();
+  if (auto* box = MessageBox.get()) box->SetActive(false);
+}
+
+bool Hint::Usable() const {
+  auto* gm = FindOn<GameManager>("GameManager");
+  auto* stage = FindOn<StageManager>("GameManager");
+  // The input lock covers the placement and the whole merge chain after it.
+  return gm && stage && stage->HasStage() && !gm->IsCardMoving() && !gm->IsMerging() && !ClearPanelShowing() &&
+         !Booting();
+}
+
+void Hint::Update() {
+  if (auto* b = button.get()) b->interactable(Usable());
+  const bool showing = shown || NoClearShown();
+  if (showing && long(eng::Time::frameCount()) != shownFrame && eng::Input::GetMouseButtonDown(0)) HideHint();
+}
+
+void Hint::ShowHint() {
+  HideHint();
+  if (!Usable()) return;
+  auto* stage = FindOn<StageManager>("GameManager");
+  std::optional<Solver::Move> move;
+  try {
+    move = NextClearingMove(stage->ToBoardState());
+  } catch (const std::exception& e) {
+    eng::Log::Error(std::string("hint: ") + e.what());
+    return;
+  }
+  shownFrame = long(eng::Time::frameCount());
+  if (!move) {
+    if (auto* m = Message.get()) m->text(NoClearText);
+    if (auto* box = MessageBox.get()) box->SetActive(true);
+    return;
+  }
+  if (move->handIndex >= stage->HandCards.size() || !stage->HandCards[move->handIndex]) return;
+  Card* card = stage->HandCards[move->handIndex].get();
+  Tile* target = stage->Tiles.at(size_t(move->cell.x)).at(size_t(move->cell.y)).get();
+  if (!card || !target) return;
+  shown = move;
+  tile = target;
+  target->ShowTutorial(static_cast<ColorType>(move->number));
+
+  // A glow of the card's colour just behind the card, breathing like the tile.
+  auto& rt = eng::RT();
+  auto* g = rt.CreateObject("HintGlow", &card->transform());
+  g->transform().localPosition({0, 0, 0.02f});
+  auto* s = g->AddComponent<eng::SpriteRenderer>();
+  s->SetRoundedRect({1.2f, 1.2f}, 0.28f);
+  const eng::Color c = ColorDefine::GetColor(move->number);
+  s->color({c.r, c.g, c.b, 0.9f});
+  s->sortingOrder(0);
+  eng::tween::Fade(*s, 0.2f, 0.5f).From(0.9f).SetEase(eng::Ease::Linear).SetLoops(-1, eng::LoopType::Yoyo);
+  glow = g;
+}
+
+void Hint::HideHint() {
+  shown.reset();
+  if (auto* box = MessageBox.get()) box->SetActive(false);
+  if (Tile* t = tile.get()) {
+    // Undo the blink on this tile alone: a plain colouring would stop every tween of
+    // the game, the restart pulse included.
+    eng::tween::Kill(t->BaseCover.get());
+    eng::tween::Kill(t->ColorCover.get());
+    t->BaseCover->enabled(false);
+    t->ColorCover->color(ColorDefine::GetColor(static_cast<ColorType>(t->type())));
+  }
+  tile = nullptr;
+  if (auto* g = glow.get()) eng::RT().Destroy(g);
+  glow = nullptr;
+}
+
+bool Hint::NoClearShown() const {
+  auto* box = MessageBox.get();
+  return box && box->activeSelf() && Message;
+}
+
+eng::Json::Value Hint::DumpValue() const {
+  using Json = eng::Json::Value;
+  Json move = nullptr;
+  if (shown) move = {{"hand", shown->handIndex}, {"number", shown->number}, {"cell", {shown->cell.x, shown->cell.y}}};
+  return {{"usable", Usable()}, {"move", move}, {"message", NoClearShown() ? Message->text() : std::string()}};
+}

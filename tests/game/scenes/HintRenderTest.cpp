@@ -1,0 +1,51 @@
+#include <cmath>
+
+#include "engine/render/SdlRenderer.h"
+#include "game/guidance/ColorDefine.h"
+#include "game/panels/Hint.h"
+#include "game/scenes/GameFixture.h"
+
+namespace {
+
+using HintRender = GameFixture;
+
+// Pink leans red: the hint's colour for the number 1, told apart from the grey tiles and
+// the cream background, which have red and green alike.
+bool Pinkish(eng::Color c) { return c.r - c.g > 0.15f; }
+
+// What the player sees after a tap on Hint: the hinted tile blinks pink and the hand card
+// glows pink around its edge; after the next touch both are plain again.
+TEST_F(HintRender, TheCardAndItsTileLightUpInTheCardsColourUntilTheNextTouch) {
+  Start({{{"0 0", "2 0"}, {1, 1}, 3}}, 3, true);
+  auto renderer = eng::SdlRenderer::CreateOffscreen(rt);
+  auto* r = renderer.get();
+  rt.SetRenderer(std::move(renderer));
+  Step();
+  auto at = [&](eng::Vec3 world) {
+    rt.RenderNow();
+    const eng::Vec2 s = ScreenOf(world);
+    return *r->PixelAt(int(s.x), int(s.y));
+  };
+
+  Press("Hint");
+  Hint* hint = rt.Find("Hint")->GetComponent<Hint>();
+  ASSERT_TRUE(hint->Shown().has_value());
+  const Solver::Move m = *hint->Shown();
+  ASSERT_EQ(m.number, 1);
+  const eng::Vec3 card = stage->HandCards.at(m.handIndex)->transform().position();
+  const eng::Vec3 beside = card + eng::Vec3{0.55f, 0, 0};  // outside the card, inside the glow
+  const eng::Vec3 tile = TileAt(m.cell.x, m.cell.y)->transform().position();
+  EXPECT_TRUE(Pinkish(at(beside))) << "the card's glow";
+  Wait(0.5);  // the blink's full colour
+  EXPECT_TRUE(Pinkish(at(tile))) << "the hinted tile";
+  const BoardCoordinate other{m.cell.x == 0 ? 1 : 0, m.cell.y};
+  EXPECT_FALSE(Pinkish(at(TileAt(other.x, other.y)->transform().position()))) << "only the hinted tile";
+
+  Tap({5, 5});  // a touch on nothing
+  Step(2);
+  EXPECT_FALSE(hint->Shown().has_value());
+  EXPECT_FALSE(Pinkish(at(beside))) << "the glow is gone";
+  EXPECT_FALSE(Pinkish(at(tile))) << "the tile is plain again";
+}
+
+}  // namespace
