@@ -10,6 +10,9 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # What the browser's platform services use (fetch, IndexedDB), for every page built.
 add_link_options(-sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -lidbfs.js)
+# SDL2's audio calls two of emscripten's JavaScript helpers, which its port would add
+# (named in a file: their names start with a '$' no build tool passes through unharmed).
+add_link_options(-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-sdl2-js.json)
 
 # The C libraries install no pkg-config or CMake files that serve a static web build
 # alike, so each is named by its archive.

@@ -34,7 +34,7 @@ describe('a phone playing the page', { concurrency: false }, () => {
     if (game) await game.close();
   });
 
-  test('a touch drag clears level 1, the clear panel shows and the device vibrates once', async () => {
+  test('a touch drag clears level 1: the clear panel shows, the device vibrates once, sound plays', async () => {
     game = await openGame(browser, `${pages.url}?clock=${encodeURIComponent('2026-03-01 09:00:00')}`);
     const stage = await waitForDump(game, (d) => d.level === 1 && d.scene.join() === 'game' && !d.isCardMoving,
       'level 1 on screen');
@@ -57,6 +57,10 @@ describe('a phone playing the page', { concurrency: false }, () => {
     assert.equal(cleared.cards, 1, 'a single card is left');
     assert.equal(cleared.vibrations, 1, `one vibration; events: ${JSON.stringify(cleared.events)}, log: ${JSON.stringify(game.log)}`);
     assert.equal(await game.page.evaluate(() => window.vibrateCalls.length), 1, 'navigator.vibrate called once');
+    // Sound started with the first touch, as browsers allow it (Web Audio through SDL).
+    assert.equal(await game.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state),
+      'running');
+    assert.ok(cleared.sounds.includes('clear'), `the clear's sound: ${JSON.stringify(cleared.sounds)}`);
     // The drag was the game's alone: the page neither scrolled nor zoomed.
     assert.deepEqual(await game.page.evaluate(() => [window.scrollX, window.scrollY, window.visualViewport.scale]), [0, 0, 1]);
   });
