@@ -71,7 +71,6 @@ GameBenchScene::GameBenchScene(bool window)
   eng::Files::WriteText(data_ / "privateData", "{\"CurrentLevel\":3,\"CurrentLevelStartDataSend\":true}");
 
   eng::SdlRenderer::WindowOptions screen;
-  screen.highDensity = true;
   screen.readableFrame = false;  // as the page draws
   auto r = window ? eng::SdlRenderer::CreateWindowed(rt_, screen) : eng::SdlRenderer::CreateOffscreen(rt_);
   renderer_ = r.get();

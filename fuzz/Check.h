@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 // A broken property: print what broke and abort, so libFuzzer keeps the input as a crash.
 #define FUZZ_CHECK(cond, what)                                                               \
@@ -12,3 +13,13 @@
       std::abort();                                                                          \
     }                                                                                        \
   } while (0)
+
+// The data folder of a target: the one scripts/fuzz hands over in TESSORA_FUZZ_DATA_DIR
+// (it removes it afterwards; libFuzzer may leave through _Exit, past any clean-up of
+// ours), else a new one, in memory where /dev/shm is there, since every save syncs.
+inline std::string FuzzDataDir(const std::string& tag) {
+  if (const char* given = std::getenv("TESSORA_FUZZ_DATA_DIR"); given && *given) return given;
+  for (std::string dir : {"/dev/shm/tessora-fuzz-" + tag + "-XXXXXX", "/tmp/tessora-fuzz-" + tag + "-XXXXXX"})
+    if (mkdtemp(dir.data())) return dir;
+  std::abort();
+}

@@ -60,15 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   eng::Log::Quiet(true);
   // A still clock: records made from defaults carry the same dates on every call.
   eng::Clock::SetFixedStart("2026-03-01 09:00:00");
-  // scripts/fuzz hands over a folder it removes afterwards (libFuzzer may leave through
-  // _Exit, past any clean-up here); in memory when there is /dev/shm: every save syncs.
-  const char* given = std::getenv("TESSORA_FUZZ_DATA_DIR");
-  char dir[] = "/dev/shm/tessora-fuzz-save-XXXXXX";
-  char fallback[] = "/tmp/tessora-fuzz-save-XXXXXX";
-  const char* made = given && *given ? given : mkdtemp(dir);
-  if (!made) made = mkdtemp(fallback);
-  if (!made) std::abort();
-  eng::Files::SetPersistentDataPath(made);
+  eng::Files::SetPersistentDataPath(FuzzDataDir("save"));
   setenv("TESSORA_PRIVATE_KEY", "fuzzing-pass-string-0123456789", 1);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 #include "game/board/Solver.h"
+#include "game/SceneNames.h"
 #include "game/scenes/GameSetup.h"
 
 namespace runner {
@@ -95,12 +96,12 @@ int Autoplay::Play(int levels) {
     bool won = PlayLevel();
     if (!won) {
       eng::Log::Info("autoplay: level " + std::to_string(level) + " not cleared; restarting it");
-      if (!WaitForSettle(30) || !runner_.Press("Restart")) break;
+      if (!WaitForSettle(30) || !runner_.Press(scene_names::Restart)) break;
       if (WaitForStage(30)) won = PlayLevel();
     }
     if (!won) {
       eng::Log::Info("autoplay: level " + std::to_string(level) + " not cleared; skipping it");
-      if (!WaitForSettle(30) || !runner_.Press("SKIP")) break;
+      if (!WaitForSettle(30) || !runner_.Press(scene_names::SKIP)) break;
       continue;
     }
     ++cleared;

@@ -87,6 +87,15 @@ nlohmann::ordered_json HeadlessRunner::Dump(eng::Runtime& rt, const Hooks& hooks
   for (eng::Scene* s : rt.LoadedScenes()) scenes.push_back(s->name());
   d["scene"] = scenes;
   if (hooks.extendDump) hooks.extendDump(d);
+  // Drawing on demand, as a window would see it after the last frame: did that frame
+  // change the picture, and when would the runtime next need a frame (null: only on an
+  // outside event).
+  const double next = rt.SecondsUntilNextFrame();
+  nlohmann::ordered_json drawing;
+  drawing["changed"] = rt.PictureChangedLastFrame();
+  drawing["nextFrameIn"] = std::isinf(next) ? nlohmann::ordered_json() : nlohmann::ordered_json(next);
+  drawing["drawn"] = rt.FramesDrawn();
+  d["drawing"] = drawing;
   auto log = nlohmann::ordered_json::array();
   for (auto& l : eng::Log::Take()) log.push_back(l.text);
   d["log"] = log;

@@ -11,9 +11,10 @@
 #include <thread>
 
 #include "app/runner/Autoplay.h"
+#include "app/runner/GameHooks.h"
 #include "app/runner/HeadlessRunner.h"
 #include "app/runner/Script.h"
-#include "app/runner/WindowFrame.h"
+#include "app/runner/WindowLoop.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Audio.h"
@@ -63,18 +64,6 @@ eng::Runtime::Options RuntimeOptions(const Options& o, bool headless) {
   r.screenWidth = o.screenWidth;
   r.screenHeight = o.screenHeight;
   return r;
-}
-
-HeadlessRunner::Hooks GameHooks(eng::Runtime& rt) {
-  HeadlessRunner::Hooks hooks;
-  hooks.extendDump = [](nlohmann::ordered_json& d) { GameSetup::ExtendDump(d); };
-  hooks.dragPoints = [](int i, int x, int y) { return GameSetup::DragPoints(i, x, y); };
-  hooks.controlCenter = [&rt](const std::string& name) -> std::optional<eng::Vec2> {
-    eng::GameObject* obj = rt.Find(name);
-    if (!obj || !obj->activeInHierarchy()) return std::nullopt;
-    return eng::UI::ScreenCenterOf(*obj);
-  };
-  return hooks;
 }
 
 int RunHeadless(const Options& o) {
@@ -165,7 +154,9 @@ int RunWindow(const Options& o) {
   eng::Runtime rt(RuntimeOptions(sized, false));
   eng::SdlRenderer* win = nullptr;
   try {
-    auto r = eng::SdlRenderer::CreateWindowed(rt);
+    eng::SdlRenderer::WindowOptions wo;
+    wo.scale = o.scale;
+    auto r = eng::SdlRenderer::CreateWindowed(rt, wo);
     win = r.get();
     rt.SetRenderer(std::move(r));
   } catch (const std::exception& e) {
@@ -177,20 +168,7 @@ int RunWindow(const Options& o) {
   GameSetup::RegisterScenes(rt, GameSettings(o));
   rt.LoadScene(GameSetup::FirstScene());
 
-  using clock = std::chrono::steady_clock;
-  WindowFrame frame(rt, *win, o);
-  bool running = true;
-  while (running && !eng::Device::QuitRequested()) {
-    const auto start = clock::now();
-    running = frame.Run();
-    if (!win->accelerated()) {
-      // Without vsync, pace to the target frame rate (60 when unset).
-      const int fps = rt.clock().targetFrameRate > 0 ? rt.clock().targetFrameRate : 60;
-      const auto budget = std::chrono::duration<double>(1.0 / fps);
-      const auto spent = clock::now() - start;
-      if (spent < budget) std::this_thread::sleep_for(budget - spent);
-    }
-  }
+  RunWindowLoop(rt, *win, o);
   return 0;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/runner/HeadlessRunner.h"
+#include "app/runner/GameHooks.h"
 #include "app/runner/Options.h"
 #include "engine/core/Runtime.h"
 #include "game/scenes/GameSetup.h"
@@ -11,11 +11,9 @@ namespace runner {
 // cannot be used.
 void ApplyPlatformSettings(const Options& o);
 
-// What every host makes of the command line, and the automation hooks (dump, drag
-// points, controls; not screenshots) the headless runner and the page both use.
+// What every host (headless, window, page) makes of the command line.
 GameSetup::Settings GameSettings(const Options& o);
 eng::Runtime::Options RuntimeOptions(const Options& o, bool headless);
-HeadlessRunner::Hooks GameHooks(eng::Runtime& rt);
 
 // The two ways to run: exit codes 0 on success, 1 when there is no display for a
 // window, 2 for a bad script or command line.

@@ -57,6 +57,11 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   app.add_flag("--fps", o.fps, "show the frame time and rate");
   app.add_option("--display-test", o.displayTest, "preview a safe-area preset: FOLD, IPADPRO2 or CUSTOM")
       ->check(CLI::IsMember({"FOLD", "IPADPRO2", "CUSTOM"}));
+  app.add_option("--scale", o.scale, "window: pixels per unit of --screen (e.g. 2 on a high-density screen)");
+  app.add_option("--quit-after", o.quitAfter, "window: close after SECONDS (measurements, tests)");
+  auto* statsOpt = app.add_option("--frame-stats", o.statsFrom,
+                                  "window: at exit, print frames stepped and drawn and CPU seconds from SECONDS on");
+  app.add_option("--exit-screenshot", o.exitScreenshot, "window: write the last frame as PNG at exit");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -79,9 +84,20 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   if (!(o.dt > 0 && o.dt <= 1)) throw std::invalid_argument("--dt: a frame step must be above 0 and at most 1 second");
   if (!o.clock.empty() && !eng::Clock::TryParse(o.clock))
     throw std::invalid_argument("--clock: \"" + o.clock + "\" is not \"YYYY-MM-DD HH:MM:SS\"");
+  if (!(o.scale >= 0 && o.scale <= 8)) throw std::invalid_argument("--scale: a scale must be from 0 (the desktop's own) to 8");
+  if (!(o.quitAfter >= 0)) throw std::invalid_argument("--quit-after: seconds cannot be negative");
+  if (*statsOpt && !(*o.statsFrom >= 0)) throw std::invalid_argument("--frame-stats: seconds cannot be negative");
   if (o.autoplay < 0) throw std::invalid_argument("--autoplay: the number of levels cannot be negative");
   if (o.headless && o.script.empty() && o.autoplay == 0)
     throw std::invalid_argument("--headless needs --script FILE or --autoplay N");
+  if (o.headless) {
+    const char* windowOnly = o.scale > 0                 ? "--scale"
+                             : o.quitAfter > 0           ? "--quit-after"
+                             : o.statsFrom               ? "--frame-stats"
+                             : !o.exitScreenshot.empty() ? "--exit-screenshot"
+                                                         : nullptr;
+    if (windowOnly) throw std::invalid_argument(std::string(windowOnly) + " is for the window; headless runs use --screen and screenshot");
+  }
   if (!o.headless && (!o.script.empty() || o.autoplay > 0))
     throw std::invalid_argument("--script and --autoplay run headless: add --headless");
   return o;

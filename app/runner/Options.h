@@ -27,6 +27,10 @@ struct Options {
   std::string screenshots;
   bool fps = false;
   std::string displayTest;  // FOLD, IPADPRO2 or CUSTOM: the safe-area preview presets
+  float scale = 0;          // window: drawable pixels per unit of --screen; 0 is the desktop's own
+  double quitAfter = 0;     // window: close after this many seconds (0: when the player closes it)
+  std::optional<double> statsFrom;  // window: frame statistics from this second on, printed at exit
+  std::string exitScreenshot;       // window: the last frame as PNG, written at exit
 };
 
 // Parses argv. On a bad command line, throws std::invalid_argument with one line

@@ -5,6 +5,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -12,7 +13,7 @@
 #include "app/runner/Autoplay.h"
 #include "app/runner/Host.h"
 #include "app/runner/Options.h"
-#include "app/runner/WindowFrame.h"
+#include "app/runner/WindowLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/BrowserFileSystem.h"
@@ -29,7 +30,9 @@ struct Page {
   runner::Options options;
   std::unique_ptr<eng::Runtime> rt;
   eng::SdlRenderer* win = nullptr;
-  std::unique_ptr<runner::WindowFrame> frame;
+  double last = 0;     // seconds, the last frame stepped
+  double skipped = 0;  // seconds of frames skipped since then: the game stood still, on purpose
+  int screenW = 0, screenH = 0;
   runner::HeadlessRunner::Hooks hooks;
   bool ready = false;
   bool stopped = false;
@@ -105,10 +108,32 @@ void Stop() {
   tessora_page_notify("quit");
 }
 
+// The browser's frame callback, by the window loop's rule: a frame is stepped and drawn
+// only when an event came or the runtime may show something new; otherwise it is skipped
+// and the browser calls again at its next frame.
 void Frame() {
   Page& p = P();
   if (p.stopped) return;
-  const bool open = p.frame->Run();
+  const double now = emscripten_get_now() / 1000.0;
+  // The runtime's wake-up counts from the last frame stepped.
+  if (now - p.last < p.rt->SecondsUntilNextFrame() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    p.skipped = now - p.last;
+    return;
+  }
+  bool open = true;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) runner::HandleWindowEvent(*p.rt, *p.win, p.options, ev, open);
+  if (p.rt->ScreenWidth() != p.screenW || p.rt->ScreenHeight() != p.screenH) {
+    // Resized (a turn of the phone): the insets are the page's, in the new size.
+    p.screenW = p.rt->ScreenWidth(), p.screenH = p.rt->ScreenHeight();
+    if (auto safe = SafeAreaFor(p.screenW, p.screenH)) p.rt->SetSafeArea(*safe);
+  }
+  // A stall must not leap the game ahead; skipped frames were real time standing still.
+  const double dt = std::clamp(now - p.last, 1e-4, 0.1 + p.skipped);
+  p.last = now;
+  p.skipped = 0;
+  p.rt->renderThisFrame = true;
+  p.rt->Step(dt);
   if (!p.ready && GameSceneRuns(*p.rt)) {
     p.ready = true;
     tessora_page_notify("ready");
@@ -142,7 +167,6 @@ EMSCRIPTEN_KEEPALIVE void tessora_page_start() {
   p.rt = std::make_unique<eng::Runtime>(runner::RuntimeOptions(sized, false));
   try {
     eng::SdlRenderer::WindowOptions wo;
-    wo.highDensity = true;     // sharp on a phone: the canvas in device pixels
     wo.readableFrame = false;  // no screenshots in a page; the browser's fill rate is precious
     auto r = eng::SdlRenderer::CreateWindowed(*p.rt, wo);
     p.win = r.get();
@@ -157,8 +181,9 @@ EMSCRIPTEN_KEEPALIVE void tessora_page_start() {
   GameSetup::RegisterScenes(*p.rt, runner::GameSettings(p.options));
   p.rt->LoadScene(GameSetup::FirstScene());
   p.hooks = runner::GameHooks(*p.rt);
-  p.frame = std::make_unique<runner::WindowFrame>(*p.rt, *p.win, p.options);
-  p.frame->safeAreaFor = SafeAreaFor;
+  p.rt->drawOnDemand = true;
+  p.screenW = w, p.screenH = h;
+  p.last = emscripten_get_now() / 1000.0;
   tessora_page_listen();
   tessora_page_notify("started");
   emscripten_set_main_loop(Frame, 0, 0);  // 0: on the browser's frame callback
@@ -170,7 +195,12 @@ EMSCRIPTEN_KEEPALIVE void tessora_page_visibility(int hidden) {
   eng::BrowserFileSystem::Flush();
   if (!p.rt || p.stopped) return;
   p.rt->PauseApp(hidden != 0);
-  if (!hidden) p.frame->Restart();
+  if (!hidden) {
+    // The hidden time is no game time; the picture may be gone with the canvas.
+    p.last = emscripten_get_now() / 1000.0;
+    p.skipped = 0;
+    p.rt->RequestRedraw();
+  }
 }
 
 EMSCRIPTEN_KEEPALIVE void tessora_page_first_touch() { eng::Audio::ResumeAtFirstTouch(); }
@@ -184,6 +214,7 @@ EMSCRIPTEN_KEEPALIVE void tessora_page_insets(float top, float right, float bott
   p.win->OutputSize(w, h);
   auto safe = SafeAreaFor(w, h);
   p.rt->SetSafeArea(safe ? *safe : eng::Rect(0, 0, float(w), float(h)));
+  p.rt->RequestRedraw();
 }
 
 // The headless runner's dump of the current state, as JSON text.

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 
 #include "engine/core/Object.h"
 #include "engine/core/Types.h"
@@ -52,6 +53,17 @@ class Component : public Object {
   virtual void OnContactBegin(Collider2D& /*other*/) {}
   virtual void OnContactEnd(Collider2D& /*other*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
+
+ protected:
+  // Writes a property that is drawn: a real change asks the runtime for a redraw, an
+  // unchanged write (a value set every frame) does not.
+  template <class T, class V>
+  void SetDrawn(T& field, V&& value) {
+    if (field == value) return;
+    field = std::forward<V>(value);
+    PictureChanged();
+  }
+  void PictureChanged() const;
 
  private:
   friend class GameObject;

@@ -15,6 +15,12 @@ bool GameObject::activeInHierarchy() const {
   return true;
 }
 
+void GameObject::layer(int l) {
+  if (l == layer_) return;
+  layer_ = l;
+  rt_->RequestRedraw();  // cameras cull by layer
+}
+
 void GameObject::SetActive(bool on) { rt_->SetObjectActive(this, on); }
 
 Scene* GameObject::scene() const {

@@ -25,7 +25,7 @@ class GameObject : public Object {
   void tag(std::string t) { tag_ = std::move(t); }
   bool CompareTag(const std::string& t) const { return tag_ == t; }
   int layer() const { return layer_; }
-  void layer(int l) { layer_ = l; }
+  void layer(int l);
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;

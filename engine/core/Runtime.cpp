@@ -74,6 +74,7 @@ GameObject* Runtime::CreateObject(std::string name, Transform* parent) {
   GameObject* raw = obj.get();
   raw->scene_ = CurrentBuildScene();
   objects_.push_back(std::move(obj));
+  RequestRedraw();
   if (parent) raw->transform().SetParent(parent, false);
   if (batchDepth_ > 0) {
     raw->pending_ = true;
@@ -130,6 +131,7 @@ GameObject* Runtime::Instantiate(const Template& t, Transform* parent) { return 
 
 void Runtime::OnComponentAdded(Component* c) {
   components_.push_back(c);
+  RequestRedraw();
   GameObject* o = c->owner_;
   if (o->pending_ || batchDepth_ > 0 || !o->activeInHierarchy()) return;
   WakeComponent(c);
@@ -161,6 +163,7 @@ void Runtime::DisableComponent(Component* c) {
 void Runtime::SetComponentEnabled(Component* c, bool on) {
   if (c->enabled_ == on) return;
   c->enabled_ = on;
+  RequestRedraw();
   GameObject* o = c->owner_;
   if (o->pending_ || o->destroyed_) return;
   if (on) {
@@ -201,6 +204,7 @@ void Runtime::SetObjectActive(GameObject* obj, bool on) {
   if (obj->activeSelf_ == on || obj->destroyed_) return;
   const bool wasActive = obj->activeInHierarchy();
   obj->activeSelf_ = on;
+  RequestRedraw();
   if (obj->pending_) return;
   if (on && !wasActive && obj->activeInHierarchy()) Activate(obj);
   if (!on && wasActive) Deactivate(obj, true);
@@ -236,6 +240,7 @@ void Runtime::Kill(GameObject* obj) {
   obj->transform().MarkDead();
   obj->MarkDead();
   needSweep_ = true;
+  RequestRedraw();
 }
 
 void Runtime::DestroyComponent(Component* c) {
@@ -246,6 +251,7 @@ void Runtime::DestroyComponent(Component* c) {
   if (c->awoken_) Guard("OnDestroy", [&] { c->OnDestroy(); });
   c->MarkDead();
   needSweep_ = true;
+  RequestRedraw();
 }
 
 void Runtime::ProcessDestroys(bool all) {
@@ -254,7 +260,7 @@ void Runtime::ProcessDestroys(bool all) {
   std::vector<PendingDestroy> later;
   for (auto& d : destroys_) {
     if (!d.obj) continue;
-    if (all || d.due <= clock_.time + 1e-7)
+    if (all || clock_.Reached(d.due))
       due.push_back(d);
     else
       later.push_back(d);
@@ -310,9 +316,13 @@ std::vector<GameObject*> Runtime::FindAllWithTag(std::string_view tag) const {
   return out;
 }
 
-void Runtime::SetRenderer(std::unique_ptr<Renderer> r) { renderer_ = std::move(r); }
+void Runtime::SetRenderer(std::unique_ptr<Renderer> r) {
+  renderer_ = std::move(r);
+  RequestRedraw();
+}
 
 void Runtime::PauseApp(bool paused) {
+  RequestFrame();
   std::vector<Ref<Component>> live;
   for (Component* c : components_)
     if (c->live_) live.emplace_back(c);
@@ -355,27 +365,44 @@ void Runtime::Step(double dt) {
   clock_.unscaledTime += dt;
   clock_.time += scaled;
   ++clock_.frameCount;
+  // What this frame asks for carries to the next one; what was asked before it is
+  // this frame's to answer.
+  frameAsked_ = false;
+  changedThisFrame_ = false;
 
+  if (input_->pressPending())
+    RequestRedraw();
+  else if (input_->pending())
+    RequestFrame();
   Guard("input", [&] { input_->ProcessFrame(*this); });
   Guard("physics", [&] { physics_->Step(*this, clock_.deltaTime); });
   RunStarts();
   RunUpdates();
   Guard("web", [&] { owner.Poll(); });
+  const uint64_t resumesBefore = scheduler_->Resumes();
   Guard("sequences", [&] { scheduler_->Tick(); });
+  if (scheduler_->Resumes() != resumesBefore) RequestFrame();
   Guard("tweens", [&] { tweens_->Tick(clock_.deltaTime); });
   ProcessDestroys(false);
   Sweep();
-  if (renderThisFrame) RenderNow();
+  changedLastFrame_ = changedThisFrame_;
+  if (renderThisFrame && (!drawOnDemand || redraw_)) RenderNow();
   owner.CurrentRuntime(before);
 }
 
 void Runtime::RenderNow() {
+  rendering_ = true;
   std::vector<Ref<Component>> live;
   for (Component* c : components_)
     if (c->live_ && c->started_) live.emplace_back(c);
   for (auto& r : live)
     if (auto* c = r.get()) Guard("OnGUI", [&] { c->OnGUI(); });
-  if (renderer_) Guard("render", [&] { renderer_->Render(*this); });
+  if (renderer_) {
+    Guard("render", [&] { renderer_->Render(*this); });
+    ++framesDrawn_;
+    redraw_ = false;
+  }
+  rendering_ = false;
 }
 
 }  // namespace eng

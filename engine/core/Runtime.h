@@ -33,6 +33,11 @@ struct FrameClock {
   float timeScale = 1;
   uint64_t frameCount = 0;    // frames begun so far; the first frame is 1
   int targetFrameRate = -1;
+
+  // Game time is a double sum of frame steps; every "has this moment come" test (waits,
+  // delayed destructions) allows this much rounding, and never a frame's worth.
+  static constexpr double TimeSlack = 1e-7;
+  bool Reached(double moment) const { return time + TimeSlack >= moment; }
 };
 
 // The component runtime: owns every scene object, the scenes, and the systems that
@@ -73,6 +78,23 @@ class Runtime {
         if (auto* c = o->GetComponent<T>()) return c;
     return nullptr;
   }
+  // The component T on the scene object named `name` (the object as Find finds it):
+  // null when there is no such object or it carries no T.
+  template <class T>
+  T* FindComponent(std::string_view name) const {
+    GameObject* o = Find(name);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+  // The same for a partner the scene must supply: a missing one throws NullReference
+  // naming the object, which ends the step that asked for it.
+  template <class T>
+  T& RequireComponent(std::string_view name) const {
+    GameObject* o = Find(name);
+    if (!o) throw NullReference("no scene object named \"" + std::string(name) + "\"");
+    T* c = o->GetComponent<T>();
+    if (!c) throw NullReference("the scene object \"" + std::string(name) + "\" lacks a component it must carry");
+    return *c;
+  }
   template <class T>
   std::vector<T*> FindComponents() const {
     std::vector<T*> out;
@@ -102,6 +124,26 @@ class Runtime {
   bool renderThisFrame = true;  // the host clears it for headless frames without a screenshot
   void RenderNow();             // the immediate-mode pass and a render of the current state
 
+  // Drawing on demand. What can change the picture asks for a redraw: the drawn
+  // properties' setters (transforms, sprites, texts, UI, cameras), objects and
+  // components appearing, going, turning on or off, a screen or safe-area change, a
+  // pointer press. What moves the game on without being seen (a sequence resumed, a
+  // pointer move, a service at work) asks for a frame. A frame in which either was asked
+  // is followed by another, so motion driven from frame steps keeps every frame; a frame
+  // in which nothing was asked leaves the runtime still until an outside event or the
+  // next timed wake-up. The rule is the hosts' one interface: the window loop and the
+  // browser's frame callback both ask it, and time itself stays real in both.
+  void RequestRedraw();
+  void RequestFrame();
+  bool drawOnDemand = false;  // render only frames whose picture may have changed (window hosts)
+  bool RedrawWanted() const { return redraw_; }
+  bool PictureChangedLastFrame() const { return changedLastFrame_; }
+  // Real seconds until the runtime needs a frame: 0 for the next one, infinity when only
+  // an outside event can change anything. A timed wait or a delayed destroy wakes it at
+  // its time (scaled by the time scale).
+  double SecondsUntilNextFrame() const;
+  uint64_t FramesDrawn() const { return framesDrawn_; }
+
   FrameClock& clock() { return clock_; }
   const FrameClock& clock() const { return clock_; }
   Scheduler& scheduler() { return *scheduler_; }
@@ -119,16 +161,20 @@ class Runtime {
   void SetScreen(int w, int h);      // also resets the safe area to the full screen
   void SetSafeArea(Rect r);
 
-  // Every runtime-called step goes through here: an exception ends the step and is logged.
+  // Every runtime-called step goes through here, the timed sequences' and tweens' own
+  // steps included: an exception of any type ends the step and is logged as one line
+  // "what: message". False when the step failed.
   template <class F>
-  void Guard(const char* what, F&& f) noexcept {
+  bool Guard(const char* what, F&& f) noexcept {
     try {
       f();
+      return true;
     } catch (const std::exception& e) {
       ReportStepError(what, e.what());
     } catch (...) {
       ReportStepError(what, "unknown error");
     }
+    return false;
   }
 
   // Used by GameObject and Component.
@@ -183,6 +229,12 @@ class Runtime {
 
   int screenW_, screenH_;
   Rect safeArea_;
+  bool redraw_ = true;            // the picture may differ from the last one drawn
+  bool frameAsked_ = true;        // something asked for another frame
+  bool changedThisFrame_ = false;
+  bool changedLastFrame_ = false;
+  bool rendering_ = false;
+  uint64_t framesDrawn_ = 0;
   Runtime* previous_ = nullptr;
 };
 

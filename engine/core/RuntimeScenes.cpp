@@ -58,11 +58,18 @@ std::vector<Scene*> Runtime::LoadedScenes() const {
 // ---------------------------------------------------------------- screen
 
 void Runtime::SetScreen(int w, int h) {
+  const int oldW = screenW_, oldH = screenH_;
+  const Rect oldSafe = safeArea_;
   screenW_ = std::max(1, w);
   screenH_ = std::max(1, h);
   safeArea_ = Rect(0, 0, float(screenW_), float(screenH_));
+  if (screenW_ != oldW || screenH_ != oldH || !(safeArea_ == oldSafe)) RequestRedraw();
 }
 
-void Runtime::SetSafeArea(Rect r) { safeArea_ = r; }
+void Runtime::SetSafeArea(Rect r) {
+  if (r == safeArea_) return;
+  safeArea_ = r;
+  RequestRedraw();
+}
 
 }  // namespace eng

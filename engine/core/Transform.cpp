@@ -1,5 +1,8 @@
 #include "engine/core/Transform.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
 #include <algorithm>
 #include <numbers>
 
@@ -35,24 +38,28 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localEuler_ = worldEuler - pe;
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
   }
-  Touch();
+  Touch(true);
+}
+
+void Transform::Touch(bool drawnChange) {
+  ++version_;
+  if (drawnChange) owner_->runtime().RequestRedraw();
 }
 
 void Transform::localPosition(Vec3 v) {
+  const bool changed = !(v == localPosition_);
   localPosition_ = v;
-  Touch();
+  Touch(changed);
 }
 
 Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
-void Transform::position(Vec3 world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-  Touch();
-}
+void Transform::position(Vec3 world) { localPosition(parent_ ? parent_->InverseTransformPoint(world) : world); }
 
 void Transform::localScale(Vec3 v) {
+  const bool changed = !(v == localScale_);
   localScale_ = v;
-  Touch();
+  Touch(changed);
 }
 
 Vec3 Transform::lossyScale() const {
@@ -62,8 +69,9 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::localEulerAngles(Vec3 v) {
+  const bool changed = !(v == localEuler_);
   localEuler_ = v;
-  Touch();
+  Touch(changed);
 }
 
 Vec3 Transform::eulerAngles() const {
@@ -72,10 +80,7 @@ Vec3 Transform::eulerAngles() const {
   return e;
 }
 
-void Transform::eulerAngles(Vec3 world) {
-  localEuler_ = parent_ ? world - parent_->eulerAngles() : world;
-  Touch();
-}
+void Transform::eulerAngles(Vec3 world) { localEulerAngles(parent_ ? world - parent_->eulerAngles() : world); }
 
 Vec3 Transform::ApplyLocal(Vec3 p) const {
   Vec2 r = Rotate({p.x * localScale_.x, p.y * localScale_.y}, localEuler_.z);

@@ -43,7 +43,8 @@ class Transform : public Object {
 
  private:
   friend class GameObject;
-  void Touch() { ++version_; }
+  // Every write bumps the version; a write that moves, turns or scales asks for a redraw.
+  void Touch(bool drawnChange);
   Vec3 ApplyLocal(Vec3 p) const;
   Vec3 InverseLocal(Vec3 p) const;
 

@@ -84,6 +84,12 @@ void InputSystem::Up(Runtime& rt, const PointerEvent& e) {
   held_.reset();
 }
 
+bool InputSystem::pressPending() const {
+  for (const auto& e : queue_)
+    if (e.type != PointerEvent::Type::Move) return true;
+  return false;
+}
+
 void InputSystem::ProcessFrame(Runtime& rt) {
   downThisFrame_ = false;
   upThisFrame_ = false;

@@ -34,6 +34,7 @@ class InputSystem {
   void multiTouchEnabled(bool on) { multiTouch_ = on; }
   GameObject* held() const { return held_.get(); }
   bool pending() const { return !queue_.empty(); }
+  bool pressPending() const;  // a down or up waits (a move alone changes nothing drawn by itself)
 
  private:
   void Down(Runtime& rt, const PointerEvent& e);

@@ -19,23 +19,23 @@ class Camera : public Component {
   enum class Clear { SolidColor, DepthOnly };
 
   float orthographicSize() const { return size_; }
-  void orthographicSize(float s) { size_ = s; }
+  void orthographicSize(float s) { SetDrawn(size_, s); }
   Color backgroundColor() const { return background_; }
-  void backgroundColor(Color c) { background_ = c; }
+  void backgroundColor(Color c) { SetDrawn(background_, c); }
   Clear clearFlags() const { return clear_; }
-  void clearFlags(Clear c) { clear_ = c; }
+  void clearFlags(Clear c) { SetDrawn(clear_, c); }
   // Cameras draw in ascending depth; a later one draws over an earlier one.
   float depth() const { return depth_; }
-  void depth(float d) { depth_ = d; }
+  void depth(float d) { SetDrawn(depth_, d); }
   // Bit n set: objects of layer n are drawn.
   uint32_t cullingMask() const { return mask_; }
-  void cullingMask(uint32_t m) { mask_ = m; }
+  void cullingMask(uint32_t m) { SetDrawn(mask_, m); }
   bool Sees(int layer) const { return layer >= 0 && layer < 32 && (mask_ >> layer) & 1u; }
   // Only what lies between these distances in front of the camera is drawn.
   float nearClipPlane() const { return near_; }
-  void nearClipPlane(float d) { near_ = d; }
+  void nearClipPlane(float d) { SetDrawn(near_, d); }
   float farClipPlane() const { return far_; }
-  void farClipPlane(float d) { far_ = d; }
+  void farClipPlane(float d) { SetDrawn(far_, d); }
 
   int pixelWidth() const;
   int pixelHeight() const;

@@ -42,15 +42,23 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(Runtime& rt, const Wind
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot start SDL video");
   std::unique_ptr<SdlRenderer> r(new SdlRenderer(rt));
   r->readableFrame_ = o.readableFrame;
-  int w = rt.ScreenWidth(), h = rt.ScreenHeight();
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-    const float fit = std::min({1.0f, 0.9f * usable.w / w, 0.9f * usable.h / h});
-    w = std::max(1, int(w * fit));
-    h = std::max(1, int(h * fit));
-  }
+  // Window units; a requested scale asks for that many pixels a unit, which a desktop
+  // that does not scale windows itself (X11) can only give as a window of more pixels.
+  const float scale = o.scale > 0 ? o.scale : 1.0f;
+  auto fitted = [&](float k, int& w, int& h) {
+    w = std::max(1, int(std::lround(rt.ScreenWidth() * k)));
+    h = std::max(1, int(std::lround(rt.ScreenHeight() * k)));
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+      const float fit = std::min({1.0f, 0.9f * usable.w / w, 0.9f * usable.h / h});
+      w = std::max(1, int(w * fit));
+      h = std::max(1, int(h * fit));
+    }
+  };
+  int w = 0, h = 0;
+  fitted(scale, w, h);
   r->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | (o.highDensity ? SDL_WINDOW_ALLOW_HIGHDPI : 0));
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!r->window_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     Fail("cannot open a window");
@@ -63,12 +71,27 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(Runtime& rt, const Wind
   if (!r->renderer_) Fail("cannot create a renderer");
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(r->renderer_, &info) == 0) r->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+  // A desktop that scales windows itself (Wayland, macOS) gives more pixels than units
+  // already; a requested scale then counts on top of what it gives.
+  const float desktop = r->density().ScaleY();
+  if (o.scale > 0 && std::fabs(desktop - 1.0f) > 0.01f) {
+    fitted(scale / desktop, w, h);
+    SDL_SetWindowSize(r->window_, w, h);
+  }
   r->textures_ = std::make_unique<SdlTextures>(r->renderer_, !r->accelerated_);
   int ow = 0, oh = 0;
   r->OutputSize(ow, oh);
   rt.SetScreen(ow, oh);
   r->MakeWindowTarget(ow, oh);
   return r;
+}
+
+PixelDensity SdlRenderer::density() const {
+  PixelDensity d;
+  OutputSize(d.drawableW, d.drawableH);
+  d.windowW = d.drawableW, d.windowH = d.drawableH;
+  if (window_) SDL_GetWindowSize(window_, &d.windowW, &d.windowH);
+  return d;
 }
 
 SdlRenderer::~SdlRenderer() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Types.h"
+#include "engine/render/PixelDensity.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shape.h"
 #include "engine/render/Sprite.h"
@@ -29,9 +30,10 @@ class SdlRenderer : public Renderer {
     std::string title = "Tessora";
     bool vsync = true;
     bool forceSoftware = false;
-    // Drawable in device pixels where the display has more than one per point (the
-    // browser's canvas on a phone); otherwise one pixel per point.
-    bool highDensity = false;
+    // Drawable pixels per unit of the runtime's screen size: 0 takes the desktop's own
+    // density (1 where it reports none, as X11 does); 2 opens a window of twice the
+    // pixels where the desktop does not scale windows itself.
+    float scale = 0;
     // Drawn into a frame kept for screenshots, then shown; false: straight into the
     // window, one full-screen pass less (the page, whose fill rate is the browser's).
     bool readableFrame = true;
@@ -69,6 +71,8 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* sdlRenderer() const { return renderer_; }
   // The window's drawable size in pixels (the frame size off-screen).
   void OutputSize(int& w, int& h) const;
+  // The window's units against its drawable pixels (1:1 off-screen).
+  PixelDensity density() const;
   const Stats& stats() const { return stats_; }
   uint64_t textRasterCount() const;
 

@@ -16,26 +16,26 @@ namespace eng {
 class SpriteRenderer : public Component {
  public:
   Color color() const { return color_; }
-  void color(Color c) { color_ = c; }
+  void color(Color c) { SetDrawn(color_, c); }
   float alpha() const { return color_.a; }
-  void alpha(float a) { color_.a = a; }
+  void alpha(float a) { SetDrawn(color_.a, a); }
 
   Vec2 size() const { return size_; }
-  void size(Vec2 s) { size_ = s; }
+  void size(Vec2 s) { SetDrawn(size_, s); }
   Shape shape() const { return shape_; }
-  void shape(Shape s) { shape_ = s; }
+  void shape(Shape s) { SetDrawn(shape_, s); }
   // Corner radius of a rounded rectangle, in world units before scale.
   float cornerRadius() const { return radius_; }
-  void cornerRadius(float r) { radius_ = r; }
+  void cornerRadius(float r) { SetDrawn(radius_, r); }
   const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
-  void sprite(std::shared_ptr<const Sprite> s) { sprite_ = std::move(s); }
+  void sprite(std::shared_ptr<const Sprite> s) { SetDrawn(sprite_, std::move(s)); }
   int sortingOrder() const { return order_; }
-  void sortingOrder(int o) { order_ = o; }
+  void sortingOrder(int o) { SetDrawn(order_, o); }
 
   // Shorthands for the common set-ups.
-  void SetRect(Vec2 s) { shape_ = Shape::Rect, size_ = s; }
-  void SetRoundedRect(Vec2 s, float radius) { shape_ = Shape::RoundedRect, size_ = s, radius_ = radius; }
-  void SetCircle(float diameter) { shape_ = Shape::Circle, size_ = {diameter, diameter}; }
+  void SetRect(Vec2 s) { shape(Shape::Rect), size(s); }
+  void SetRoundedRect(Vec2 s, float radius) { shape(Shape::RoundedRect), size(s), cornerRadius(radius); }
+  void SetCircle(float diameter) { shape(Shape::Circle), size({diameter, diameter}); }
 
  private:
   Color color_ = Color::White();

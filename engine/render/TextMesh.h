@@ -15,17 +15,17 @@ namespace eng {
 class TextMesh : public Component {
  public:
   const std::string& text() const { return text_; }
-  void text(std::string t) { text_ = std::move(t); }
+  void text(std::string t) { SetDrawn(text_, std::move(t)); }
   float characterSize() const { return size_; }
-  void characterSize(float s) { size_ = s; }
+  void characterSize(float s) { SetDrawn(size_, s); }
   Color color() const { return color_; }
-  void color(Color c) { color_ = c; }
+  void color(Color c) { SetDrawn(color_, c); }
   float alpha() const { return color_.a; }
-  void alpha(float a) { color_.a = a; }
+  void alpha(float a) { SetDrawn(color_.a, a); }
   TextAnchor anchor() const { return anchor_; }
-  void anchor(TextAnchor a) { anchor_ = a; }
+  void anchor(TextAnchor a) { SetDrawn(anchor_, a); }
   int sortingOrder() const { return order_; }
-  void sortingOrder(int o) { order_ = o; }
+  void sortingOrder(int o) { SetDrawn(order_, o); }
 
  private:
   std::string text_;

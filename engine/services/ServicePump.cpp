@@ -7,10 +7,14 @@
 namespace eng {
 
 
-void ServicePump::Update() { Services::Poll(); }
+void ServicePump::Update() {
+  Services::Poll();
+  if (Services::Busy()) gameObject().runtime().RequestFrame();
+}
 
 void ServicePump::Ensure() {
   if (!Runtime::Exists()) return;
+  Runtime::Get().RequestFrame();  // the work that needs the pump waits for a frame
   // Each runtime has its own pump, found by its name.
   Runtime& rt = Runtime::Get();
   if (GameObject* o = rt.Find(kObjectName); o && !o->destroyed()) return;

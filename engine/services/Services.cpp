@@ -103,6 +103,11 @@ void Services::Poll() {
   }
 }
 
+bool Services::Busy() {
+  const auto& s = S();
+  return !s.later.empty() || (s.collector && (s.collector->Pending() > 0 || s.collector->InFlight() > 0));
+}
+
 void Services::Shutdown(double maxSeconds) {
   auto& s = S();
   if (!s.collector) return;

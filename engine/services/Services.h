@@ -35,6 +35,9 @@ class Services {
   static void Later(std::function<void()> step);
   // Once a frame: due later-steps, then the collector's flush and its finished requests.
   static void Poll();
+  // Later-steps wait, or the collector has records to send or requests out: the
+  // runtime must keep giving frames.
+  static bool Busy();
   // At exit: flushes the collector and waits for its requests, at most maxSeconds.
   static void Shutdown(double maxSeconds = 2.0);
   // A fresh run: empty memory record, no pending steps, the journal, default services.

@@ -1,10 +1,13 @@
 #include "engine/time/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/ScopedCount.h"
 #include "engine/platform/Log.h"
 
 namespace eng {
@@ -15,9 +18,7 @@ uint64_t CoFrame() { return Runtime::Get().clock().frameCount; }
 }  // namespace detail
 
 namespace {
-// Waits compare double sums of frame steps; this absorbs their rounding without
-// letting a wait end a frame early.
-constexpr double kTimeSlack = 1e-7;
+constexpr const char* kFailed = "timed sequence failed";
 }  // namespace
 
 Scheduler::~Scheduler() {
@@ -43,20 +44,16 @@ CoHandle Scheduler::Start(Component& owner, Co co) {
 }
 
 void Scheduler::Resume(Entry& e) {
+  ++resumes_;
   e.running = true;
-  ++depth_;
-  e.h.resume();
-  --depth_;
+  {
+    ScopedCount onStack(depth_);
+    e.h.resume();
+  }
   e.running = false;
   auto& p = e.h.promise();
   if (p.error) {
-    try {
-      std::rethrow_exception(p.error);
-    } catch (const std::exception& ex) {
-      Log::Error(std::string("timed sequence failed: ") + ex.what());
-    } catch (...) {
-      Log::Error("timed sequence failed: unknown error");
-    }
+    Runtime::Get().Guard(kFailed, [&] { std::rethrow_exception(std::exchange(p.error, nullptr)); });
     e.stopped = true;
   }
   if (e.h.done()) e.stopped = true;
@@ -102,8 +99,8 @@ int Scheduler::StopAll() {
 }
 
 void Scheduler::Tick() {
-  const double now = detail::CoNow();
-  const uint64_t frame = detail::CoFrame();
+  const FrameClock& clock = Runtime::Get().clock();
+  const uint64_t frame = clock.frameCount;
   // Sequences started during this pass wait for the next frame.
   std::vector<CoHandle> ids;
   ids.reserve(entries_.size());
@@ -122,17 +119,11 @@ void Scheduler::Tick() {
     if (frame <= w.afterFrame) continue;
     bool due = false;
     switch (w.kind) {
-      case CoWait::Kind::Seconds: due = now + kTimeSlack >= w.until; break;
+      case CoWait::Kind::Seconds: due = clock.Reached(w.until); break;
       case CoWait::Kind::Frame: due = true; break;
-      case CoWait::Kind::Until: {
-        try {
-          due = w.pred();
-        } catch (const std::exception& ex) {
-          Log::Error(std::string("timed sequence failed: ") + ex.what());
-          e.stopped = true;
-        }
+      case CoWait::Kind::Until:
+        if (!Runtime::Get().Guard(kFailed, [&] { due = w.pred(); })) e.stopped = true;
         break;
-      }
       case CoWait::Kind::None: due = true; break;
     }
     if (due && !e.stopped) {
@@ -158,6 +149,17 @@ size_t Scheduler::Count() const {
   for (auto& e : entries_)
     if (!e->stopped) ++n;
   return n;
+}
+
+double Scheduler::NextWakeUp() const {
+  double next = std::numeric_limits<double>::infinity();
+  for (auto& e : entries_) {
+    if (e->stopped) continue;
+    const auto& w = e->h.promise().wait;
+    if (w.kind != CoWait::Kind::Seconds) return -std::numeric_limits<double>::infinity();
+    next = std::min(next, w.until - FrameClock::TimeSlack);
+  }
+  return next;
 }
 
 bool Scheduler::Running(CoHandle id) const {

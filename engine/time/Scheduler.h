@@ -24,6 +24,10 @@ class Scheduler {
   void Tick();  // resumes every sequence whose wait is over
   size_t Count() const;
   bool Running(CoHandle id) const;
+  // The earliest game time at which a sequence may resume: -infinity when one waits for
+  // the next frame or on a condition, +infinity when none waits.
+  double NextWakeUp() const;
+  uint64_t Resumes() const { return resumes_; }  // sequences resumed so far
 
  private:
   struct Entry {
@@ -40,6 +44,7 @@ class Scheduler {
   std::vector<std::unique_ptr<Entry>> entries_;
   CoHandle nextId_ = 1;
   int depth_ = 0;
+  uint64_t resumes_ = 0;
 };
 
 }  // namespace eng

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
-#include "engine/platform/Log.h"
+#include "engine/core/ScopedCount.h"
 
 namespace eng {
 
@@ -55,8 +55,17 @@ void TweenManager::Apply(Tween& t) {
 }
 
 void TweenManager::Tick(float dt) {
+  {
+    // While raised, finished tweens are only marked, never swept.
+    ScopedCount ticking(ticking_);
+    Advance(dt);
+  }
+  Sweep();
+}
+
+void TweenManager::Advance(float dt) {
   const uint64_t frame = CurrentFrame();
-  ++ticking_;
+  Runtime& rt = Runtime::Get();
   // Ids snapshot: callbacks may add, stop or destroy anything.
   std::vector<uint64_t> ids;
   ids.reserve(tweens_.size());
@@ -71,10 +80,7 @@ void TweenManager::Tick(float dt) {
     }
     if (t->bornFrame == frame) continue;  // a tween starts moving on the frame after it was made
     t->elapsed += dt;
-    try {
-      Apply(*t);
-    } catch (const std::exception& e) {
-      Log::Error(std::string("tween failed: ") + e.what());
+    if (!rt.Guard("tween failed", [&] { Apply(*t); })) {
       t->dead = true;
       continue;
     }
@@ -82,17 +88,9 @@ void TweenManager::Tick(float dt) {
     if (finished) {
       t->dead = true;
       auto cb = std::move(t->onComplete);
-      if (cb) {
-        try {
-          cb();
-        } catch (const std::exception& e) {
-          Log::Error(std::string("tween completion failed: ") + e.what());
-        }
-      }
+      if (cb) rt.Guard("tween completion failed", cb);
     }
   }
-  --ticking_;
-  Sweep();
 }
 
 int TweenManager::Kill(const void* target) {

@@ -55,6 +55,8 @@ class TweenManager {
   int KillAll();
   int Count() const;
   int CountFor(const void* target) const;
+  // Entries held, finished ones not yet swept included: the sweep's own check.
+  size_t Stored() const { return tweens_.size(); }
 
  private:
   friend class TweenRef;
@@ -74,6 +76,7 @@ class TweenManager {
   };
   Tween* FindLive(uint64_t id);
   void Apply(Tween& t);
+  void Advance(float dt);
   void Sweep();
 
   std::vector<std::unique_ptr<Tween>> tweens_;

@@ -18,9 +18,9 @@ class Canvas : public Component {
   void Update() override { Refresh(); }
 
   Vec2 referenceResolution() const { return reference_; }
-  void referenceResolution(Vec2 r) { reference_ = r; }
+  void referenceResolution(Vec2 r) { SetDrawn(reference_, r); }
   int sortingOrder() const { return order_; }
-  void sortingOrder(int o) { order_ = o; }
+  void sortingOrder(int o) { SetDrawn(order_, o); }
 
   // Screen pixels per base pixel.
   float scaleFactor() const;

@@ -11,7 +11,7 @@ namespace eng {
 class CanvasGroup : public Component {
  public:
   float alpha() const { return alpha_; }
-  void alpha(float a) { alpha_ = a; }
+  void alpha(float a) { SetDrawn(alpha_, a); }
   bool blocksRaycasts() const { return blocks_; }
   void blocksRaycasts(bool b) { blocks_ = b; }
   bool interactable() const { return interactable_; }

@@ -20,16 +20,16 @@ namespace eng {
 class RectTransform : public Component {
  public:
   Vec2 size() const { return size_; }
-  void size(Vec2 s) { size_ = s; }
+  void size(Vec2 s) { SetDrawn(size_, s); }
   Vec2 pivot() const { return pivot_; }
-  void pivot(Vec2 p) { pivot_ = p; }
+  void pivot(Vec2 p) { SetDrawn(pivot_, p); }
   Vec2 anchorMin() const { return anchorMin_; }
-  void anchorMin(Vec2 a) { anchorMin_ = a; }
+  void anchorMin(Vec2 a) { SetDrawn(anchorMin_, a); }
   Vec2 anchorMax() const { return anchorMax_; }
-  void anchorMax(Vec2 a) { anchorMax_ = a; }
-  void anchors(Vec2 min, Vec2 max) { anchorMin_ = min, anchorMax_ = max; }
+  void anchorMax(Vec2 a) { SetDrawn(anchorMax_, a); }
+  void anchors(Vec2 min, Vec2 max) { anchorMin(min), anchorMax(max); }
   // Fill the parent rectangle.
-  void Stretch() { anchorMin_ = {0, 0}, anchorMax_ = {1, 1}, size_ = {0, 0}; }
+  void Stretch() { anchors({0, 0}, {1, 1}), size({0, 0}); }
 
   // The transform's local position in the plane.
   Vec2 anchoredPosition() const;

@@ -11,9 +11,9 @@ namespace eng {
 class UIGraphic : public Component {
  public:
   Color color() const { return color_; }
-  void color(Color c) { color_ = c; }
+  void color(Color c) { SetDrawn(color_, c); }
   float alpha() const { return color_.a; }
-  void alpha(float a) { color_.a = a; }
+  void alpha(float a) { SetDrawn(color_.a, a); }
   bool raycastTarget() const { return raycast_; }
   void raycastTarget(bool r) { raycast_ = r; }
 

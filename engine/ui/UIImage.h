@@ -12,12 +12,12 @@ namespace eng {
 class UIImage : public UIGraphic {
  public:
   Shape shape() const { return shape_; }
-  void shape(Shape s) { shape_ = s; }
+  void shape(Shape s) { SetDrawn(shape_, s); }
   // Base pixels.
   float cornerRadius() const { return radius_; }
-  void cornerRadius(float r) { radius_ = r; }
+  void cornerRadius(float r) { SetDrawn(radius_, r); }
   const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
-  void sprite(std::shared_ptr<const Sprite> s) { sprite_ = std::move(s); }
+  void sprite(std::shared_ptr<const Sprite> s) { SetDrawn(sprite_, std::move(s)); }
 
  private:
   Shape shape_ = Shape::Rect;

@@ -11,11 +11,11 @@ namespace eng {
 class UIText : public UIGraphic {
  public:
   const std::string& text() const { return text_; }
-  void text(std::string t) { text_ = std::move(t); }
+  void text(std::string t) { SetDrawn(text_, std::move(t)); }
   int fontSize() const { return fontSize_; }
-  void fontSize(int s) { fontSize_ = s; }
+  void fontSize(int s) { SetDrawn(fontSize_, s); }
   TextAnchor alignment() const { return align_; }
-  void alignment(TextAnchor a) { align_ = a; }
+  void alignment(TextAnchor a) { SetDrawn(align_, a); }
 
  private:
   std::string text_;

@@ -16,25 +16,30 @@
 #include "game/player/Data.h"
 #include "game/player/DataManager.h"
 #include "game/player/Util.h"
+#include "game/SceneNames.h"
 #include "game/sound/GameSound.h"
 
 bool GameManager::isRecordVideo = false;
 
 namespace {
 
-eng::Button* SkipButton() {
-  auto* obj = eng::RT().Find("SKIP");
-  return obj ? obj->GetComponent<eng::Button>() : nullptr;
+eng::Button* SkipButton() { return eng::RT().FindComponent<eng::Button>(scene_names::SKIP); }
+
+// The level after `level`. The counter never wraps: at the highest int it stays there
+// (a wrapped, negative level has no record, and every later start would fail on it).
+int32_t NextLevel(int32_t level) { return level == std::numeric_limits<int32_t>::max() ? level : level + 1; }
+
+void HideTutorial() {
+  if (auto* t = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial)) t->IsShowTutorial(false);
 }
 
 }  // namespace
 
 void GameManager::Start() {
-  auto* data = eng::RT().Find("GameData");
-  GameData = data ? data->GetComponent<::Data>() : nullptr;
+  GameData = eng::RT().FindComponent<::Data>(scene_names::GameData);
   StageManager = GetComponent<::StageManager>();
   isRecordVideo = IsRecordMode;
-  Handimage = eng::RT().Find("ForVideo");
+  Handimage = eng::RT().Find(scene_names::ForVideo);
   if (auto* h = Handimage.get()) h->SetActive(false);
 }
 
@@ -148,14 +153,11 @@ void GameManager::ValidateToClear() {
   ::GameData& g = *Data::GameData;
   if (Rules::IsCleared(board)) {
     Events().LevelRestartButtonEvent(false);
-    if (g.CurrentLevel <= 2) {
-      auto* obj = eng::RT().Find("Tutorial");
-      if (auto* t = obj ? obj->GetComponent<Tutorial>() : nullptr) t->IsShowTutorial(false);
-    }
+    if (g.CurrentLevel <= 2) HideTutorial();
     Util::SendData(g.CurrentLevel, "_c");
     GameSound::Play(GameSound::Cue::Clear);
     Events().ClearShow();
-    g.CurrentLevel = g.CurrentLevel + 1;
+    g.CurrentLevel = NextLevel(g.CurrentLevel);
     g.CurrentLevelStartDataSend = false;
     DataManager::SaveDataNonSecret(g);
     return;
@@ -175,42 +177,42 @@ void GameManager::ResetDatas() {
   isCardMoving = false;
   currentMovedPosition = {0, 0};
   Events().LevelRestartButtonEvent(false);
+  // Leaving a tutorial level by any path (continue, restart, skip) ends its demonstration;
+  // the next build of a tutorial level starts it again.
+  HideTutorial();
+}
+
+bool GameManager::RebuildPending() const {
+  auto& scheduler = eng::RT().scheduler();
+  return (rebuildHandle != 0 && scheduler.Running(rebuildHandle)) || (skipHandle != 0 && scheduler.Running(skipHandle));
 }
 
 void GameManager::GoNext() {
   if (StageManager->TableFailed()) return;
-  ::GameData& g = *Data::GameData;
-  if (!g.CurrentLevelStartDataSend) {
-    Util::SendData(g.CurrentLevel, "_s");
-    g.CurrentLevelStartDataSend = true;
-    DataManager::SaveDataNonSecret(g);
-  }
-  StartCoroutine(NextLevelSequence(g.CurrentLevel));
+  StageManager->ReportLevelStart();
+  // The stage on screen is the previous level's.
+  const int level = Data::GameData->CurrentLevel;
+  rebuildHandle = StartCoroutine(RebuildSequence(level - 1, level));
 }
 
-eng::Co GameManager::NextLevelSequence(int level) {
+eng::Co GameManager::RebuildSequence(int cleanLevel, int buildLevel) {
   ResetDatas();
-  StageManager->CleanStage(level - 1);
+  StageManager->CleanStage(cleanLevel);
   co_await eng::wait(0.1);
-  StageManager->CreateLevelStage(level);
+  StageManager->CreateLevelStage(buildLevel);
 }
 
 void GameManager::LevelRestart() {
-  if (StageManager->TableFailed()) return;
+  // A second rebuild while one is pending would build the next stage twice.
+  if (StageManager->TableFailed() || RebuildPending()) return;
   Util::SendData(Data::GameData->CurrentLevel, "_r");
-  StartCoroutine(RestartSequence(Data::GameData->CurrentLevel));
-}
-
-eng::Co GameManager::RestartSequence(int level) {
-  ResetDatas();
-  StageManager->CleanStage(level);
-  co_await eng::wait(0.1);
-  StageManager->CreateLevelStage(level);
+  const int level = Data::GameData->CurrentLevel;
+  rebuildHandle = StartCoroutine(RebuildSequence(level, level));
 }
 
 void GameManager::LevelSkip() {
-  if (StageManager->TableFailed() || IsMerging()) return;
-  StartCoroutine(SkipSequence());
+  if (StageManager->TableFailed() || IsMerging() || RebuildPending()) return;
+  skipHandle = StartCoroutine(SkipSequence());
 }
 
 void GameManager::SetSkipEnabled(bool on) {
@@ -220,8 +222,12 @@ void GameManager::SetSkipEnabled(bool on) {
 
 eng::Co GameManager::SkipSequence() {
   SetSkipEnabled(false);
+  // Restart stays off until the next stage is built: a restart now would rebuild the
+  // level the record already names, beside the skip's own build.
+  Events().LevelRestartButtonEvent(false);
+  HideTutorial();
   ::GameData& g = *Data::GameData;
-  g.CurrentLevel = g.CurrentLevel + 1;
+  g.CurrentLevel = NextLevel(g.CurrentLevel);
   DataManager::SaveDataNonSecret(g);
   co_await eng::wait(0.1);
   GoNext();

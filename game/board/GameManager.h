@@ -46,6 +46,8 @@ class GameManager : public eng::Component {
   int32_t LastestNumber() const { return lastestNumber; }
   // A merge sequence is running on the stage.
   bool IsMerging() const;
+  // A skip, restart or continue has started and its stage is not built yet.
+  bool RebuildPending() const;
 
  private:
   void CurrentMovedPosition(BoardCoordinate v);
@@ -60,8 +62,8 @@ class GameManager : public eng::Component {
   eng::Co MergeSequence(std::vector<eng::Ref<eng::GameObject>> targets, BoardCoordinate p, bool calledNumberingChang,
                         int value);
   eng::Co LockRelease(float time);
-  eng::Co NextLevelSequence(int level);
-  eng::Co RestartSequence(int level);
+  // The next-level and the restart sequence: clean the stage on screen, wait, build.
+  eng::Co RebuildSequence(int cleanLevel, int buildLevel);
   eng::Co SkipSequence();
   void SetSkipEnabled(bool on);
 
@@ -71,5 +73,8 @@ class GameManager : public eng::Component {
   // Sequences that act on the stage; cleaning the stage stops them.
   eng::CoHandle mergeHandle = 0;
   eng::CoHandle lockHandle = 0;
+  // The level-flow sequences; while one runs, restart and skip are refused.
+  eng::CoHandle rebuildHandle = 0;
+  eng::CoHandle skipHandle = 0;
   eng::Ref<eng::Button> skipButton;  // on "SKIP", found when first needed
 };

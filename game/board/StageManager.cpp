@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/Log.h"
+#include "game/board/Rules.h"
 #include "game/board/Tile.h"
 #include "game/cards/Card.h"
 #include "game/cards/CardAutoMove.h"
@@ -10,6 +11,7 @@
 #include "game/player/Data.h"
 #include "game/player/DataManager.h"
 #include "game/player/Util.h"
+#include "game/SceneNames.h"
 
 eng::Vec2 StageManager::BoardOrigin(int col, int row) {
   const float ox = col % 2 == 1 ? float(col / 2) * 1.2f - 0.1f : float(col) * 1.2f * 0.5f - 0.7f;
@@ -70,13 +72,16 @@ void StageManager::Start() {
     }
     return;
   }
+  CreateLevelStage(Data::GameData->CurrentLevel);
+  ReportLevelStart();
+}
+
+void StageManager::ReportLevelStart() {
   GameData& g = *Data::GameData;
-  CreateLevelStage(g.CurrentLevel);
-  if (!g.CurrentLevelStartDataSend) {
-    Util::SendData(g.CurrentLevel, "_s");
-    g.CurrentLevelStartDataSend = true;
-    DataManager::SaveDataNonSecret(g);
-  }
+  if (g.CurrentLevelStartDataSend) return;
+  Util::SendData(g.CurrentLevel, "_s");
+  g.CurrentLevelStartDataSend = true;
+  DataManager::SaveDataNonSecret(g);
 }
 
 void StageManager::CreateLevelStage(int level) {
@@ -88,10 +93,9 @@ void StageManager::CreateLevelStage(int level) {
   if (auto* t = LevelDisplay.get()) t->text("Level " + std::to_string(current));
   built_ = true;
   // The demonstration needs a card to start from and the second tile of the top row;
-  // a level without them shows none.
-  if (current <= 2 && !Cards.empty() && Tiles.size() >= 2 && !Empty(Cards.back())) {
-    auto* obj = eng::RT().Find("Tutorial");
-    if (auto* tutorial = obj ? obj->GetComponent<Tutorial>() : nullptr) {
+  // a level without them (one column, or no row at all) shows none.
+  if (current <= 2 && !Cards.empty() && Tiles.size() >= 2 && !Tiles[1].empty() && !Empty(Cards.back())) {
+    if (auto* tutorial = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial)) {
       tutorial->SetTutorial(Cards.back()->transform().position(), Tiles[1][0]->transform().position());
       tutorial->IsShowTutorial(true);
     }
@@ -152,14 +156,14 @@ Card* StageManager::CreateCardes(int number, eng::Vec2 position) {
 
 void StageManager::CleanStage(int preLevel) {
   built_ = false;
-  const LevelData& r = MapData->GetLevelData(preLevel);
-  // Bounded by the grids too, so a record of another size cannot reach outside them.
-  const int col = std::min<int>(r.Col, int(Tiles.size()));
-  for (int y = 0; y < r.Row; ++y)
-    for (int x = 0; x < col; ++x) {
-      if (size_t(y) >= Tiles[size_t(x)].size()) continue;
-      if (auto* t = Tiles[size_t(x)][size_t(y)].get()) eng::RT().Destroy(&t->gameObject());
-      if (auto* c = OnBoardCards[size_t(x)][size_t(y)].get()) eng::RT().Destroy(c);
+  // The grids say what was built. The record of `preLevel` names the same stage, except
+  // where the level counter stood still at its highest value: there the level "before"
+  // is another record, whose size would leave tiles of this stage on screen.
+  (void)preLevel;
+  for (size_t x = 0; x < Tiles.size(); ++x)
+    for (size_t y = 0; y < Tiles[x].size(); ++y) {
+      if (auto* t = Tiles[x][y].get()) eng::RT().Destroy(&t->gameObject());
+      if (auto* c = OnBoardCards[x][y].get()) eng::RT().Destroy(c);
     }
   for (auto& c : Cards)
     if (!Empty(c)) eng::RT().Destroy(&c->gameObject());
@@ -186,18 +190,7 @@ void StageManager::CardGoToOnBoard(BoardCoordinate coordinate, Card& card) {
 
 bool StageManager::IsAllCardUsed() const { return Cards.size() == 1 && !Empty(Cards[0]); }
 
-bool StageManager::IsExistSameCard() const {
-  const LevelData& r = MapData->GetLevelData(Data::GameData->CurrentLevel);
-  for (auto& h : HandCards) {
-    if (Empty(h)) continue;
-    for (int y = 0; y < r.Row; ++y)
-      for (int x = 0; x < r.Col; ++x) {
-        auto* s = OnBoardCards.at(size_t(x)).at(size_t(y)).get();
-        if (s && s->GetComponent<Card>()->Number() == h->Number()) return true;
-      }
-  }
-  return false;
-}
+bool StageManager::IsExistSameCard() const { return Rules::IsExistSameCard(ToBoardState()); }
 
 BoardState StageManager::ToBoardState() const {
   BoardState b(CurrentLevelData->Col, CurrentLevelData->Row);

@@ -44,6 +44,9 @@ class StageManager : public eng::Component {
   void CardGoToOnBoard(BoardCoordinate coordinate, Card& card);
   bool IsAllCardUsed() const;
   bool IsExistSameCard() const;
+  // Sends the level-start event of the live record's level and saves, unless it went
+  // out already: at the stage's start and when the game moves to the next level.
+  void ReportLevelStart();
 
   // Layout: the board origin for a level's size, a tile's world point, a hand slot.
   static eng::Vec2 BoardOrigin(int col, int row);

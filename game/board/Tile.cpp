@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/tween/Tweens.h"
+#include "game/SceneNames.h"
 
 void Tile::Type(TileType v) {
   if (v == TileType::BLANK && v != type_) {
@@ -41,7 +42,7 @@ void Tile::Update() {
 }
 
 void Tile::OnContactBegin(eng::Collider2D& other) {
-  if (!isAllocated_ && other.gameObject().CompareTag("Card")) isCollied_ = true;
+  if (!isAllocated_ && other.gameObject().CompareTag(scene_names::CardTag)) isCollied_ = true;
 }
 
 void Tile::OnContactEnd(eng::Collider2D& /*other*/) {

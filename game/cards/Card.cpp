@@ -14,17 +14,8 @@
 #include "game/guidance/DigitInk.h"
 #include "game/guidance/Tutorial.h"
 #include "game/player/Data.h"
+#include "game/SceneNames.h"
 #include "game/sound/GameSound.h"
-
-namespace {
-
-template <class T>
-T* FindOn(const char* objectName) {
-  auto* obj = eng::RT().Find(objectName);
-  return obj ? obj->GetComponent<T>() : nullptr;
-}
-
-}  // namespace
 
 void Card::Number(int32_t value) {
   if (value == number) return;
@@ -41,7 +32,7 @@ void Card::updateText(int32_t value) {
 }
 
 void Card::OnEnable() {
-  GameManager = FindOn<::GameManager>("GameManager");
+  GameManager = eng::RT().FindComponent<::GameManager>(scene_names::GameManager);
   text = gameObject().GetComponentInChildren<eng::TextMesh>();
   updateText(number);
   eng::Input::multiTouchEnabled(false);
@@ -66,7 +57,7 @@ void Card::OnPointerDown() {
   isMovingUseMouse_ = true;
   GameSound::Play(GameSound::Cue::PickUp);
   if (Data::GameData->CurrentLevel <= 2)
-    if (auto* t = FindOn<Tutorial>("Tutorial")) t->IsShowTutorial(false);
+    if (auto* t = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial)) t->IsShowTutorial(false);
   if (GameManager::isRecordVideo) {
     const eng::Vec2 p = eng::Input::mousePosition();
     GameManager->Handimage->SetActive(true);

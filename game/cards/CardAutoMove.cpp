@@ -6,6 +6,7 @@
 #include "game/board/StageManager.h"
 #include "game/board/Tile.h"
 #include "game/cards/Card.h"
+#include "game/SceneNames.h"
 
 void CardAutoMove::NewCoordinate(BoardCoordinate v) {
   // (0, 0) is never ignored: a hand card also holds (0, 0) before it has a cell.
@@ -29,8 +30,7 @@ void CardAutoMove::SetNewPosition(BoardCoordinate coordinate, eng::Vec2 position
 }
 
 void CardAutoMove::OnEnable() {
-  auto* obj = eng::RT().Find("GameManager");
-  StageManager = obj ? obj->GetComponent<::StageManager>() : nullptr;
+  StageManager = eng::RT().FindComponent<::StageManager>(scene_names::GameManager);
   text = gameObject().GetComponentInChildren<eng::TextMesh>();
 }
 

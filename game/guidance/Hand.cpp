@@ -3,10 +3,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/time/Time.h"
 #include "game/board/GameManager.h"
+#include "game/SceneNames.h"
 
 void Hand::OnEnable() {
-  auto* obj = eng::RT().Find("GameManager");
-  GameManager = obj ? obj->GetComponent<::GameManager>() : nullptr;
+  GameManager = eng::RT().FindComponent<::GameManager>(scene_names::GameManager);
   HandImage = GetComponent<eng::SpriteRenderer>();
   PressCard(false);
 }
@@ -22,7 +22,9 @@ void Hand::startShow() {
   StartCoroutine(ShowMove());
 }
 
-void Hand::stopShow() { HandImage->gameObject().SetActive(false); }
+// The sprite sits on the hand's own object, which may never have been enabled yet (a
+// level left before any demonstration): deactivate that object directly.
+void Hand::stopShow() { gameObject().SetActive(false); }
 
 void Hand::PressCard(bool isPress) {
   HandImage->sprite(isPress ? Press : Drop);

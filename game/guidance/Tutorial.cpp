@@ -6,10 +6,10 @@
 #include "game/board/StageManager.h"
 #include "game/board/Tile.h"
 #include "game/guidance/Hand.h"
+#include "game/SceneNames.h"
 
 void Tutorial::OnEnable() {
-  auto* obj = eng::RT().Find("GameManager");
-  gameManager = obj ? obj->GetComponent<GameManager>() : nullptr;
+  gameManager = eng::RT().FindComponent<GameManager>(scene_names::GameManager);
 }
 
 void Tutorial::SetTutorial(eng::Vec3 startPosition, eng::Vec3 targetPosition) {

@@ -81,49 +81,35 @@ std::vector<LevelData> CSVtoData::ReadLevelsInfo5x5(std::string_view file) {
 }
 
 std::vector<LevelData> CSVtoData::ParseLevelsInfo(std::string_view text, std::string_view name) {
-  const std::vector<std::string_view> lines = TableSplit::Lines(text);
-  if ((lines.size() - 1) % LinesPerLevel != 0)
-    throw LevelTableError(LineCountError(name, lines, "a table of N levels has 1 + 7N"));
-
-  std::vector<LevelData> levels;
-  levels.reserve(lines.size() / LinesPerLevel);
-  for (size_t b = 1; b < lines.size(); b += LinesPerLevel) {
-    LevelData r;
-    const size_t levelLine = b + 1;
-    const auto cells = CellsAtLeast(name, lines, levelLine, 5, "a level line");
-    r.Level = Integer(name, levelLine, cells, 1);
-    r.Row = Integer(name, levelLine, cells, 2);
-    r.Col = Integer(name, levelLine, cells, 3);
-    r.GoalNumber = Integer(name, levelLine, cells, 4);
-    ReadDeck(name, levelLine, cells, 5, r.CardNum);
-    for (int y = 0; y < LevelData::TableSide; ++y) {
-      const size_t tileLine = b + 2 + y;
-      const auto tiles = CellsAtLeast(name, lines, tileLine, 6, "a tile line");
-      for (int x = 0; x < LevelData::TableSide; ++x) r.TileTable[x][y] = GetTileType(tiles[x + 1]);
-    }
-    levels.push_back(std::move(r));
-  }
-  return levels;
+  return Parse(text, name, kLayout);
 }
 
 std::vector<LevelData> CSVtoData::ParseLevelsInfo5x5(std::string_view text, std::string_view name) {
+  return Parse(text, name, kLayout5x5);
+}
+
+std::vector<LevelData> CSVtoData::Parse(std::string_view text, std::string_view name, const Layout& layout) {
   const std::vector<std::string_view> lines = TableSplit::Lines(text);
-  if (lines.size() % LinesPerLevel != 0)
-    throw LevelTableError(LineCountError(name, lines, "a table of N levels in the 5x5 layout has 7N"));
+  if ((lines.size() - layout.firstBlock) % LinesPerLevel != 0)
+    throw LevelTableError(LineCountError(name, lines, layout.countRule));
 
   std::vector<LevelData> levels;
   levels.reserve(lines.size() / LinesPerLevel);
-  for (size_t b = 0; b < lines.size(); b += LinesPerLevel) {
+  for (size_t b = layout.firstBlock; b < lines.size(); b += LinesPerLevel) {
     LevelData r;
     const size_t levelLine = b + 1;
-    const auto cells = CellsAtLeast(name, lines, levelLine, 2, "a level line");
-    r.Level = Integer(name, levelLine, cells, 0);
-    r.GoalNumber = Integer(name, levelLine, cells, 1);
-    ReadDeck(name, levelLine, cells, 2, r.CardNum);
+    const auto cells = CellsAtLeast(name, lines, levelLine, layout.levelCells, "a level line");
+    r.Level = Integer(name, levelLine, cells, layout.levelCell);
+    if (layout.hasRowCol) {
+      r.Row = Integer(name, levelLine, cells, layout.levelCell + 1);
+      r.Col = Integer(name, levelLine, cells, layout.levelCell + 2);
+    }
+    r.GoalNumber = Integer(name, levelLine, cells, layout.goalCell);
+    ReadDeck(name, levelLine, cells, layout.goalCell + 1, r.CardNum);
     for (int y = 0; y < LevelData::TableSide; ++y) {
       const size_t tileLine = b + 2 + y;
-      const auto tiles = CellsAtLeast(name, lines, tileLine, 5, "a tile line");
-      for (int x = 0; x < LevelData::TableSide; ++x) r.TileTable[x][y] = GetTileType(tiles[x]);
+      const auto tiles = CellsAtLeast(name, lines, tileLine, layout.firstTile + LevelData::TableSide, "a tile line");
+      for (int x = 0; x < LevelData::TableSide; ++x) r.TileTable[x][y] = GetTileType(tiles[layout.firstTile + x]);
     }
     levels.push_back(std::move(r));
   }

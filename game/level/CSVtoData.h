@@ -36,6 +36,20 @@ class CSVtoData {
   static std::vector<LevelData> ParseLevelsInfo5x5(std::string_view text, std::string_view name);
 
  private:
+  // Where a layout keeps its parts; the two layouts differ only in these.
+  struct Layout {
+    size_t firstBlock;      // free lines before the first block
+    const char* countRule;  // the line count of a table of N levels, for the error
+    size_t levelCells;      // cells a level line needs
+    size_t levelCell;       // Level; Row and Col follow it when the layout has them
+    bool hasRowCol;
+    size_t goalCell;        // GoalNumber; the deck follows it
+    size_t firstTile;       // the cell of x = 0 on a tile line
+  };
+  static constexpr Layout kLayout{1, "a table of N levels has 1 + 7N", 5, 1, true, 4, 1};
+  static constexpr Layout kLayout5x5{0, "a table of N levels in the 5x5 layout has 7N", 2, 0, false, 1, 0};
+
+  static std::vector<LevelData> Parse(std::string_view text, std::string_view name, const Layout& layout);
   // "0" a free cell, "1".."9" a base card, the empty text a hole, anything else free.
   static TileType GetTileType(std::string_view text);
 };

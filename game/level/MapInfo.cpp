@@ -17,6 +17,16 @@ void MapInfo::Awake() {
   try {
     LevelDatas = CSVtoData::ReadLevelsInfo(TableResource);
     if (LevelDatas.empty()) loadError_ = std::string(TableResource) + ": no levels";
+    // Levels are found by position, so dropping one record would renumber every level
+    // after it: a table with an unplayable record is refused whole, like one that does
+    // not parse.
+    for (size_t i = 0; i < LevelDatas.size() && loadError_.empty(); ++i) {
+      const std::string problem = RecordProblem(LevelDatas[i]);
+      if (!problem.empty())
+        loadError_ = std::string(TableResource) + ": level " + std::to_string(i + 1) + " (line " +
+                     std::to_string(i * CSVtoData::LinesPerLevel + 3) + "): " + problem;
+    }
+    if (!loadError_.empty()) LevelDatas.clear();
   } catch (const std::exception& e) {
     LevelDatas.clear();
     loadError_ = e.what();
@@ -41,8 +51,19 @@ void MapInfo::Update() {
 const LevelData& MapInfo::GetLevelData(int level) const {
   const int n = static_cast<int>(LevelDatas.size());
   if (n == 0) throw std::out_of_range(std::string(TableResource) + ": no levels");
+  // Checked before any arithmetic: level - 1 of the lowest int would wrap past the check.
+  if (level < 0) throw std::out_of_range("level " + std::to_string(level) + " has no record");
   while (level > n) level %= n;
   const int index = level == 0 ? 0 : level - 1;
-  if (index < 0) throw std::out_of_range("level " + std::to_string(level) + " has no record");
   return LevelDatas[static_cast<size_t>(index)];
+}
+
+std::string MapInfo::RecordProblem(const LevelData& r) {
+  auto outside = [](int32_t v) { return v < 1 || v > LevelData::TableSide; };
+  if (outside(r.Row)) return "Row " + std::to_string(r.Row) + " outside 1..5";
+  if (outside(r.Col)) return "Col " + std::to_string(r.Col) + " outside 1..5";
+  for (size_t i = 0; i < r.CardNum.size(); ++i)
+    if (r.CardNum[i] < 1)
+      return "CardNum card " + std::to_string(i + 1) + " is " + std::to_string(r.CardNum[i]) + ", below 1";
+  return "";
 }

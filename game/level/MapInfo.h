@@ -28,6 +28,11 @@ class MapInfo : public eng::Component {
   // The game scene shows it; the game stays up without levels.
   const std::string& LoadError() const { return loadError_; }
 
+  // What makes a record unplayable, or empty: Row or Col outside 1..5 (the board has no
+  // cells there) or a deck card below 1 (the board would read it as a free tile or a
+  // hole). Numbers of 8 and above and an empty deck are playable.
+  static std::string RecordProblem(const LevelData& record);
+
  private:
   std::string loadError_;
 };

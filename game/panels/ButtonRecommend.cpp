@@ -6,7 +6,20 @@ void ButtonRecommend::OnEnable() {
   if (isAutoStart) RecommendOn();
 }
 
-void ButtonRecommend::OnDisable() { eng::tween::Kill(&transform()); }
+void ButtonRecommend::Awake() { restScale_ = transform().localScale(); }
+
+void ButtonRecommend::OnDisable() {
+  eng::tween::Kill(&transform());
+  BackToRest();
+}
+
+void ButtonRecommend::Update() {
+  if (!IsPulsing()) BackToRest();
+}
+
+void ButtonRecommend::BackToRest() {
+  if (!(transform().localScale() == restScale_)) transform().localScale(restScale_);
+}
 
 void ButtonRecommend::RecommendOn() {
   // One pulse at a time: a second recommendation restarts it instead of stacking another.

@@ -5,6 +5,7 @@
 #include "engine/platform/Random.h"
 #include "engine/tween/Tweens.h"
 #include "game/board/GameManager.h"
+#include "game/SceneNames.h"
 
 namespace tween = eng::tween;
 
@@ -79,9 +80,7 @@ eng::Co ClearPanel::LeaveSequence() {
   tween::Fade(*WhiteOut, 1.0f, 0.2f);
   co_await eng::wait(0.1);
 
-  eng::GameObject* gm = eng::RT().Find("GameManager");
-  if (!gm) throw eng::NullReference("no scene object named \"GameManager\"");
-  gm->GetComponent<GameManager>()->GoNext();
+  eng::RT().RequireComponent<GameManager>(scene_names::GameManager).GoNext();
   co_await eng::wait(0.1);
 
   for (auto& p : ClearParticle)

@@ -16,14 +16,9 @@
 #include "game/cards/Card.h"
 #include "game/guidance/ColorDefine.h"
 #include "game/panels/SceneLoader.h"
+#include "game/SceneNames.h"
 
 namespace {
-
-template <class T>
-T* FindOn(const char* objectName) {
-  auto* obj = eng::RT().Find(objectName);
-  return obj ? obj->GetComponent<T>() : nullptr;
-}
 
 bool Booting() {
   for (eng::Scene* s : eng::RT().LoadedScenes())
@@ -32,7 +27,7 @@ bool Booting() {
 }
 
 bool ClearPanelShowing() {
-  auto* panel = eng::RT().Find("ClearPanel");
+  auto* panel = eng::RT().Find(scene_names::ClearPanel);
   return panel && panel->activeInHierarchy();
 }
 
@@ -44,8 +39,8 @@ void Hint::Start() {
 }
 
 bool Hint::Usable() const {
-  auto* gm = FindOn<GameManager>("GameManager");
-  auto* stage = FindOn<StageManager>("GameManager");
+  auto* gm = eng::RT().FindComponent<GameManager>(scene_names::GameManager);
+  auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
   // The input lock covers the placement and the whole merge chain after it.
   return gm && stage && stage->HasStage() && !gm->IsCardMoving() && !gm->IsMerging() && !ClearPanelShowing() &&
          !Booting();
@@ -60,7 +55,7 @@ void Hint::Update() {
 void Hint::ShowHint() {
   HideHint();
   if (!Usable()) return;
-  auto* stage = FindOn<StageManager>("GameManager");
+  auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
   std::optional<Solver::Move> move;
   try {
     move = NextClearingMove(stage->ToBoardState());

@@ -96,6 +96,8 @@ void to_json(eng::Json::Value& j, const GameData& d) {
 void from_json(const eng::Json::Value& j, GameData& d) {
   if (!j.is_object()) throw eng::PlatformError("not a JSON object");
   ReadInt(j, "CurrentLevel", d.CurrentLevel);
+  // A negative level has no record, so no start could build it.
+  if (d.CurrentLevel < 0) throw eng::PlatformError("\"CurrentLevel\" is below 0");
   ReadString(j, "FirstDay", d.FirstDay);
   ReadString(j, "LatestDay", d.LatestDay);
   ReadString(j, "LatestDataSendDay", d.LatestDataSendDay);

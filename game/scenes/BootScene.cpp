@@ -13,6 +13,7 @@
 #include "engine/ui/UIText.h"
 #include "game/panels/SceneLoader.h"
 #include "game/player/GameType.h"
+#include "game/screen/SafeAreaFit.h"
 #include "game/version/VersionChecker.h"
 #include "game/version/VersionUpdatePanel.h"
 
@@ -117,8 +118,9 @@ void BuildVersionCheck(eng::Runtime& rt, GameSkinType skin) {
   panel->AddComponent<eng::UIImage>()->color({0, 0, 0, 0.6f});
   auto* prompt = panel->AddComponent<VersionUpdatePanel>();
 
-  auto* box = rt.CreateObject("Box", &panel->transform());
+  auto* box = rt.CreateObject(boot_scene::PromptBox, &panel->transform());
   AddRect(box, {600, 400});
+  box->AddComponent<SafeAreaFit>();
   auto* boxImage = box->AddComponent<eng::UIImage>();
   boxImage->shape(eng::Shape::RoundedRect);
   boxImage->cornerRadius(28);

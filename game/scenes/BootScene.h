@@ -21,6 +21,7 @@ inline constexpr const char* Cover = "Cover";
 inline constexpr const char* Logo = "Logo";
 inline constexpr const char* Checker = "VersionChecker";
 inline constexpr const char* Prompt = "VersionUpdatePanel";
+inline constexpr const char* PromptBox = "UpdateBox";  // the prompt's texts and buttons
 inline constexpr const char* UpdateButton = "UpdateButton";
 inline constexpr const char* QuitButton = "QuitButton";
 }  // namespace boot_scene

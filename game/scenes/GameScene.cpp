@@ -20,13 +20,17 @@
 #include "game/panels/EventController.h"
 #include "game/panels/Hint.h"
 #include "game/panels/LevelRestart.h"
+#include "game/player/AnalyticsSetting.h"
+#include "game/player/AttributionSetting.h"
 #include "game/player/Data.h"
+#include "game/player/SocialSdkSetting.h"
 #include "game/player/SoundSwitch.h"
 #include "game/player/VIBRATE.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/GameSceneUI.h"
 #include "game/scenes/TableGuard.h"
 #include "game/screen/CameraRatio.h"
+#include "game/SceneNames.h"
 #include "game/sound/GameSound.h"
 
 namespace {
@@ -68,7 +72,7 @@ eng::GameObject* MakeTile() {
 eng::GameObject* MakeCard() {
   auto& rt = eng::RT();
   auto* obj = rt.CreateObject("Card");
-  obj->tag("Card");
+  obj->tag(scene_names::CardTag);
   auto* shadow = rt.CreateObject("Shadow", &obj->transform());
   shadow->transform().localPosition({0, -0.05f, 0.01f});
   AddRounded(shadow, 0.96f, 0.2f, kCardShadow, 0);
@@ -91,7 +95,7 @@ eng::GameObject* MakeCard() {
 // the base width in view on narrow screens.
 eng::Camera* BuildCameras(eng::Runtime& rt) {
   auto* bg = rt.CreateObject("Background Camera");
-  bg->tag("BackgroundCamera");
+  bg->tag(scene_names::BackgroundCameraTag);
   bg->transform().position({0, 0, -10});
   auto* bgCam = bg->AddComponent<eng::Camera>();
   bgCam->orthographicSize(6.4f);
@@ -124,7 +128,7 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   auto* map = mapObj->AddComponent<MapInfo>();
   mapObj->AddComponent<TableGuard>();
 
-  auto* dataObj = rt.CreateObject("GameData");
+  auto* dataObj = rt.CreateObject(scene_names::GameData);
   auto* vibrate = dataObj->AddComponent<VIBRATE>();
   vibrate->On = ui.vibrateOn;
   dataObj->AddComponent<Data>();
@@ -160,7 +164,7 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   auto* area = rt.CreateObject("CardCreatedArea");
   area->transform().position({0, kHandAreaY, 0});
 
-  auto* gmObj = rt.CreateObject("GameManager");
+  auto* gmObj = rt.CreateObject(scene_names::GameManager);
   auto* gm = gmObj->AddComponent<GameManager>();
   gm->IsRecordMode = s.recordMode;
   auto* stage = gmObj->AddComponent<StageManager>();
@@ -187,7 +191,7 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   for (eng::GameObject* control : {ui.vibrate, ui.sound, ui.hint, ui.restart, ui.skip})
     control->GetComponent<eng::Button>()->onClick().AddListener([] { GameSound::Play(GameSound::Cue::Tap); });
 
-  auto* tutorialObj = rt.CreateObject("Tutorial");
+  auto* tutorialObj = rt.CreateObject(scene_names::Tutorial);
   auto* tutorial = tutorialObj->AddComponent<Tutorial>();
   tutorial->isTutorialUse = s.tutorialUse;
   auto* handObj = rt.CreateObject("Hand", &tutorialObj->transform());
@@ -202,9 +206,17 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   tutorial->hand = hand;
   handObj->SetActive(false);
 
-  auto* video = rt.CreateObject("ForVideo");
+  auto* video = rt.CreateObject(scene_names::ForVideo);
   auto* pointer = video->AddComponent<eng::SpriteRenderer>();
   pointer->SetCircle(0.5f);
   pointer->color({1, 1, 1, 0.7f});
   pointer->sortingOrder(20);
+
+  // The outside services, last in the scene: the social SDK wakes after the player data
+  // and the level table have woken, and the analytics check and the attribution SDK
+  // start after the stage and the referee have started.
+  auto* services = rt.CreateObject("OutsideServices");
+  services->AddComponent<SocialSdkSetting>();
+  services->AddComponent<AnalyticsSetting>();
+  services->AddComponent<AttributionSetting>()->AppToken = s.attributionAppToken;
 }

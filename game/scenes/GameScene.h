@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 
 #include "engine/core/Runtime.h"
 #include "game/screen/CustomSafearea.h"
@@ -10,6 +11,7 @@ struct GameSceneSettings {
   bool tutorialUse = true;          // Tutorial.isTutorialUse
   bool recommendAutoStart = false;  // ButtonRecommend.isAutoStart
   std::optional<CustomSafearea::phone> displayTest;  // adds the "forDisplayTest" rig with this preset
+  std::string attributionAppToken = "tessora-aos";    // AttributionSetting.AppToken
 };
 
 // Builds every object of the game scene: player data, level table, stage and referee,

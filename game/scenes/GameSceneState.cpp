@@ -12,35 +12,36 @@
 #include "game/panels/LevelRestart.h"
 #include "game/panels/ClearPanel.h"
 #include "game/player/Data.h"
+#include "game/SceneNames.h"
 
 void GameSceneState::ExtendDump(eng::Json::Value& dump) {
   using Json = eng::Json::Value;
   dump["level"] = Data::GameData ? Json(Data::GameData->CurrentLevel) : Json(nullptr);
-  auto* stage = On<StageManager>("GameManager");
+  auto* stage = On<StageManager>(scene_names::GameManager);
   const bool built = stage && stage->HasStage();
   dump["cols"] = built ? stage->CurrentLevelData->Col : 0;
   dump["rows"] = built ? stage->CurrentLevelData->Row : 0;
   dump["board"] = built ? Json(stage->BoardNumbers()) : Json::array();
   dump["hand"] = built ? Json(stage->HandNumbers()) : Json::array();
   dump["cards"] = stage ? int(stage->Cards.size()) : 0;
-  auto* gm = On<GameManager>("GameManager");
+  auto* gm = On<GameManager>(scene_names::GameManager);
   dump["isCardMoving"] = gm && gm->IsCardMoving();
 
-  auto* restart = On<LevelRestart>("Restart");
-  auto* recommend = On<ButtonRecommend>("Restart");
+  auto* restart = On<LevelRestart>(scene_names::Restart);
+  auto* recommend = On<ButtonRecommend>(scene_names::Restart);
   dump["restart"] = {{"usable", restart && restart->IsUsable()},
                      {"pulsing", recommend && recommend->IsPulsing()},
                      {"scale", restart ? restart->transform().localScale().x : 1.0f}};
 
   const PanelState panel = ClearPanelState();
   dump["clearPanel"] = {{"active", panel.active}, {"canInput", panel.canInput}, {"praise", panel.praise}};
-  auto* tutorial = On<Tutorial>("Tutorial");
+  auto* tutorial = On<Tutorial>(scene_names::Tutorial);
   dump["tutorial"] = {{"handVisible", tutorial && tutorial->HandVisible()}};
 }
 
 GameSceneState::PanelState GameSceneState::ClearPanelState() {
   PanelState state;
-  auto* obj = eng::Runtime::Exists() ? eng::RT().Find("ClearPanel") : nullptr;
+  auto* obj = eng::Runtime::Exists() ? eng::RT().Find(scene_names::ClearPanel) : nullptr;
   auto* panel = obj ? obj->GetComponent<ClearPanel>() : nullptr;
   state.active = obj && obj->activeInHierarchy();
   state.canInput = state.active && panel && panel->isCanInput;
@@ -49,7 +50,7 @@ GameSceneState::PanelState GameSceneState::ClearPanelState() {
 }
 
 std::optional<std::pair<eng::Vec2, eng::Vec2>> GameSceneState::DragPoints(int handIndex, int x, int y) {
-  auto* stage = On<StageManager>("GameManager");
+  auto* stage = On<StageManager>(scene_names::GameManager);
   eng::Camera* cam = eng::Runtime::Exists() ? eng::Camera::main() : nullptr;
   if (!stage || !stage->HasStage() || !cam) return std::nullopt;
   if (handIndex < 0 || size_t(handIndex) >= stage->HandCards.size() || !stage->HandCards[size_t(handIndex)])

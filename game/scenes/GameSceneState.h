@@ -12,12 +12,10 @@
 // screen points of a drag. Every read goes through the scene objects by name.
 class GameSceneState {
  public:
-  // The component T on the scene object named `name`, or null.
+  // The component T on the scene object named `name`, or null (also with no runtime).
   template <class T>
   static T* On(const char* name) {
-    if (!eng::Runtime::Exists()) return nullptr;
-    auto* obj = eng::RT().Find(name);
-    return obj ? obj->GetComponent<T>() : nullptr;
+    return eng::Runtime::Exists() ? eng::RT().FindComponent<T>(name) : nullptr;
   }
 
   struct PanelState {

@@ -9,7 +9,9 @@
 #include "game/scenes/Art.h"
 #include "game/screen/CelebrationParticles.h"
 #include "game/screen/ParticleScaleManager.h"
+#include "game/screen/SafeAreaFit.h"
 #include "game/screen/UIArea.h"
+#include "game/SceneNames.h"
 
 namespace {
 
@@ -103,13 +105,17 @@ ClearParts BuildClearPanel(eng::Runtime& rt) {
     groups.push_back(g);
   }
 
-  auto* panelObj = rt.CreateObject("ClearPanel", canvas);
+  auto* panelObj = rt.CreateObject(scene_names::ClearPanel, canvas);
   panelObj->AddComponent<eng::RectTransform>()->Stretch();
   panelObj->AddComponent<eng::CanvasGroup>();
   // An invisible cover: while the panel shows, no control behind it takes a tap.
   panelObj->AddComponent<eng::UIImage>()->color({1, 1, 1, 0});
-  auto* p = &panelObj->transform();
+  // The texts stand in one box that shrinks into the safe area on narrow screens.
   const eng::Vec2 mid{0.5f, 0.5f};
+  auto* textsObj = rt.CreateObject("ClearTexts", &panelObj->transform());
+  AddRect(textsObj, mid, {0, 0}, {700, 420});
+  textsObj->AddComponent<SafeAreaFit>();
+  auto* p = &textsObj->transform();
   auto* praise = AddText(rt, "Wonderful", p, mid, {0, 140}, {700, 120}, 84, kInk, "");
   auto* caption = AddText(rt, "LevelComplete", p, mid, {0, 30}, {700, 70}, 44, kControl, "Level Complete");
   auto* prompt = AddText(rt, "Continue", p, mid, {0, -160}, {700, 60}, 34, kInk, "Tap to continue");
@@ -145,7 +151,7 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   // by 100 and the panel scaled by 0.01 make those base pixels again, size unchanged.
   auto* units = rt.CreateObject("Units", &canvasObj->transform());
   units->transform().localScale({100, 100, 1});
-  auto* panelObj = rt.CreateObject("SafeArea", &units->transform());
+  auto* panelObj = rt.CreateObject(scene_names::SafeArea, &units->transform());
   panelObj->transform().localScale({0.01f, 0.01f, 1});
   panelObj->AddComponent<eng::RectTransform>()->size({720, 1280});
   auto* area = panelObj->AddComponent<UIArea>();
@@ -177,11 +183,11 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
                          {0.75f, 0.15f, 0.15f, 1}, "");
   ui.errorText->gameObject().SetActive(false);
 
-  ui.restart = AddControl(rt, "Restart", &rightTop->transform(), topRight, {-192, -76}, Art::RestartIcon());
+  ui.restart = AddControl(rt, scene_names::Restart, &rightTop->transform(), topRight, {-192, -76}, Art::RestartIcon());
   ui.restartButton = ui.restart->AddComponent<eng::Button>();
-  ui.skip = AddControl(rt, "SKIP", &rightTop->transform(), topRight, {-72, -76}, Art::SkipIcon());
+  ui.skip = AddControl(rt, scene_names::SKIP, &rightTop->transform(), topRight, {-72, -76}, Art::SkipIcon());
   ui.skipButton = ui.skip->AddComponent<eng::Button>();
-  ui.hint = AddControl(rt, "Hint", &rightTop->transform(), topRight, {-192, -196}, Art::HintIcon());
+  ui.hint = AddControl(rt, scene_names::Hint, &rightTop->transform(), topRight, {-192, -196}, Art::HintIcon());
   ui.hintButton = ui.hint->AddComponent<eng::Button>();
   // A dark strip over the top of the board, where the eye goes after a tap on Hint;
   // its arrow points up at Restart. It shows only until the next touch.

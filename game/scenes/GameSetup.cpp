@@ -10,6 +10,7 @@
 #include "game/player/Data.h"
 #include "game/player/FPSDisplay.h"
 #include "game/player/PlayerDump.h"
+#include "game/SceneNames.h"
 #include "game/scenes/BootScene.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSceneState.h"
@@ -28,10 +29,10 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
   } else {
     dump["camera"] = nullptr;
   }
-  eng::GameObject* bg = rt.FindWithTag("BackgroundCamera");
+  eng::GameObject* bg = rt.FindWithTag(scene_names::BackgroundCameraTag);
   eng::Camera* bgCam = bg ? bg->GetComponent<eng::Camera>() : nullptr;
   dump["backgroundCamera"] = bgCam ? nlohmann::ordered_json{{"size", bgCam->orthographicSize()}} : nullptr;
-  UIArea* area = GameSceneState::On<UIArea>("SafeArea");
+  UIArea* area = GameSceneState::On<UIArea>(scene_names::SafeArea);
   if (area && area->Panel) {
     const eng::Vec3 p = area->Panel->transform().localPosition();
     const eng::Vec2 s = area->Panel->size();
@@ -39,12 +40,20 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
     if (auto* v = area->WhateOut.get())
       if (auto* r = v->GetComponent<eng::RectTransform>()) veil = {r->size().x, r->size().y};
     dump["layout"] = {{"panel", {p.x, p.y, s.x, s.y}}, {"veil", veil}, {"correction", area->UIscaleCorrection}};
+    // The two boxes that fit themselves into the safe area, on screen while they show.
+    const std::pair<const char*, const char*> boxes[] = {{"updatePrompt", boot_scene::PromptBox},
+                                                         {"clearTexts", "ClearTexts"}};
+    for (auto [key, name] : boxes) {
+      eng::GameObject* obj = rt.Find(name);
+      std::optional<eng::Rect> r = obj && obj->activeInHierarchy() ? eng::UI::ScreenRectOf(*obj) : std::nullopt;
+      dump["layout"][key] = r ? nlohmann::ordered_json{r->x, r->y, r->width, r->height} : nlohmann::ordered_json(nullptr);
+    }
   } else {
     dump["layout"] = nullptr;
   }
   // Where the controls are on screen, for tools that check nothing is cut off.
   nlohmann::ordered_json controls = nlohmann::ordered_json::object();
-  for (const char* name : {"Vibrate", "Restart", "SKIP", "Sound", "Hint"}) {
+  for (const char* name : {"Vibrate", scene_names::Restart, scene_names::SKIP, "Sound", scene_names::Hint}) {
     eng::GameObject* obj = rt.Find(name);
     std::optional<eng::Rect> r = obj ? eng::UI::ScreenRectOf(*obj) : std::nullopt;
     controls[name] = r ? nlohmann::ordered_json{r->x, r->y, r->width, r->height} : nlohmann::ordered_json(nullptr);
@@ -71,7 +80,7 @@ void GameSetup::ExtendDump(nlohmann::ordered_json& dump) {
   dump["versionOk"] = VersionChecker::VersionOk;
   dump["updatePanel"] = VersionUpdatePanel::Showing();
   dump["sounds"] = eng::Audio::Played();
-  Hint* hint = GameSceneState::On<Hint>("Hint");
+  Hint* hint = GameSceneState::On<Hint>(scene_names::Hint);
   dump["hint"] = hint ? hint->DumpValue() : eng::Json::Value(nullptr);
   ScreenKeys(dump);
 }
@@ -81,8 +90,8 @@ std::optional<std::pair<eng::Vec2, eng::Vec2>> GameSetup::DragPoints(int handInd
 }
 
 std::optional<GameSetup::View> GameSetup::CurrentView() {
-  auto* stage = GameSceneState::On<StageManager>("GameManager");
-  auto* gm = GameSceneState::On<GameManager>("GameManager");
+  auto* stage = GameSceneState::On<StageManager>(scene_names::GameManager);
+  auto* gm = GameSceneState::On<GameManager>(scene_names::GameManager);
   if (!stage || !gm || !stage->HasStage()) return std::nullopt;
   View v;
   v.level = Data::GameData ? Data::GameData->CurrentLevel : 0;

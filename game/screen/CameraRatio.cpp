@@ -3,9 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "game/screen/SafeRect.h"
+#include "game/SceneNames.h"
 
 void CameraRatio::Start() {
-  isBackgroundCamera = CompareTag("BackgroundCamera");
+  isBackgroundCamera = CompareTag(scene_names::BackgroundCameraTag);
   ThisCamera = GetComponent<eng::Camera>();
   if (isBackgroundCamera)
     setBackgroundCamera();

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Types.h"
+#include "game/SceneNames.h"
 
 // A test rig that pretends a device's safe area: on a scene object named
 // "forDisplayTest" it hands one of its presets to UIArea.
@@ -16,7 +17,7 @@ class CustomSafearea : public eng::Component {
   phone PhoneType = phone::CUSTOM;
 
   // The name UIArea looks for.
-  static constexpr const char* RigName = "forDisplayTest";
+  static constexpr const char* RigName = scene_names::ForDisplayTest;
 
   void OnEnable() override;
 };

@@ -13,11 +13,9 @@ void UIArea::Awake() { Panel = GetComponent<eng::RectTransform>(); }
 
 void UIArea::Start() {
   ParticleScaleManager = GetComponent<::ParticleScaleManager>();
-  if (eng::GameObject* rig = gameObject().runtime().Find(CustomSafearea::RigName)) {
-    if (auto* custom = rig->GetComponent<CustomSafearea>()) {
-      UseCustomSafeArea = custom->UseCustomSafeArea;
-      CustomSafeArea = custom->CustomSafeArea;
-    }
+  if (auto* custom = gameObject().runtime().FindComponent<CustomSafearea>(CustomSafearea::RigName)) {
+    UseCustomSafeArea = custom->UseCustomSafeArea;
+    CustomSafeArea = custom->CustomSafeArea;
   }
 }
 

@@ -26,6 +26,13 @@ std::vector<std::string> ErrorsIn(const RunResult& r) {
 
 std::string ShippedTable() { return ReadFile(std::string(TESSORA_SOURCE_DIR) + "/resources/LevelDesign.csv"); }
 
+// Two playable levels, then `third` as the level line of a third one (its tiles free).
+std::string TableWithThird(const std::string& third) {
+  const std::string tiles = "\n,0,0,0,0,0\n,0,0,0,0,0\n,0,0,0,0,0\n,0,0,0,0,0\n,0,0,0,0,0";
+  return "caption\n#1\n,1,1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,," + std::string("\n#2\n,2,1,2,2,2") +
+         "\n,2,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,\n#3\n" + third + tiles;
+}
+
 }  // namespace
 
 TEST(BadInput, BrokenLevelTablesShowOneLineAndLeaveTheSaveAlone) {
@@ -38,16 +45,25 @@ TEST(BadInput, BrokenLevelTablesShowOneLineAndLeaveTheSaveAlone) {
   for (int i = 0; i < 20000; ++i) garbage.push_back(char((i * 7919 + 13) % 256));
   std::string badCell = ShippedTable();
   badCell.replace(badCell.find(",1,"), 3, ",x,");
+  // Records the parser reads but no board can hold: Row 0 on a tutorial level, Col 6,
+  // a card below 1. The whole table is refused, so level numbers never shift.
+  std::string row0 = TableWithThird(",3,1,2,2,1");
+  row0.replace(row0.find(",1,1,2,2,1"), 10, ",1,0,2,2,1");
   struct Case {
     const char* name;
     std::string table;
+    std::string says;  // part of the error line, if the case names a level and field
   };
   const Case cases[] = {
-      {"trailing line break", ShippedTable() + "\n"},
-      {"non-integer cell", badCell},
-      {"100,000-character line", longLine},
-      {"binary garbage", garbage},
-      {"empty file", ""},
+      {"trailing line break", ShippedTable() + "\n", ""},
+      {"non-integer cell", badCell, ""},
+      {"100,000-character line", longLine, ""},
+      {"binary garbage", garbage, ""},
+      {"empty file", "", ""},
+      {"Row 0 on level 1", row0, "level 1 (line 3): Row 0 outside 1..5"},
+      {"Col 6", TableWithThird(",3,1,6,2,1"), "level 3 (line 17): Col 6 outside 1..5"},
+      {"Row -4", TableWithThird(",3,-4,2,2,1"), "level 3 (line 17): Row -4 outside 1..5"},
+      {"card 0", TableWithThird(",3,2,2,2,1,0"), "level 3 (line 17): CardNum card 2 is 0, below 1"},
   };
   for (const Case& c : cases) {
     const std::string dir = FreshDir("table");
@@ -64,6 +80,7 @@ TEST(BadInput, BrokenLevelTablesShowOneLineAndLeaveTheSaveAlone) {
     ASSERT_EQ(errors.size(), 1u) << c.name << ":\n" << r.err;
     EXPECT_EQ(errors[0].rfind("LevelDesign", 0), 0u) << c.name << ": " << errors[0];
     EXPECT_LT(errors[0].size(), 300u) << c.name << ": one readable line";
+    EXPECT_NE(errors[0].find(c.says), std::string::npos) << c.name << ": " << errors[0];
     EXPECT_EQ(ReadFile(dir + "/data/privateData"), kSave) << c.name;
     EXPECT_NE(r.err.find("line 2: no hand card 0"), std::string::npos) << c.name << ": " << r.err;
   }
@@ -78,6 +95,8 @@ TEST(BadInput, UnusableSaveFilesAreSetAsideAndPlayStartsAfresh) {
       {"half a JSON object", std::string(kSave).substr(0, 60)},
       {"a JSON array", "[1,2,3]"},
       {"wrong types", "{\"CurrentLevel\":\"four\",\"VIBRATE\":3}"},
+      {"lowest level", "{\"CurrentLevel\":-2147483648}"},
+      {"negative level", "{\"CurrentLevel\":-1,\"CurrentLevelStartDataSend\":true}"},
   };
   for (const auto& c : cases) {
     const std::string dir = FreshDir("save");
@@ -152,4 +171,49 @@ TEST(BadInput, ConfigurationServerFailuresLeaveTheVerdictAndTheGameRunning) {
   }
   server.stop();
   serving.join();
+}
+
+// Records the parser reads but no board can hold never reach the stage: the dump, drags,
+// skips and restarts find no stage, and the runner is not aborted.
+TEST(BadInput, UnplayableRecordsLeaveTheDumpWhole) {
+  const std::string dir = FreshDir("record");
+  std::filesystem::create_directories(dir + "/res");
+  std::filesystem::create_directories(dir + "/data");
+  WriteFile(dir + "/res/LevelDesign.csv", TableWithThird(",3,1,6,2,1"));
+  WriteFile(dir + "/data/privateData", kSave);
+  WriteFile(dir + "/s.txt", "wait 6\ndump\npress SKIP\npress Restart\nwait 1\ndump\n");
+  RunResult r = RunTessora({"--headless", "--script", dir + "/s.txt", "--data-dir", dir + "/data", "--resources",
+                            dir + "/res", "--clock", kClock});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 2u) << r.out;
+  EXPECT_EQ(r.dumps[1]["cols"], 0);
+  EXPECT_EQ(r.dumps[1]["level"], 4);
+  EXPECT_EQ(ErrorsIn(r).size(), 1u) << r.err;
+  EXPECT_EQ(ReadFile(dir + "/data/privateData"), kSave);
+}
+
+// A level counter at the highest int stays there on a skip and on a clear; every later
+// start builds a level.
+TEST(BadInput, TheLevelCounterNeverWraps) {
+  const std::string top = "2147483647";
+  for (const char* how : {"skip", "clear"}) {
+    const std::string dir = FreshDir(std::string("top-") + how);
+    std::filesystem::create_directories(dir + "/res");
+    std::filesystem::create_directories(dir + "/data");
+    // One level: a 1 beside a free cell and a hand of one 1, cleared by one drag.
+    WriteFile(dir + "/res/LevelDesign.csv", "caption\n#1\n,1,1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,");
+    WriteFile(dir + "/data/privateData", "{\"CurrentLevel\":" + top + ",\"CurrentLevelStartDataSend\":true}");
+    const std::string move = std::string(how) == "skip" ? "press SKIP\nwait 1\n" : "drag 0 1 0\nwait 3\n";
+    for (int start = 0; start < 3; ++start) {
+      WriteFile(dir + "/s.txt", "wait 6\ndump\n" + (start == 0 ? move + "dump\n" : std::string()));
+      RunResult r = RunTessora({"--headless", "--script", dir + "/s.txt", "--data-dir", dir + "/data",
+                                "--resources", dir + "/res", "--clock", kClock});
+      ASSERT_EQ(r.status, 0) << how << " start " << start << ": " << r.err;
+      EXPECT_TRUE(ErrorsIn(r).empty()) << how << " start " << start << ":\n" << r.err;
+      for (const auto& d : r.dumps) {
+        EXPECT_EQ(d["save"]["CurrentLevel"].dump(), top) << how << " start " << start;
+      }
+      EXPECT_EQ(r.dumps[0]["cols"], 2) << how << " start " << start << ": the level is built";
+    }
+  }
 }

@@ -40,6 +40,10 @@ TEST(Runner, BadScriptsAndCommandLinesStopBeforeAnyFrameWithOneLine) {
       {{"--screen", "wide"}, "dump\n", "--screen: \"wide\" is not WxH"},
       {{"--clock", "yesterday"}, "dump\n", "--clock: \"yesterday\""},
       {{"--dt", "0"}, "dump\n", "--dt"},
+      {{"--scale", "9"}, "dump\n", "--scale: a scale must be from 0"},
+      {{"--quit-after", "-1"}, "dump\n", "--quit-after: seconds cannot be negative"},
+      {{"--scale", "2"}, "dump\n", "--scale is for the window"},
+      {{"--frame-stats", "0"}, "dump\n", "--frame-stats is for the window"},
   };
   for (const Case& c : cases) {
     RunResult r = RunScript(dir, c.script, c.args);

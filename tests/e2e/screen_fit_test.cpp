@@ -1,8 +1,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <thread>
 
 #include "e2e/support/RunTessora.h"
 #include "e2e/support/Shot.h"
@@ -92,4 +96,78 @@ TEST(ScreenFit, BoardHandAndControlsStayInsideTheSafeArea) {
       EXPECT_TRUE(Near(shot.At(x + w * 0.07f, y + h * 0.5f), 107, 97, 128, 16)) << name << ": " << c << " not drawn";
     }
   }
+}
+
+namespace {
+
+// Screens from a narrow phone to a landscape tablet, some with side insets (rounded
+// corners, a notch on the side in landscape).
+const Shape kPanelShapes[] = {
+    {600, 2400, "", 0, 0, 600, 2400},
+    {1080, 2400, "", 0, 0, 1080, 2400},
+    {1080, 2400, "60,0,960,2400", 60, 0, 960, 2400},
+    {1440, 3200, "", 0, 0, 1440, 3200},
+    {1440, 3200, "90,120,1260,2960", 90, 120, 1260, 2960},
+    {1536, 2048, "", 0, 0, 1536, 2048},
+    {2400, 1080, "120,0,2160,1080", 120, 0, 2160, 1080},
+    {2048, 1536, "", 0, 0, 2048, 1536},
+};
+
+// A rectangle from the dump, whole inside the shape's safe area.
+void ExpectInside(const nlohmann::json& rect, const Shape& sh, const std::string& what) {
+  ASSERT_TRUE(rect.is_array()) << what << " is not on screen";
+  const float x = rect[0], y = rect[1], w = rect[2], h = rect[3];
+  EXPECT_GT(w, 100) << what;
+  EXPECT_GE(x, sh.sx) << what << " runs off the left";
+  EXPECT_LE(x + w, sh.sx + sh.sw) << what << " runs off the right";
+  EXPECT_GE(y, sh.sy) << what << " runs off the bottom";
+  EXPECT_LE(y + h, sh.sy + sh.sh) << what << " runs off the top";
+}
+
+std::vector<std::string> ShapeArgs(const Shape& sh, const std::string& dir) {
+  std::vector<std::string> args{"--headless", "--script", dir + "/s.txt", "--data-dir", dir + "/data", "--resources",
+                                dir, "--screen", std::to_string(sh.w) + "x" + std::to_string(sh.h)};
+  if (!sh.safeArea.empty()) args.insert(args.end(), {"--safe-area", sh.safeArea});
+  return args;
+}
+
+}  // namespace
+
+// The update prompt's box and the clear panel's texts fit inside the safe area on every
+// shape, portrait and landscape, side insets included.
+TEST(ScreenFit, UpdatePromptAndClearPanelStayInsideTheSafeArea) {
+  httplib::Server server;
+  server.Get(".*", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("{\"UpdateAOS\":\"9.0.0\",\"UpdateIOS\":\"9.0.0\"}", "application/json");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+  // One level cleared by one drag: a 1 beside a free tile, a hand of one 1.
+  const char* clearTable = "caption\nlevel 1\n,1,1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,";
+  for (const Shape& sh : kPanelShapes) {
+    const std::string name = std::to_string(sh.w) + "x" + std::to_string(sh.h) + " " + sh.safeArea;
+    const std::string dir = FreshDir("panels");
+    WriteFile(dir + "/LevelDesign.csv", clearTable);
+
+    WriteFile(dir + "/s.txt", "wait 6\ndump\n");
+    auto args = ShapeArgs(sh, dir);
+    args.insert(args.end(), {"--config-url", "http://127.0.0.1:" + std::to_string(port), "--app-version", "1.0.0"});
+    RunResult prompt = RunTessora(args);
+    ASSERT_EQ(prompt.status, 0) << name << ": " << prompt.err;
+    ASSERT_EQ(prompt.dumps.size(), 1u) << name;
+    ASSERT_EQ(prompt.dumps[0]["updatePanel"], true) << name;
+    ExpectInside(prompt.dumps[0]["layout"]["updatePrompt"], sh, name + ": update prompt");
+
+    std::filesystem::remove_all(dir + "/data");
+    WriteFile(dir + "/s.txt", "wait 6\ndrag 0 1 0\nwait 3\ndump\n");
+    RunResult clear = RunTessora(ShapeArgs(sh, dir));
+    ASSERT_EQ(clear.status, 0) << name << ": " << clear.err;
+    ASSERT_EQ(clear.dumps.size(), 1u) << name;
+    ASSERT_EQ(clear.dumps[0]["clearPanel"]["active"], true) << name;
+    ExpectInside(clear.dumps[0]["layout"]["clearTexts"], sh, name + ": clear panel texts");
+  }
+  server.stop();
+  serving.join();
 }

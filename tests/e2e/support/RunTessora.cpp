@@ -34,7 +34,7 @@ std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
-RunResult RunTessora(const std::vector<std::string>& args, double timeoutSeconds) {
+RunResult RunTessora(const std::vector<std::string>& args, double timeoutSeconds, const std::vector<std::string>& env) {
   RunResult r;
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return r;
@@ -50,6 +50,14 @@ RunResult RunTessora(const std::vector<std::string>& args, double timeoutSeconds
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (const auto& e : env) {
+      const size_t eq = e.find('=');
+      if (eq == std::string::npos) continue;
+      if (eq + 1 == e.size())
+        unsetenv(e.substr(0, eq).c_str());
+      else
+        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }

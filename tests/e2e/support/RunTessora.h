@@ -16,7 +16,9 @@ std::string TessoraBinary();
 std::string FreshDir(const std::string& name);  // an empty folder under the test's temp space
 void WriteFile(const std::string& path, const std::string& text);
 std::string ReadFile(const std::string& path);
-RunResult RunTessora(const std::vector<std::string>& args, double timeoutSeconds = 120);
+// `env` entries ("NAME=value") are set in the child after its default SDL_VIDEODRIVER=dummy.
+RunResult RunTessora(const std::vector<std::string>& args, double timeoutSeconds = 120,
+                     const std::vector<std::string>& env = {});
 // Writes `script` next to the data folder and runs it headless with the shipped resources.
 RunResult RunScript(const std::string& dir, const std::string& script, std::vector<std::string> extra = {});
 // A level table of three copies of one record (its first line ",1,..." and five board

@@ -182,3 +182,34 @@ TEST_F(LifecycleTest, ReachingThroughAnEmptyHandleIsAnErrorNotACrash) {
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(lines.back().error);
 }
+
+// The typed lookup by object name: the component on the object Find finds, inactive
+// objects included; null (or, for a partner that must be there, an error naming the
+// object) when the object or its component is missing.
+TEST_F(LifecycleTest, ComponentLookupByObjectName) {
+  struct Marker : eng::Component {};
+  struct Other : eng::Component {};
+  auto* withMarker = rt.CreateObject("Partner")->AddComponent<Marker>();
+  rt.CreateObject("Bare");
+  auto* hidden = rt.CreateObject("Hidden")->AddComponent<Marker>();
+  hidden->gameObject().SetActive(false);
+  rt.Step(kDt);
+  struct Case {
+    const char* name;
+    Marker* found;
+  } cases[] = {{"Partner", withMarker}, {"Hidden", hidden}, {"Bare", nullptr}, {"Nowhere", nullptr}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(rt.FindComponent<Marker>(c.name), c.found) << c.name;
+    if (c.found) {
+      EXPECT_EQ(&rt.RequireComponent<Marker>(c.name), c.found) << c.name;
+    } else {
+      try {
+        rt.RequireComponent<Marker>(c.name);
+        ADD_FAILURE() << c.name << ": no error";
+      } catch (const eng::NullReference& e) {
+        EXPECT_NE(std::string(e.what()).find(std::string("\"") + c.name + "\""), std::string::npos) << e.what();
+      }
+    }
+  }
+  EXPECT_EQ(rt.FindComponent<Other>("Partner"), nullptr) << "another type on the named object";
+}

@@ -110,6 +110,40 @@ TEST_F(SequenceTest, ExceptionIsLoggedOnceAndTheNextFrameRuns) {
   EXPECT_EQ(other->log.size(), 4u) << "the other sequence kept running";
 }
 
+// A wait condition or a sequence body may throw anything, not only a std::exception: it
+// ends that one sequence with one line, and every sequence started after it keeps running.
+TEST_F(SequenceTest, AnythingThrownEndsOnlyItsOwnSequence) {
+  struct Thrower : eng::Component {
+    // Asked once at the wait itself, then once a frame: the frame's ask throws.
+    Co ConditionThrows() {
+      co_await eng::waitUntil([n = 0]() mutable -> bool {
+        if (n++ > 0) throw 42;
+        return false;
+      });
+    }
+    Co BodyThrows() {
+      co_await eng::nextFrame();
+      throw 42;
+    }
+  };
+  using Start = Co (Thrower::*)();
+  for (Start start : {&Thrower::ConditionThrows, &Thrower::BodyThrows}) {
+    Runtime local;
+    auto* t = local.CreateObject("thrower")->AddComponent<Thrower>();
+    auto* later = local.CreateObject("later")->AddComponent<Seq>();
+    local.Step(kDt);
+    t->StartCoroutine((t->*start)());
+    later->StartCoroutine(later->EveryFrame());
+    eng::Log::Take();
+    for (int i = 0; i < 5; ++i) local.Step(kDt);
+    const auto lines = eng::Log::Take();
+    ASSERT_EQ(lines.size(), 1u) << "one line, not one a frame";
+    EXPECT_EQ(lines[0].text, "timed sequence failed: unknown error");
+    EXPECT_EQ(later->log.size(), 6u) << "the later sequence was not starved";
+    EXPECT_EQ(local.scheduler().Count(), 1u);
+  }
+}
+
 TEST_F(SequenceTest, StoppingEveryOwnedSequenceFromInsideOneIsSafe) {
   struct SelfStopper : eng::Component {
     int after = 0;

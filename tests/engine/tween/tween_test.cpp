@@ -145,3 +145,25 @@ TEST_F(TweenTest, SettingsOnAnEndedTweenAreHarmless) {
   ref.SetEase(Ease::Linear).SetLoops(-1).OnComplete([] {}).Kill();
   EXPECT_EQ(rt.tweens().Count(), 0);
 }
+
+// A setter that throws anything ends its own tween with one line; the tick is left
+// whole, so the tweens that finish afterwards are swept, not stored for ever.
+TEST_F(TweenTest, AThrowingSetterEndsOnlyItsTweenAndFinishedOnesAreSwept) {
+  eng::TweenManager::Setup bad;
+  bad.target = group;
+  bad.duration = 1;
+  bad.set = [](const std::array<float, 4>&) { throw 42; };
+  rt.tweens().Add(bad);
+  auto* other = rt.CreateObject("other")->AddComponent<Group>();
+  tween::Fade(*other, 1.0f, 0.5f);
+  eng::Log::Take();
+  Frames(2);
+  const auto lines = eng::Log::Take();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, "tween failed: unknown error");
+  EXPECT_GT(other->alpha(), 0.0f) << "the other tween moved on";
+  for (int i = 0; i < 200; ++i) tween::Fade(*group, 1.0f, 0.1f);
+  Frames(20);
+  EXPECT_EQ(rt.tweens().Count(), 0);
+  EXPECT_EQ(rt.tweens().Stored(), 0u) << "finished tweens are swept";
+}

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include "engine/platform/Device.h"
 #include "game/scenes/GameFixture.h"
@@ -110,14 +111,8 @@ TEST_F(LevelFlow, SkipSavesAtOnceAndMovesOn) {
     int startEventsOf4;
   } cases[] = {{true, 0}, {false, 1}};
   for (const auto& c : cases) {
-    GameFixture::TearDown();
-    GameFixture::SetUp();
-    eng::Runtime local;
-    WriteTable(kLevels);
-    WriteSave(3, true);
-    local.RegisterScene(1, "game", [&local] { BuildGameScene(local, {}); });
-    local.LoadScene(1);
-    local.Step(Dt);
+    FreshGame game(*this, kLevels, 3, true);
+    eng::Runtime& local = game.rt;
     auto* s = local.Find("GameManager")->GetComponent<StageManager>();
     auto* g = local.Find("GameManager")->GetComponent<GameManager>();
     Data::GameData->CurrentLevelStartDataSend = c.startSent;
@@ -175,14 +170,8 @@ TEST_F(LevelFlow, TutorialShowsOnLevelsOneAndTwoOnly) {
     bool shown;
   } cases[] = {{1, true}, {2, true}, {3, false}};
   for (const auto& c : cases) {
-    GameFixture::TearDown();
-    GameFixture::SetUp();
-    eng::Runtime local;
-    WriteTable(kLevels);
-    WriteSave(c.level, true);
-    local.RegisterScene(1, "game", [&local] { BuildGameScene(local, {}); });
-    local.LoadScene(1);
-    local.Step(Dt);
+    FreshGame game(*this, kLevels, c.level, true);
+    eng::Runtime& local = game.rt;
     auto* tutorial = local.Find("Tutorial")->GetComponent<Tutorial>();
     auto* s = local.Find("GameManager")->GetComponent<StageManager>();
     EXPECT_EQ(tutorial->HandVisible(), c.shown) << "level " << c.level;
@@ -242,6 +231,125 @@ TEST_F(LevelFlow, UnreadableTableShowsItsErrorAndBuildsNothing) {
   Step(20);
   EXPECT_FALSE(Has(SaveText(), "\"CurrentLevel\":2"));
   EXPECT_EQ(Data::GameData->CurrentLevel, 1);
+}
+
+// Skip, then restart or skip again before the next stage is built: one build only.
+// Shipped levels showed it on 3 -> 4: the hand doubled and the old tiles stayed.
+TEST_F(LevelFlow, NothingStartsASecondRebuildWhileOneIsPending) {
+  enum class Second { PressRestart, CallRestart, CallSkip };
+  for (Second second : {Second::PressRestart, Second::CallRestart, Second::CallSkip}) {
+    FreshGame game(*this, kLevels, 3, true);
+    eng::Runtime& local = game.rt;
+    auto* s = local.Find("GameManager")->GetComponent<StageManager>();
+    auto* g = local.Find("GameManager")->GetComponent<GameManager>();
+    auto steps = [&local](int n) {
+      for (int i = 0; i < n; ++i) local.Step(Dt);
+    };
+    // A move that settles uncleared makes restart usable.
+    const eng::Vec3 from = s->HandCards[1]->transform().position();
+    const eng::Vec3 onto = s->Tiles[2][1]->transform().position();
+    auto screen = [](eng::Vec3 w) {
+      const eng::Vec3 p = eng::Camera::main()->WorldToScreenPoint(w);
+      return eng::Vec2{p.x, p.y};
+    };
+    local.input().Push({eng::PointerEvent::Type::Down, screen(from), 0, true});
+    steps(1);
+    local.input().Push({eng::PointerEvent::Type::Move, {screen(onto).x, screen(onto).y - Card::HoldOffset}, 0, true});
+    steps(3);
+    local.input().Push({eng::PointerEvent::Type::Up, eng::Input::mousePosition(), 0, true});
+    steps(20);
+    ASSERT_TRUE(local.Find("Restart")->GetComponent<LevelRestart>()->IsUsable());
+
+    g->LevelSkip();
+    for (auto& l : eng::Log::Take()) EXPECT_FALSE(l.error) << l.text;
+    EXPECT_FALSE(local.Find("Restart")->GetComponent<LevelRestart>()->IsUsable()) << "restart is off once a skip starts";
+    steps(2);
+    if (second == Second::PressRestart) {
+      const eng::Vec2 at = *eng::UI::ScreenCenterOf(*local.Find("Restart"));
+      local.input().Push({eng::PointerEvent::Type::Down, at, 0, true});
+      steps(1);
+      local.input().Push({eng::PointerEvent::Type::Up, at, 0, true});
+      steps(1);
+    } else if (second == Second::CallRestart) {
+      g->LevelRestart();
+    } else {
+      g->LevelSkip();
+    }
+    steps(5);  // past the skip's clean, before the build
+    g->LevelRestart();  // refused too while the build is pending
+    steps(30);
+    ASSERT_TRUE(s->HasStage());
+    EXPECT_EQ(Data::GameData->CurrentLevel, 4);
+    EXPECT_EQ(s->HandNumbers(), (std::vector<int>{5, 6}));
+    EXPECT_EQ(s->Cards.size(), 2u);
+    EXPECT_EQ(local.FindComponents<Tile>().size(), 6u) << "one board of 3 x 2 tiles";
+    EXPECT_EQ(Count(Analytics(), "level_4_r"), 0);
+    EXPECT_EQ(Count(Analytics(), "level_3_r"), 0);
+    // The stage plays on: once settled, a restart rebuilds it once.
+    g->LevelRestart();
+    steps(12);
+    EXPECT_EQ(Count(Analytics(), "level_4_r"), 1);
+    EXPECT_EQ(s->Cards.size(), 2u);
+    EXPECT_EQ(local.FindComponents<Tile>().size(), 6u);
+  }
+}
+
+// Leaving a tutorial level by a skip or a restart hides the hand; a restart of the
+// tutorial level shows it again, a skip to level 3 does not.
+TEST_F(LevelFlow, LeavingATutorialLevelHidesTheHand) {
+  struct Case {
+    bool skip;
+    bool shownAfter;
+  } cases[] = {{true, false}, {false, true}};
+  for (const Case& c : cases) {
+    FreshGame game(*this, kLevels, 2, true);
+    eng::Runtime& local = game.rt;
+    auto* tutorial = local.Find("Tutorial")->GetComponent<Tutorial>();
+    auto* g = local.Find("GameManager")->GetComponent<GameManager>();
+    ASSERT_TRUE(tutorial->HandVisible());
+    if (c.skip)
+      g->LevelSkip();
+    else
+      g->LevelRestart();
+    EXPECT_FALSE(tutorial->HandVisible()) << (c.skip ? "skip" : "restart");
+    for (int i = 0; i < 40; ++i) local.Step(Dt);
+    EXPECT_EQ(tutorial->HandVisible(), c.shownAfter) << (c.skip ? "skip" : "restart");
+    EXPECT_EQ(tutorial->IsShowTutorial(), c.shownAfter);
+  }
+}
+
+// A record without a row (handed to the stage directly: the table's reader refuses it)
+// builds no demonstration instead of reading a tile that is not there.
+TEST_F(LevelFlow, TutorialLevelWithoutARowShowsNoHand) {
+  Start(kLevels, 1, true);
+  stage->CleanStage(1);
+  Step();
+  LevelData rowless = stage->MapData->LevelDatas[0];
+  rowless.Row = 0;
+  stage->MapData->LevelDatas[0] = rowless;
+  TutorialSwitch()->IsShowTutorial(false);
+  stage->CreateLevelStage(1);
+  EXPECT_FALSE(TutorialSwitch()->IsShowTutorial());
+  EXPECT_EQ(stage->Tiles.size(), 3u);
+  EXPECT_TRUE(stage->Tiles[1].empty());
+}
+
+// At the highest level number the counter stays put on a clear, so the stage on screen
+// is not the record "before" the next level: cleaning it must still take every tile.
+TEST_F(LevelFlow, ContinuingAtTheHighestLevelCleansTheWholeStage) {
+  // Four records: the highest int gives record 3, the one below it record 2.
+  Start({{{"0 0"}, {1}}, {{"0 0"}, {1}}, {{"1 0 0", "0 0 0"}, {1}}, {{"0 0"}, {1}}},
+        std::numeric_limits<int>::max(), true);
+  ASSERT_EQ(rt.FindComponents<Tile>().size(), 6u);
+  Drag(0, 1, 0);
+  Wait(3.2);  // the merge, then the panel's show
+  ASSERT_TRUE(Panel()->isCanInput);
+  EXPECT_EQ(Data::GameData->CurrentLevel, std::numeric_limits<int>::max());
+  Tap({360, 200});
+  Wait(0.5);
+  ASSERT_TRUE(stage->HasStage());
+  EXPECT_EQ(rt.FindComponents<Tile>().size(), 6u) << "the old board is gone, the same level is built anew";
+  EXPECT_EQ(stage->HandNumbers(), (std::vector<int>{1}));
 }
 
 }  // namespace

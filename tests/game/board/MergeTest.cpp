@@ -1,3 +1,4 @@
+#include "game/board/Rules.h"
 #include "game/scenes/GameFixture.h"
 
 namespace {
@@ -60,14 +61,8 @@ TEST_F(Merge, OneStepCases) {
       {"a base card on the left edge merges", {{"1 0", "_ 0"}, {1, 2}}, {1, 0}, {{0, 2}, {-1, 0}}, 2},
   };
   for (const auto& c : cases) {
-    eng::Runtime local;
-    GameFixture::TearDown();
-    GameFixture::SetUp();
-    WriteTable({c.level});
-    WriteSave(3, true);
-    local.RegisterScene(1, "game", [&local] { BuildGameScene(local, {}); });
-    local.LoadScene(1);
-    local.Step(Dt);
+    FreshGame game(*this, {c.level}, 3, true);
+    eng::Runtime& local = game.rt;
     auto* s = local.Find("GameManager")->GetComponent<StageManager>();
     auto* g = local.Find("GameManager")->GetComponent<GameManager>();
     Card* card = s->HandCards[0].get();
@@ -96,6 +91,57 @@ TEST_F(Merge, OneStepCases) {
         EXPECT_EQ(t->isAllocated(), n != 0) << c.what << " at " << x << "," << y;
         if (n == 0) EXPECT_EQ(t->type(), TileType::NONE) << c.what << ": a freed cell is a plain free tile";
       }
+  }
+}
+
+// The referee's timed chain and the rules' instant one are two walks of the same rule:
+// a board dragged through the real scene settles where Rules::ResolvePlacement says.
+TEST_F(Merge, RefereeChainAgreesWithTheRules) {
+  struct Case {
+    const char* what;
+    TestLevel level;  // hand card 0 is placed
+    BoardCoordinate at;
+  } cases[] = {
+      {"one step", {{"1 0"}, {1, 5}}, {1, 0}},
+      {"a chain of two", {{"0 1 0", "2 0 0"}, {1, 5}}, {1, 1}},
+      {"a chain of three", {{"0 1 0", "2 0 3"}, {1, 5}}, {1, 1}},
+      {"a chain of four", {{"0 1 0", "2 0 3", "0 4 0"}, {1, 5}}, {1, 1}},
+      {"base cards among holes", {{"_ 2 _", "0 0 0", "_ 3 _"}, {2, 5}}, {1, 1}},
+      {"three equal neighbours in one step", {{"3 0 3", "0 3 0"}, {3, 5}}, {1, 0}},
+      {"two at once, then one", {{"2 0 2", "0 4 0"}, {2, 5}}, {1, 0}},
+      {"a merged number that matches nothing", {{"6 0 2"}, {6, 5}}, {1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshGame game(*this, {c.level}, 3, true);
+    eng::Runtime& local = game.rt;
+    auto* s = local.Find("GameManager")->GetComponent<StageManager>();
+    BoardState expected = s->ToBoardState();
+    const Rules::Placement rules = Rules::PlayHandCard(expected, 0, c.at);
+
+    Card* card = s->HandCards[0].get();
+    auto screen = [](eng::Vec3 w) {
+      const eng::Vec3 p = eng::Camera::main()->WorldToScreenPoint(w);
+      return eng::Vec2{p.x, p.y};
+    };
+    const eng::Vec2 to = screen(s->Tiles[size_t(c.at.x)][size_t(c.at.y)]->transform().position());
+    local.input().Push({eng::PointerEvent::Type::Down, screen(card->transform().position()), 0, true});
+    local.Step(Dt);
+    local.input().Push({eng::PointerEvent::Type::Move, {to.x, to.y - Card::HoldOffset}, 0, true});
+    for (int i = 0; i < 3; ++i) local.Step(Dt);
+    local.input().Push({eng::PointerEvent::Type::Up, {to.x, to.y - Card::HoldOffset}, 0, true});
+    for (int i = 0; i < 180; ++i) local.Step(Dt);  // four steps take 2 s
+
+    ASSERT_TRUE(card->isUsed());
+    EXPECT_EQ(card->Number(), rules.finalNumber);
+    const BoardState settled = s->ToBoardState();
+    for (int x = 0; x < expected.Col(); ++x)
+      for (int y = 0; y < expected.Row(); ++y) {
+        EXPECT_EQ(settled.IsBlank({x, y}), expected.IsBlank({x, y})) << x << "," << y;
+        EXPECT_EQ(settled.Number({x, y}), expected.Number({x, y})) << x << "," << y;
+      }
+    EXPECT_EQ(settled, expected);
+    EXPECT_EQ(s->Cards.size(), size_t(expected.CardsInPlay())) << "merged cards left the list";
   }
 }
 

@@ -88,7 +88,8 @@ TEST_F(TilePaint, PlainColouringStopsEveryTween) {
   TileAt(2, 1)->ColorSet(TileType::NONE, false);
   EXPECT_EQ(rt.tweens().Count(), 0);
   Wait(0.2);
-  EXPECT_EQ(rt.Find("Restart")->transform().localScale().x, scale) << "stopped where it was";
+  EXPECT_GT(scale, 1.0f);
+  EXPECT_EQ(rt.Find("Restart")->transform().localScale().x, 1.0f) << "a cut pulse leaves the control at rest";
   EXPECT_EQ(blinking->ColorCover->color().a, alpha);
   EXPECT_TRUE(rt.Find("Restart")->GetComponent<ButtonRecommend>()->enabled());
 }

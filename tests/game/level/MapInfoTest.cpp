@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +40,8 @@ TEST(MapInfoLookup, LevelsPastTheEndRepeat) {
 
 TEST(MapInfoLookup, NegativeLevelAndEmptyTableAreOutOfRange) {
   EXPECT_THROW(Records(3).map.GetLevelData(-1), std::out_of_range);
+  EXPECT_THROW(Records(3).map.GetLevelData(std::numeric_limits<int>::min()), std::out_of_range);
+  EXPECT_EQ(Records(3).map.GetLevelData(std::numeric_limits<int>::max()).Level, 101);  // 2147483647 % 3 = 1
   EXPECT_THROW(Records(0).map.GetLevelData(1), std::out_of_range);
 }
 

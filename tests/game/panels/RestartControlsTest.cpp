@@ -29,26 +29,40 @@ TEST_F(RestartControls, SwitchRecommendAndOff) {
   EXPECT_FALSE(RestartControl()->IsUsable());
   EXPECT_FALSE(recommend->enabled());
   EXPECT_FALSE(recommend->IsPulsing());
-  Wait(0.2);
-  EXPECT_EQ(restart->transform().localScale().x, mid) << "left where it stopped";
+  EXPECT_EQ(restart->transform().localScale().x, 1.0f) << "back to its rest scale when the pulse stops";
   events->RecommendRestartButton();
   EXPECT_EQ(restart->transform().localScale().x, 1.0f) << "the next pulse starts from 1";
   events->RecommendRestartButton();
   EXPECT_EQ(rt.tweens().CountFor(&restart->transform()), 1) << "one pulse at a time";
 }
 
+// The game-wide tween stop (a plain tile colouring) and a restart both cut the pulse; the
+// control must not stay enlarged on the stages after it.
+TEST_F(RestartControls, ACutPulseLeavesTheControlAtRest) {
+  enum class Cut { StopEveryTween, Restart };
+  for (Cut cut : {Cut::StopEveryTween, Cut::Restart}) {
+    FreshGame game(*this, kLevel, 3, true);
+    eng::Runtime& local = game.rt;
+    auto* restart = local.Find("Restart");
+    local.Find("GameManager")->GetComponent<EventController>()->RecommendRestartButton();
+    for (int i = 0; i < 20; ++i) local.Step(Dt);
+    ASSERT_GT(restart->transform().localScale().x, 1.01f);
+    if (cut == Cut::StopEveryTween)
+      local.tweens().KillAll();
+    else
+      local.Find("GameManager")->GetComponent<GameManager>()->LevelRestart();
+    for (int i = 0; i < 12; ++i) local.Step(Dt);
+    EXPECT_FALSE(restart->GetComponent<ButtonRecommend>()->IsPulsing());
+    EXPECT_EQ(restart->transform().localScale(), (eng::Vec3{1, 1, 1})) << (cut == Cut::Restart ? "restart" : "stop");
+  }
+}
+
 TEST_F(RestartControls, AutoStartPulsesWhenEnabled) {
   for (bool autoStart : {false, true}) {
-    GameFixture::TearDown();
-    GameFixture::SetUp();
-    eng::Runtime local;
-    WriteTable(kLevel);
-    WriteSave(3, true);
     GameSceneSettings settings;
     settings.recommendAutoStart = autoStart;
-    local.RegisterScene(1, "game", [&local, settings] { BuildGameScene(local, settings); });
-    local.LoadScene(1);
-    local.Step(Dt);
+    FreshGame game(*this, kLevel, 3, true, settings);
+    eng::Runtime& local = game.rt;
     auto* recommend = local.Find("Restart")->GetComponent<ButtonRecommend>();
     recommend->enabled(true);
     EXPECT_EQ(recommend->IsPulsing(), autoStart);
@@ -57,14 +71,8 @@ TEST_F(RestartControls, AutoStartPulsesWhenEnabled) {
 
 TEST_F(RestartControls, ClearShowOpensThePanelAndVibratesWhenOn) {
   for (bool on : {false, true}) {
-    GameFixture::TearDown();
-    GameFixture::SetUp();
-    eng::Runtime local;
-    WriteTable(kLevel);
-    WriteSave(3, true);
-    local.RegisterScene(1, "game", [&local] { BuildGameScene(local, {}); });
-    local.LoadScene(1);
-    local.Step(Dt);
+    FreshGame game(*this, kLevel, 3, true);
+    eng::Runtime& local = game.rt;
     Data::GameData->VIBRATE = on;
     local.Find("GameManager")->GetComponent<EventController>()->ClearShow();
     EXPECT_TRUE(local.Find("ClearPanel")->activeInHierarchy());

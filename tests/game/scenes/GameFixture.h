@@ -184,6 +184,40 @@ class GameFixture : public ::testing::Test {
   }
 
   eng::Platform platform;  // first made, last gone: everything below reaches it
+  // One case of a table of cases: the fixture made fresh as for a new test, then the game
+  // scene over `levels` on a runtime of the case's own, after its first frame.
+  class FreshGame {
+   public:
+    FreshGame(GameFixture& f, const std::vector<TestLevel>& levels, int level, bool startSent,
+         GameSceneSettings settings = {})
+        : fresh_(f) {
+      f.WriteTable(levels);
+      f.WriteSave(level, startSent);
+      rt.RegisterScene(1, "game", [this, settings] { BuildGameScene(rt, settings); });
+      rt.LoadScene(1);
+      rt.Step(Dt);
+      stage = rt.Find("GameManager")->GetComponent<StageManager>();
+      gm = rt.Find("GameManager")->GetComponent<GameManager>();
+    }
+    void Step(int frames = 1) {
+      for (int i = 0; i < frames; ++i) rt.Step(Dt);
+    }
+
+   private:
+    // Made before the runtime, as a new test's SetUp comes before its scene.
+    struct Fresh {
+      explicit Fresh(GameFixture& f) {
+        f.TearDown();
+        f.SetUp();
+      }
+    } fresh_;
+
+   public:
+    eng::Runtime rt;
+    StageManager* stage = nullptr;
+    GameManager* gm = nullptr;
+  };
+
   TempDir data;
   TempDir resources;
   eng::Runtime rt;

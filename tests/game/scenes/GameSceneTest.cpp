@@ -78,16 +78,10 @@ TEST_F(GameScene, DumpReadsTheStage) {
 
 TEST_F(GameScene, DragPointsLandTheCardOnItsCell) {
   for (bool record : {false, true}) {
-    GameFixture::TearDown();
-    GameFixture::SetUp();
-    eng::Runtime local;
-    WriteTable(kLevels);
-    WriteSave(3, true);
     GameSceneSettings settings;
     settings.recordMode = record;
-    local.RegisterScene(1, "game", [&local, settings] { BuildGameScene(local, settings); });
-    local.LoadScene(1);
-    local.Step(Dt);
+    FreshGame game(*this, kLevels, 3, true, settings);
+    eng::Runtime& local = game.rt;
     auto* s = local.Find("GameManager")->GetComponent<StageManager>();
     EXPECT_FALSE(GameSceneState::DragPoints(2, 0, 0).has_value());
     EXPECT_FALSE(GameSceneState::DragPoints(0, 3, 0).has_value());

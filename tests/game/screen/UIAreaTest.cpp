@@ -7,6 +7,7 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/UI.h"
 #include "game/screen/CustomSafearea.h"
+#include "game/screen/SafeAreaFit.h"
 
 namespace {
 
@@ -191,15 +192,17 @@ TEST_F(UIAreaTest, RelaysOutOnASizeChangeNotOnASafeAreaChange) {
   EXPECT_NEAR(rig.area->UIscaleCorrection, 0.8f, 1e-5f);
 }
 
-TEST_F(UIAreaTest, ParticleScaleIsMultipliedByEachLayout) {
+// Each layout scales a particle from its scene scale: the correction of the last layout
+// alone decides its size, however many layouts came before.
+TEST_F(UIAreaTest, ParticleScaleFollowsTheLastLayoutFromTheSceneScale) {
   struct Case {
     const char* what;
     int w2, h2;
     eng::Rect safe2;
     float want;  // of the scene scale 1
   } cases[] = {
-      {"0.8205 then 1", 720, 1280, {0, 0, 720, 1280}, 0.82051f},
-      {"0.8205 twice", 540, 1170, {0, 0, 540, 1120}, 0.82051f * 0.82051f},
+      {"0.8205 then 1", 720, 1280, {0, 0, 720, 1280}, 1.0f},
+      {"0.8205 twice", 540, 1170, {0, 0, 540, 1120}, 0.82051f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,6 +222,16 @@ TEST_F(UIAreaTest, ParticleScaleIsMultipliedByEachLayout) {
     EXPECT_NEAR(s.y, c.want, 1e-4f);
     EXPECT_NEAR(s.z, c.want, 1e-4f);
   }
+  // Seven refits between two narrow screens, as a resized window or a rotating phone gives.
+  eng::Runtime fresh;
+  LayoutRig rig(fresh);
+  rig.particle->transform().localScale({2, 2, 2});
+  for (int i = 0; i < 7; ++i) {
+    fresh.SetScreen(i % 2 ? 600 : 1080, 2400);
+    fresh.Step(1.0 / 60.0);
+  }
+  EXPECT_NEAR(rig.area->UIscaleCorrection, 0.8f, 1e-5f);
+  EXPECT_NEAR(rig.particle->transform().localScale().x, 2 * 0.8f, 1e-4f);
 }
 
 TEST_F(UIAreaTest, AnEmptyParticleListAndMissingPartsLeaveTheLayoutWhole) {
@@ -231,4 +244,41 @@ TEST_F(UIAreaTest, AnEmptyParticleListAndMissingPartsLeaveTheLayoutWhole) {
   EXPECT_NEAR(rig.area->UIscaleCorrection, 0.8f, 1e-5f);
   EXPECT_NEAR(rig.groups[3]->transform().localScale().x, 0.8f, 1e-5f);
   for (auto& l : eng::Log::Take()) EXPECT_FALSE(l.error) << l.text;
+}
+
+// A box that fits itself into the safe area: centred on it, shrunk (never grown) until it
+// leaves 24 base pixels on every side; the preview rig's rectangle stands for the device.
+TEST(SafeAreaFitTest, CentresAndShrinksTheBoxIntoTheSafeArea) {
+  struct Case {
+    const char* what;
+    int w, h;
+    eng::Rect safe;       // the device's
+    bool rig;             // a "forDisplayTest" rig with its CUSTOM preset (0, 70, 720, 1200)
+    float scale;          // of the box
+    eng::Vec2 position;   // its centre, base pixels from the canvas centre
+  } cases[] = {
+      {"base screen", 720, 1280, {0, 0, 720, 1280}, false, 1, {0, 0}},
+      {"narrow phone", 600, 2400, {0, 0, 600, 2400}, false, (600 * 0.53333f - 48) / 600, {0, 0}},
+      {"left inset", 1080, 2400, {120, 0, 960, 2400}, false, (960 * 0.53333f - 48) / 600, {32, 0}},
+      {"landscape: the height decides", 2400, 1080, {0, 0, 2400, 1080}, false, 1, {0, 0}},
+      {"short safe area", 720, 1280, {0, 400, 720, 440}, false, (440.0f - 48) / 400, {0, -20}},
+      {"preview rig", 720, 1280, {0, 0, 720, 1280}, true, 1, {0, 30}},
+  };
+  for (const Case& c : cases) {
+    eng::Runtime rt;
+    rt.SetScreen(c.w, c.h);
+    rt.SetSafeArea(c.safe);
+    if (c.rig) {
+      auto* rig = rt.CreateObject(CustomSafearea::RigName)->AddComponent<CustomSafearea>();
+      rig->PhoneType = CustomSafearea::phone::CUSTOM;
+      rig->UseCustomSafeArea = true;
+    }
+    auto* box = rt.CreateObject("Box")->AddComponent<eng::RectTransform>();
+    box->size({600, 400});
+    box->gameObject().AddComponent<SafeAreaFit>();
+    rt.Step(1.0 / 60);
+    EXPECT_NEAR(box->transform().localScale().x, c.scale, 1e-3f) << c.what;
+    EXPECT_NEAR(box->anchoredPosition().x, c.position.x, 0.05f) << c.what;
+    EXPECT_NEAR(box->anchoredPosition().y, c.position.y, 0.05f) << c.what;
+  }
 }

@@ -1,0 +1,137 @@
+// The whole game, headless, over a fuzzed level table and a fuzzed save file, played by a
+// few fuzzed drags, skips, restarts, taps and waits, with a dump after each. Properties:
+// no crash, no abort, no sanitizer report, and at most one error line for each bad input
+// (a table the game refuses, a save it cannot use); good inputs log no error at all.
+//
+// Input: the table, then the save, each as libFuzzer's random-length string (a backslash
+// followed by another character ends it), then one byte per action with its arguments.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/runner/GameHooks.h"
+#include "app/runner/HeadlessRunner.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Resources.h"
+#include "fuzz/Check.h"
+#include "game/board/GameManager.h"
+#include "game/level/CSVtoData.h"
+#include "game/level/MapInfo.h"
+#include "game/player/Data.h"
+#include "game/player/DataManager.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/GameSetup.h"
+
+namespace {
+
+std::string g_dir;
+
+// Whether the game should refuse the table: it does not parse, is empty, or holds a
+// record no board can hold.
+bool TableIsBad(const std::string& text) {
+  try {
+    const auto levels = CSVtoData::ParseLevelsInfo(text, MapInfo::TableResource);
+    if (levels.empty()) return true;
+    for (const auto& r : levels)
+      if (!MapInfo::RecordProblem(r).empty()) return true;
+    return false;
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
+bool SaveIsBad(const std::string& text) {
+  if (text.empty()) return false;
+  try {
+    DataManager::JsonToData(text);
+    return false;
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Its own folder: scripts/fuzz hands the same one to the save file's target.
+  g_dir = FuzzDataDir("game") + "/game";
+  std::filesystem::create_directories(g_dir + "/data");
+  std::filesystem::create_directories(g_dir + "/res");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  FuzzedDataProvider in(bytes, size);
+  const std::string table = in.ConsumeRandomLengthString(8192);
+  const std::string save = in.ConsumeRandomLengthString(1024);
+
+  // A fresh run: a platform of its own, and nothing of the previous input in the folders
+  // or in the game's class-wide fields.
+  eng::Platform platform;
+  eng::Log::Quiet(true);
+  eng::Device::Headless(true);
+  eng::Files::SetPersistentDataPath(g_dir + "/data");
+  eng::Resources::SetRoot(g_dir + "/res");
+  eng::Clock::SetFixedStart("2026-03-01 09:00:00");
+  eng::Files::WriteText(g_dir + "/res/LevelDesign.csv", table);
+  eng::Files::Remove(DataManager::GetPath());
+  eng::Files::Remove(DataManager::GetPath() + ".corrupt");
+  eng::Files::Remove(g_dir + "/data/events.jsonl");
+  if (!save.empty()) eng::Files::WriteText(DataManager::GetPath(), save);
+  Data::GameData.reset();
+  GameManager::isRecordVideo = false;
+
+  {
+    eng::Runtime::Options options;
+    options.headless = true;
+    eng::Runtime rt(options);
+    rt.renderThisFrame = false;
+    rt.RegisterScene(1, "game", [&rt] { BuildGameScene(rt, {}); });
+    rt.LoadScene(1);
+    std::ostringstream out;
+    runner::HeadlessRunner play(rt, 1.0 / 20, out, runner::GameHooks(rt), "fuzz");
+    play.Frames(2);
+    play.Dump();
+    for (int actions = 0; actions < 12 && in.remaining_bytes() > 0; ++actions) {
+      switch (in.ConsumeIntegralInRange<int>(0, 5)) {
+        case 0: {
+          const int card = in.ConsumeIntegralInRange<int>(0, 8);
+          const int x = in.ConsumeIntegralInRange<int>(-1, 5);
+          const int y = in.ConsumeIntegralInRange<int>(-1, 5);
+          play.Drag(card, x, y);
+          break;
+        }
+        case 1: play.Press("SKIP"); break;
+        case 2: play.Press("Restart"); break;
+        case 3: play.Wait(in.ConsumeIntegralInRange<int>(0, 40) * 0.05); break;
+        case 4: play.Tap(GameSetup::ContinuePoint()); break;
+        default: play.Frames(in.ConsumeIntegralInRange<int>(1, 3)); break;
+      }
+      play.Dump();
+    }
+  }
+
+  int errors = 0;
+  std::string lines;
+  for (const auto& l : eng::Log::Take())
+    if (l.error) {
+      ++errors;
+      lines += "\n    " + l.text.substr(0, 300);
+    }
+  const int allowed = int(TableIsBad(table)) + int(SaveIsBad(save));
+  FUZZ_CHECK(errors <= allowed, std::to_string(errors) + " error lines for " + std::to_string(allowed) +
+                                    " bad inputs:" + lines);
+  return 0;
+}
