@@ -1,6 +1,8 @@
 // Level table parsing and solving.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -104,5 +106,38 @@ void BM_SolveShippedLevels(benchmark::State& state) {
   state.counters["states"] = static_cast<double>(states);
 }
 BENCHMARK(BM_SolveShippedLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+std::vector<LevelData> ShippedLevels() {
+  std::ifstream in(std::string(TESSORA_SOURCE_DIR) + "/resources/LevelDesign.csv", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return CSVtoData::ParseLevelsInfo(ss.str(), "LevelDesign");
+}
+
+// The level tool's measures of every shipped level.
+void BM_MeasureShippedLevels(benchmark::State& state) {
+  const auto levels = ShippedLevels();
+  for (auto _ : state)
+    for (const auto& level : levels) benchmark::DoNotOptimize(Solver::Measure(BoardState::FromLevel(level), {}));
+}
+BENCHMARK(BM_MeasureShippedLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A hint from the start of every shipped level; "slowest" is the worst level's time.
+void BM_NextMoveShippedLevels(benchmark::State& state) {
+  const auto levels = ShippedLevels();
+  double slowest = 0;
+  for (auto _ : state)
+    for (const auto& level : levels) {
+      const auto t0 = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(Solver::NextMove(BoardState::FromLevel(level)));
+      slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+  state.counters["slowest_ms"] = slowest;
+}
+BENCHMARK(BM_NextMoveShippedLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

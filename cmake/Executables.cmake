@@ -16,7 +16,8 @@ target_link_libraries(tessora PRIVATE tessora_runner)
 file(GLOB TESSORA_LEVELS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/levels/*.cpp)
 if(TESSORA_LEVELS_SOURCES)
   add_executable(tessora-levels ${TESSORA_LEVELS_SOURCES})
-  target_link_libraries(tessora-levels PRIVATE tessora_game CLI11::CLI11)
+  # The runner draws a level as the game does, for `show --png`.
+  target_link_libraries(tessora-levels PRIVATE tessora_runner)
 endif()
 
 # Resources sit next to the executables, where the game looks for them first.

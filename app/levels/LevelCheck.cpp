@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "game/board/BoardState.h"
@@ -11,12 +13,21 @@ namespace {
 
 constexpr int32_t kInvisibleFrom = 8;  // the palette shows 8 and above fully transparent
 constexpr int kTutorialLevels = 2;
+constexpr int kDeadTilesAllowedUpTo = 10;  // early levels may keep a spare tile
 
 bool InRange(int32_t v) { return v >= 1 && v <= BoardState::MaxSide; }
 
 }  // namespace
 
-LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit) {
+double LevelCheck::Difficulty(const Solver::Measures& m) {
+  if (m.randomClearChance <= 0) return 0;
+  // Bits of luck a random player needs, plus a little for every first move that loses.
+  const double bits = -std::log2(m.randomClearChance);
+  const double losing = m.firstMoves > 0 ? 1.0 - double(m.firstMovesClearable) / m.firstMoves : 0;
+  return std::round((bits + 2.0 * losing) * 10.0) / 10.0;
+}
+
+LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit, bool designRules) {
   LevelCheck c;
   c.index = index;
   c.data = level;
@@ -59,6 +70,42 @@ LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit)
     c.problems.push_back(fmt::format("a clearing sequence shows {} (8 and above are invisible)",
                                      c.solve.clearingMaxNumber));
 
+  if (c.solve.complete && c.solve.maxNumber >= kInvisibleFrom && c.solve.clearingMaxNumber < kInvisibleFrom)
+    c.problems.push_back(fmt::format("a line of play shows {} (8 and above are invisible)", c.solve.maxNumber));
+
+  Solver::Options options;
+  options.stateLimit = stateLimit;
+  for (int y = 0; y < start.Row(); ++y)
+    for (int x = 0; x < start.Col(); ++x) c.freeTiles += start.IsFree({x, y});
+  if (!c.solvable && c.solve.complete) {
+    c.closest = Solver::ClosestLine(start, options);
+    c.problems.back() += fmt::format(" (closest line leaves {} cards{})", c.closest.cardsLeft,
+                                     c.closest.complete ? "" : ", search stopped");
+  }
+  if (c.solvable) {
+    c.measures = Solver::Measure(start, options);
+    c.difficulty = Difficulty(c.measures);
+    for (int y = 0; y < start.Row(); ++y)
+      for (int x = 0; x < start.Col(); ++x) {
+        const BoardCoordinate t{x, y};
+        if (start.IsFree(t) &&
+            std::find(c.measures.usedCells.begin(), c.measures.usedCells.end(), t) == c.measures.usedCells.end())
+          c.deadTiles.push_back(t);
+      }
+    if (!c.measures.complete) c.notes.push_back("measures stopped at the state limit");
+    std::vector<std::string>& design = c.design;
+    for (int32_t f : c.measures.finalNumbers)
+      if (f != level.GoalNumber) design.push_back(fmt::format("clearing lines end on {}, not on the goal {}", f, level.GoalNumber));
+    const int used = c.freeTiles - static_cast<int>(c.deadTiles.size());  // of the tiles free at the start
+    if (2 * used < c.freeTiles)
+      design.push_back(fmt::format("every clearing line stays inside {} of {} free tiles", used, c.freeTiles));
+    if (index > kDeadTilesAllowedUpTo)
+      for (const BoardCoordinate& t : c.deadTiles) design.push_back(fmt::format("no clearing line can use tile ({}, {})", t.x, t.y));
+    if (designRules) {
+      c.problems.insert(c.problems.end(), design.begin(), design.end());
+      design.clear();
+    }
+  }
   if (c.solvable && c.solve.finalNumber != level.GoalNumber)
     c.notes.push_back(fmt::format("GoalNumber {} but the first clearing sequence ends on {}", level.GoalNumber,
                                   c.solve.finalNumber));

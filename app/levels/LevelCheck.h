@@ -12,8 +12,17 @@ struct LevelCheck {
   LevelData data;
   bool solvable = false;
   Solver::Result solve;
+  Solver::Measures measures;
+  Solver::Closest closest;        // only for a level that cannot be cleared
+  int freeTiles = 0;
+  std::vector<BoardCoordinate> deadTiles;  // free tiles no clearing line uses
+  double difficulty = 0;          // see the README
   std::vector<std::string> problems;  // any problem fails the check
   std::vector<std::string> notes;     // worth a look, not a failure
+  std::vector<std::string> design;    // design rules broken; failures only under --design-rules
 
-  static LevelCheck Run(int index, const LevelData& level, size_t stateLimit);
+  // `designRules`: also fail goals that clearing lines can miss, clearing lines that stay
+  // inside less than half the free tiles, and tiles no clearing line uses above level 10.
+  static LevelCheck Run(int index, const LevelData& level, size_t stateLimit, bool designRules = false);
+  static double Difficulty(const Solver::Measures& m);
 };

@@ -1,10 +1,15 @@
 // tessora-levels: the level designer's tool. Reads a level table with the game's own
 // parser and plays every level through the game's own rules.
 //
-//   tessora-levels check FILE [--json]   one line per level, exit 0 only when no level has a problem
+//   tessora-levels check FILE [--json] [--level N|A..B] [--design-rules]
+//                                        one line per level, exit 0 only when no level has a problem
 //   tessora-levels solve FILE N          one clearing sequence for record N
+//   tessora-levels show FILE N           the board and hand of record N as text
+//   tessora-levels generate --size CxR --hand N --count K --seed S [--difficulty LO..HI]
+//                                        K levels that pass the check, as a whole table on stdout
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +19,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "Generate.h"
+#include "app/runner/Host.h"
+#include "app/runner/Options.h"
 #include "LevelCheck.h"
 #include "game/board/BoardState.h"
 #include "game/board/Rules.h"
@@ -46,7 +56,28 @@ std::string Joined(const std::vector<std::string>& items) {
   return s;
 }
 
-int Check(const std::string& path, bool json, size_t stateLimit) {
+// "N" or "A..B", 1-based records; false when the text is neither.
+bool ParseRange(const std::string& text, int& from, int& to) {
+  const size_t dots = text.find("..");
+  try {
+    size_t used = 0;
+    if (dots == std::string::npos) {
+      from = to = std::stoi(text, &used);
+      return used == text.size();
+    }
+    from = std::stoi(text.substr(0, dots), &used);
+    if (used != dots) return false;
+    const std::string rest = text.substr(dots + 2);
+    to = std::stoi(rest, &used);
+    return used == rest.size() && from <= to;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string Cell(BoardCoordinate c) { return fmt::format("({}, {})", c.x, c.y); }
+
+int Check(const std::string& path, bool json, size_t stateLimit, const std::string& range, bool designRules) {
   std::vector<LevelData> levels;
   try {
     levels = Load(path);
@@ -60,9 +91,15 @@ int Check(const std::string& path, bool json, size_t stateLimit) {
     return kProblems;
   }
 
+  int from = 1, to = static_cast<int>(levels.size());
+  if (!range.empty() && (!ParseRange(range, from, to) || from < 1 || to > static_cast<int>(levels.size()))) {
+    std::cout << fmt::format("--level {}: not a record or range of records of the table (1 to {})\n", range,
+                             levels.size());
+    return kUnusable;
+  }
   std::vector<LevelCheck> checks;
-  checks.reserve(levels.size());
-  for (size_t i = 0; i < levels.size(); ++i) checks.push_back(LevelCheck::Run(static_cast<int>(i) + 1, levels[i], stateLimit));
+  for (int i = from; i <= to && !levels.empty(); ++i)
+    checks.push_back(LevelCheck::Run(i, levels[static_cast<size_t>(i) - 1], stateLimit, designRules));
 
   size_t problems = 0, failing = 0;
   for (const auto& c : checks) {
@@ -90,6 +127,29 @@ int Check(const std::string& path, bool json, size_t stateLimit) {
       l["longestChain"] = c.solve.longestChain;
       l["states"] = c.solve.states;
       l["notes"] = c.notes;
+      l["design"] = c.design;
+      l["freeTiles"] = c.freeTiles;
+      if (c.solvable) {
+        const Solver::Measures& m = c.measures;
+        l["finalNumbers"] = m.finalNumbers;
+        nlohmann::ordered_json used = nlohmann::ordered_json::array(), dead = nlohmann::ordered_json::array();
+        for (BoardCoordinate t : m.usedCells) used.push_back({t.x, t.y});
+        for (BoardCoordinate t : c.deadTiles) dead.push_back({t.x, t.y});
+        l["usedTiles"] = used;
+        l["deadTiles"] = dead;
+        l["firstMoves"] = m.firstMoves;
+        l["firstMovesClearable"] = m.firstMovesClearable;
+        l["firstMoveShare"] = m.firstMoves > 0 ? double(m.firstMovesClearable) / m.firstMoves : 0.0;
+        l["randomClearChance"] = m.randomClearChance;
+        l["clearingLongestChain"] = m.longestChain;
+        l["clearingMaxNumber"] = c.solve.clearingMaxNumber;
+        l["difficulty"] = c.difficulty;
+        l["measuresComplete"] = m.complete;
+      } else if (!c.closest.line.empty() || c.closest.cardsLeft > 0) {
+        nlohmann::ordered_json line = nlohmann::ordered_json::array();
+        for (const Solver::Move& mv : c.closest.line) line.push_back({{"number", mv.number}, {"cell", {mv.cell.x, mv.cell.y}}});
+        l["closest"] = {{"cardsLeft", c.closest.cardsLeft}, {"line", line}, {"complete", c.closest.complete}};
+      }
       out["levels"].push_back(std::move(l));
     }
     if (levels.empty()) out["error"] = "no levels";
@@ -102,20 +162,33 @@ int Check(const std::string& path, bool json, size_t stateLimit) {
       std::string sol = std::to_string(c.solve.solutions) + (c.solve.capped ? "+" : "");
       std::string remarks = Joined(c.problems);
       if (!c.notes.empty()) remarks += (remarks.empty() ? "" : "; ") + ("note: " + Joined(c.notes));
+      if (!c.design.empty()) remarks += (remarks.empty() ? "" : "; ") + ("design: " + Joined(c.design));
       std::cout << fmt::format("{:>5} {:>5} {:>5} {:<22} {:>8} {:>9} {:>4} {:>6}  {}\n", c.index, c.data.Level,
                                fmt::format("{}x{}", c.data.Col, c.data.Row), HandText(c.data.CardNum),
                                c.solvable ? "yes" : "no", sol, c.solve.maxNumber, c.solve.longestChain,
                                remarks.empty() ? "-" : remarks);
+      if (c.solvable)
+        std::cout << fmt::format("{:>5} ends on {}; uses {} of {} free tiles; first moves clearable {}/{}; random line "
+                                 "clears {:.3g}; difficulty {}\n",
+                                 "", fmt::join(c.measures.finalNumbers, " "), c.freeTiles - c.deadTiles.size(), c.freeTiles,
+                                 c.measures.firstMovesClearable, c.measures.firstMoves,
+                                 c.measures.randomClearChance, c.difficulty);
+      if (!c.closest.line.empty()) {
+        std::string line;
+        for (const Solver::Move& mv : c.closest.line) line += fmt::format(" {}->{}", mv.number, Cell(mv.cell));
+        std::cout << fmt::format("{:>5} closest line, {} cards left:{}\n", "", c.closest.cardsLeft, line);
+      }
     }
     if (levels.empty())
       std::cout << "no levels\n";
     else
-      std::cout << fmt::format("{} levels, {} with problems, {} problems\n", levels.size(), failing, problems);
+      std::cout << fmt::format("{} levels, {} with problems, {} problems\n", checks.size(), failing, problems);
   }
   return problems == 0 ? kOk : kProblems;
 }
 
-int Solve(const std::string& path, int record) {
+// Record `record` (from 1) of the table, or the exit code after its one error line.
+int LoadRecord(const std::string& path, int record, LevelData& out) {
   std::vector<LevelData> levels;
   try {
     levels = Load(path);
@@ -128,6 +201,13 @@ int Solve(const std::string& path, int record) {
     return kUnusable;
   }
   const LevelData& level = levels[static_cast<size_t>(record) - 1];
+  out = level;
+  return kOk;
+}
+
+int Solve(const std::string& path, int record) {
+  LevelData level;
+  if (const int rc = LoadRecord(path, record, level); rc != kOk) return rc;
   if (level.Row < 1 || level.Row > 5 || level.Col < 1 || level.Col > 5) {
     std::cout << fmt::format("record {}: a {} x {} board cannot be played\n", record, level.Col, level.Row);
     return kProblems;
@@ -144,6 +224,13 @@ int Solve(const std::string& path, int record) {
                            HandText(level.CardNum));
   if (level.CardNum.empty() || !r.solvable) {
     std::cout << (r.complete ? "no clearing sequence\n" : "no clearing sequence found before the search limit\n");
+    if (r.complete && !level.CardNum.empty()) {
+      const Solver::Closest c = Solver::ClosestLine(board, Solver::Options{});
+      std::cout << fmt::format("closest line leaves {} cards{}:\n", c.cardsLeft, c.complete ? "" : " (search stopped)");
+      for (size_t i = 0; i < c.line.size(); ++i)
+        std::cout << fmt::format("{}. hand card {} -> cell ({}, {})    # {}\n", i + 1, c.line[i].handIndex,
+                                 c.line[i].cell.x, c.line[i].cell.y, c.line[i].number);
+    }
     return kProblems;
   }
   // Hand cards count from 0, in deal order, among the cards still in the hand.
@@ -162,6 +249,115 @@ int Solve(const std::string& path, int record) {
   return kOk;
 }
 
+// The board as text: "#" a hole, "." a free tile, a digit a base card; x to the right,
+// y downwards, as the game lays it out.
+// Runs the game headless on a scratch copy of the table, opened at `record`, and saves
+// its screen once the boot cover has gone: the game's own scene and renderer.
+int RenderPng(const std::string& table, int record, const std::string& out) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / fmt::format("tessora-levels-show-{}", getpid());
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir / "resources");
+  fs::create_directories(dir / "data");
+  fs::copy_file(table, dir / "resources" / "LevelDesign.csv");
+  std::ofstream(dir / "show.txt") << "wait 6\nscreenshot " << fs::absolute(out).string() << "\n";
+  runner::Options o;
+  o.headless = true;
+  o.script = (dir / "show.txt").string();
+  o.resources = (dir / "resources").string();
+  o.dataDir = (dir / "data").string();
+  o.level = record;
+  int rc = kUnusable;
+  try {
+    runner::ApplyPlatformSettings(o);
+    rc = runner::RunHeadless(o) == 0 && fs::exists(out) ? kOk : kUnusable;
+  } catch (const std::exception& e) {
+    std::cerr << "--png: " << e.what() << "\n";
+  }
+  fs::remove_all(dir, ec);
+  if (rc != kOk) std::cerr << "--png " << out << ": the picture could not be written\n";
+  return rc;
+}
+
+int Show(const std::string& path, int record, const std::string& png) {
+  LevelData level;
+  if (const int rc = LoadRecord(path, record, level); rc != kOk) return rc;
+  std::cout << fmt::format("record {} (level {}): {} x {}, goal {}\n", record, level.Level, level.Col, level.Row,
+                           level.GoalNumber);
+  for (int y = 0; y < level.Row && y < LevelData::TableSide; ++y) {
+    std::string row;
+    for (int x = 0; x < level.Col && x < LevelData::TableSide; ++x) {
+      const TileType t = level.TileTable[x][y];
+      row += (x ? " " : "") + (t == TileType::BLANK ? std::string("#") : t == TileType::NONE ? std::string(".")
+                                                                                            : std::to_string(int(t)));
+    }
+    std::cout << row << "\n";
+  }
+  std::cout << "hand " << HandText(level.CardNum) << "\n";
+  return png.empty() ? kOk : RenderPng(path, record, png);
+}
+
+// "LO..HI" of two numbers.
+bool ParseBand(const std::string& text, double& lo, double& hi) {
+  const size_t dots = text.find("..");
+  if (dots == std::string::npos) return false;
+  try {
+    size_t a = 0, b = 0;
+    const std::string l = text.substr(0, dots), h = text.substr(dots + 2);
+    lo = std::stod(l, &a);
+    hi = std::stod(h, &b);
+    return a == l.size() && b == h.size() && lo <= hi;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+int Generate(const std::string& size, int hand, int count, uint64_t seed, const std::string& band, size_t stateLimit,
+             int maxTries) {
+  GenerateRequest r;
+  r.maxTries = maxTries;
+  const size_t x = size.find('x');
+  try {
+    size_t a = 0, b = 0;
+    if (x == std::string::npos) throw std::invalid_argument("no x");
+    r.cols = std::stoi(size.substr(0, x), &a);
+    r.rows = std::stoi(size.substr(x + 1), &b);
+    if (a != x || b != size.size() - x - 1) throw std::invalid_argument("trailing text");
+  } catch (const std::exception&) {
+    std::cerr << "--size " << size << ": not columns x rows (e.g. 5x4)\n";
+    return kUnusable;
+  }
+  if (r.cols < 1 || r.cols > 5 || r.rows < 1 || r.rows > 5) {
+    std::cerr << "--size " << size << ": a board is 1 to 5 tiles a side\n";
+    return kUnusable;
+  }
+  if (hand < 1 || hand > 12) {
+    std::cerr << "--hand " << hand << ": from 1 to 12 cards\n";
+    return kUnusable;
+  }
+  if (count < 1) {
+    std::cerr << "--count " << count << ": at least one level\n";
+    return kUnusable;
+  }
+  if (!band.empty() && !ParseBand(band, r.minDifficulty, r.maxDifficulty)) {
+    std::cerr << "--difficulty " << band << ": not a range LO..HI\n";
+    return kUnusable;
+  }
+  r.hand = hand;
+  r.count = count;
+  r.seed = seed;
+  r.stateLimit = stateLimit;
+  const GenerateResult g = GenerateLevels(r);
+  if (static_cast<int>(g.levels.size()) < count) {
+    std::cerr << fmt::format("found {} of {} levels in {} tries; try another size, hand or difficulty\n",
+                             g.levels.size(), count, g.tries);
+    return kProblems;
+  }
+  std::cout << WriteLevelTable(g.levels);
+  return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +371,19 @@ int main(int argc, char** argv) {
   check->add_flag("--json", json, "print one JSON object instead of the table");
   size_t stateLimit = Solver::Options{}.stateLimit;
   check->add_option("--state-limit", stateLimit, "give up a level after this many search states (a problem)");
+  std::string range;
+  check->add_option("--level", range, "check only record N, or records A..B");
+  bool designRules = false;
+  check->add_flag("--design-rules", designRules,
+                  "also fail missable goals, lines inside half the free tiles, and unused tiles above level 10");
+
+  std::string showFile;
+  int showRecord = 0;
+  auto* show = app.add_subcommand("show", "print the board and hand of record N");
+  show->add_option("FILE", showFile, "level table (CSV)")->required();
+  show->add_option("N", showRecord, "record number, 1 for the first block")->required();
+  std::string showPng;
+  show->add_option("--png", showPng, "also write the level as the game draws it, as PNG");
 
   std::string solveFile;
   int record = 0;
@@ -182,12 +391,28 @@ int main(int argc, char** argv) {
   solve->add_option("FILE", solveFile, "level table (CSV)")->required();
   solve->add_option("N", record, "record number, 1 for the first block")->required();
 
+  std::string genSize = "5x5", genBand;
+  int genHand = 6, genCount = 10;
+  uint64_t genSeed = 1;
+  size_t genLimit = GenerateRequest{}.stateLimit;
+  auto* generate = app.add_subcommand("generate", "write K levels that pass the check as a whole table to stdout");
+  generate->add_option("--size", genSize, "columns x rows, e.g. 5x4")->required();
+  generate->add_option("--hand", genHand, "cards in the hand")->required();
+  generate->add_option("--count", genCount, "levels to write")->required();
+  generate->add_option("--seed", genSeed, "the same seed gives the same table")->required();
+  generate->add_option("--difficulty", genBand, "keep levels whose difficulty is in LO..HI");
+  generate->add_option("--state-limit", genLimit, "drop candidates whose search needs more states");
+  int genTries = GenerateRequest{}.maxTries;
+  generate->add_option("--max-tries", genTries, "give up after this many candidates");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int rc = app.exit(e);
     return rc == 0 ? kOk : kUnusable;
   }
-  if (*check) return Check(checkFile, json, stateLimit);
+  if (*check) return Check(checkFile, json, stateLimit, range, designRules);
+  if (*show) return Show(showFile, showRecord, showPng);
+  if (*generate) return Generate(genSize, genHand, genCount, genSeed, genBand, genLimit, genTries);
   return Solve(solveFile, record);
 }

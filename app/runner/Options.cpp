@@ -53,6 +53,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   app.add_option("--app-version", o.appVersion, "installed app version to report");
   app.add_option("--events-url", o.eventsUrl, "send analytics events to this collector");
   app.add_option("--autoplay", o.autoplay, "headless: play N levels with the solver");
+  app.add_option("--level", o.level, "open level N; the save moves on to it as on any new level");
   app.add_option("--screenshots", o.screenshots, "autoplay: write a PNG per move into DIR");
   app.add_flag("--fps", o.fps, "show the frame time and rate");
   app.add_option("--display-test", o.displayTest, "preview a safe-area preset: FOLD, IPADPRO2 or CUSTOM")
@@ -84,6 +85,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   if (!(o.dt > 0 && o.dt <= 1)) throw std::invalid_argument("--dt: a frame step must be above 0 and at most 1 second");
   if (!o.clock.empty() && !eng::Clock::TryParse(o.clock))
     throw std::invalid_argument("--clock: \"" + o.clock + "\" is not \"YYYY-MM-DD HH:MM:SS\"");
+  if (o.level < 0) throw std::invalid_argument("--level: a level is 1 or more");
   if (!(o.scale >= 0 && o.scale <= 8)) throw std::invalid_argument("--scale: a scale must be from 0 (the desktop's own) to 8");
   if (!(o.quitAfter >= 0)) throw std::invalid_argument("--quit-after: seconds cannot be negative");
   if (*statsOpt && !(*o.statsFrom >= 0)) throw std::invalid_argument("--frame-stats: seconds cannot be negative");

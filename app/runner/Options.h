@@ -24,6 +24,7 @@ struct Options {
   std::string appVersion;
   std::string eventsUrl;
   int autoplay = 0;
+  int level = 0;  // open this level instead of the saved one; 0: the saved one
   std::string screenshots;
   bool fps = false;
   std::string displayTest;  // FOLD, IPADPRO2 or CUSTOM: the safe-area preview presets

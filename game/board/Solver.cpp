@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "game/board/Rules.h"
@@ -120,6 +121,48 @@ Key Encode(const BoardState& b, const Hand& hand) {
   return k;
 }
 
+// The board's numbers (ascending) and the hand as one key: the numbers without their
+// places, as the relaxations below see a state.
+Key NumbersKey(const int32_t* board, int onBoard, const Hand& hand) {
+  Key key;
+  for (int i = 0; i < onBoard; ++i) key.bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(board[i] + 1);
+  for (int i = 0; i < hand.size; ++i) key.bytes[static_cast<size_t>(kCells + i)] = static_cast<uint8_t>(hand[i] + 1);
+  return key;
+}
+
+// The number of the last card on the board in row order: the card a cleared board ends on.
+int32_t LastCard(const BoardState& b) {
+  int32_t last = 0;
+  for (int y = 0; y < b.Row(); ++y)
+    for (int x = 0; x < b.Col(); ++x)
+      if (b.HasCard({x, y})) last = b.Number({x, y});
+  return last;
+}
+
+// Every distinct move from `b`: each number of `numbers` (first `count`) not seen earlier
+// in it, on each free cell in row order, played on a copy of the board. `skip(index,
+// cell)` leaves a move out before anything is copied; `visit(index, cell, next,
+// placement)` returns true to stop the walk, and then so does this.
+template <class Skip, class Visit>
+bool ForEachMove(const BoardState& b, const int32_t* numbers, int count, Skip&& skip, Visit&& visit) {
+  for (int i = 0; i < count; ++i) {
+    if (std::find(numbers, numbers + i, numbers[i]) != numbers + i) continue;  // same number, same moves
+    for (int y = 0; y < b.Row(); ++y)
+      for (int x = 0; x < b.Col(); ++x) {
+        const BoardCoordinate cell{x, y};
+        if (!Rules::CanPlace(b, cell) || skip(i, cell)) continue;
+        BoardState next = b;
+        const Rules::Placement p = Rules::ResolvePlacement(next, cell, numbers[i]);
+        if (visit(i, cell, next, p)) return true;
+      }
+  }
+  return false;
+}
+template <class Visit>
+bool ForEachMove(const BoardState& b, const int32_t* numbers, int count, Visit&& visit) {
+  return ForEachMove(b, numbers, count, [](int, BoardCoordinate) { return false; }, visit);
+}
+
 int32_t ShownMax(const BoardState& b, const Hand& hand) {
   int32_t m = hand.size > 0 ? hand[hand.size - 1] : 0;
   for (int y = 0; y < b.Row(); ++y)
@@ -199,10 +242,11 @@ bool NumbersDead(const int32_t* values, int onBoard, const Hand& hand) {
   return minCount == 1 && onBoard + hand.size > 1;
 }
 
-bool Dead(const BoardState& b, const Hand& hand) {
-  if (hand.size == 0) return !Rules::IsCleared(b);
-  int onBoard = 0;
+// The cuts that look at one board card at a time; on the way, the board's numbers,
+// ascending, for the cuts that look at numbers only.
+bool CardDead(const BoardState& b, const Hand& hand, FixedList<int32_t, kCells>& numbers) {
   std::array<int32_t, kCells> values{};
+  int onBoard = 0;
   for (int y = 0; y < b.Row(); ++y)
     for (int x = 0; x < b.Col(); ++x) {
       const BoardCoordinate c{x, y};
@@ -215,7 +259,19 @@ bool Dead(const BoardState& b, const Hand& hand) {
       values[static_cast<size_t>(onBoard++)] = v;
     }
   std::sort(values.begin(), values.begin() + onBoard);
-  return NumbersDead(values.data(), onBoard, hand) || NeedsMoreChains(b, hand.size);
+  for (int i = 0; i < onBoard; ++i) numbers.push_back(values[static_cast<size_t>(i)]);
+  return false;
+}
+
+// Dead, with the board's numbers left in `numbers` when it is not.
+bool Dead(const BoardState& b, const Hand& hand, FixedList<int32_t, kCells>& numbers) {
+  if (hand.size == 0) return !Rules::IsCleared(b);
+  return CardDead(b, hand, numbers) || NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), hand) ||
+         NeedsMoreChains(b, hand.size);
+}
+bool Dead(const BoardState& b, const Hand& hand) {
+  FixedList<int32_t, kCells> numbers;
+  return Dead(b, hand, numbers);
 }
 
 int PlayableCells(const BoardState& b) {
@@ -236,6 +292,67 @@ FixedList<int32_t, kCells> Numbers(const BoardState& b) {
   return out;
 }
 
+// One placement over the numbers without their places: the survivor, showing `current`
+// after absorbing `absorbed` cards, may stop there (it joins the board) or absorb one or
+// more of the copies of its number, at most four cards in all. `end(board)` sees every
+// board a placement can leave and returns true to stop; then so does this.
+template <class End>
+bool ForEachChainEnd(const FixedList<int32_t, kCells>& board, int32_t current, int absorbed, End&& end) {
+  const int n = static_cast<int>(board.size());
+  int first = 0;
+  while (first < n && board[static_cast<size_t>(first)] < current) ++first;
+  int same = 0;
+  while (first + same < n && board[static_cast<size_t>(first + same)] == current) ++same;
+  if (n + 1 <= kCells) {
+    FixedList<int32_t, kCells> stop;
+    for (int i = 0; i < first; ++i) stop.push_back(board[static_cast<size_t>(i)]);
+    stop.push_back(current);
+    for (int i = first; i < n; ++i) stop.push_back(board[static_cast<size_t>(i)]);
+    if (end(stop)) return true;
+  }
+  for (int a = 1; a <= same && absorbed + a <= kMaxAbsorbed; ++a) {
+    FixedList<int32_t, kCells> next;
+    for (int i = 0; i < n; ++i)
+      if (i < first || i >= first + a) next.push_back(board[static_cast<size_t>(i)]);
+    if (ForEachChainEnd(next, current + a, absorbed + a, end)) return true;
+  }
+  return false;
+}
+
+// The board's numbers once `number` has gone down beside nothing it merges with.
+FixedList<int32_t, kCells> WithNumber(const FixedList<int32_t, kCells>& board, int32_t number) {
+  FixedList<int32_t, kCells> out;
+  size_t i = 0;
+  for (; i < board.size() && board[i] < number; ++i) out.push_back(board[i]);
+  out.push_back(number);
+  for (; i < board.size(); ++i) out.push_back(board[i]);
+  return out;
+}
+
+// A card that merges with nothing adds its number to the board's numbers wherever it
+// goes, so a verdict on the numbers alone holds for every such placement of it: asked
+// once per hand card instead of once per free cell.
+template <class Verdict>
+class PlainPlacements {
+ public:
+  PlainPlacements(const BoardState& b, const Hand& hand, Verdict verdict)
+      : b_(b), hand_(hand), numbers_(Numbers(b)), verdict_(verdict) {}
+  // True when the move of hand card `i` onto `cell` merges nothing and the verdict cuts it.
+  bool Cut(int i, BoardCoordinate cell) {
+    if (!Rules::MergeTargets(b_, cell, hand_[i]).empty()) return false;
+    int8_t& known = known_[static_cast<size_t>(i)];
+    if (known == 0) known = verdict_(WithNumber(numbers_, hand_[i]), hand_.Without(i)) ? 1 : 2;
+    return known == 1;
+  }
+
+ private:
+  const BoardState& b_;
+  const Hand& hand_;
+  FixedList<int32_t, kCells> numbers_;
+  Verdict verdict_;
+  std::array<int8_t, kMaxHand> known_{};  // 0 not asked, 1 cut, 2 kept
+};
+
 // The hand and the board's numbers without their places: a placement of h absorbs a
 // copies of h, then b copies of h + a, and so on, at most four cards in all, and may stop
 // after any step; the card goes down while the board has a free cell. Every real line of
@@ -255,44 +372,19 @@ class Relaxation {
     if (n >= playable_) return false;  // no free cell to put a card on
     if (n > (kMaxAbsorbed - 1) * hand.size + 1) return false;
     if (n > 0 && board[0] < hand[0]) return false;
-    Key key;
-    for (int i = 0; i < n; ++i) key.bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(board[static_cast<size_t>(i)] + 1);
-    for (int i = 0; i < hand.size; ++i) key.bytes[static_cast<size_t>(kCells + i)] = static_cast<uint8_t>(hand[i] + 1);
+    const Key key = NumbersKey(board.begin(), n, hand);
     if (const Entry* found = memo_.Find(key)) return found->count > 0;
     bool alive = false;
     for (int i = 0; i < hand.size && !alive; ++i) {
       if (i > 0 && hand[i] == hand[i - 1]) continue;
-      alive = Chain(board, hand.Without(i), hand[i], 0);
+      const Hand rest = hand.Without(i);
+      alive = ForEachChainEnd(board, hand[i], 0, [&](const FixedList<int32_t, kCells>& end) { return Alive(end, rest); });
     }
     memo_.Insert(key, Entry{alive ? 1u : 0u, 0});
     return alive;
   }
 
  private:
-  bool Chain(const FixedList<int32_t, kCells>& board, const Hand& rest, int32_t current, int absorbed) {
-    int first = 0;
-    const int n = static_cast<int>(board.size());
-    while (first < n && board[static_cast<size_t>(first)] < current) ++first;
-    int same = 0;
-    while (first + same < n && board[static_cast<size_t>(first + same)] == current) ++same;
-    {  // stop here: the survivor joins the board
-      FixedList<int32_t, kCells> next;
-      if (n + 1 <= kCells) {
-        for (int i = 0; i < first; ++i) next.push_back(board[static_cast<size_t>(i)]);
-        next.push_back(current);
-        for (int i = first; i < n; ++i) next.push_back(board[static_cast<size_t>(i)]);
-        if (Alive(next, rest)) return true;
-      }
-    }
-    for (int a = 1; a <= same && absorbed + a <= kMaxAbsorbed; ++a) {
-      FixedList<int32_t, kCells> next;
-      for (int i = 0; i < n; ++i)
-        if (i < first || i >= first + a) next.push_back(board[static_cast<size_t>(i)]);
-      if (Chain(next, rest, current + a, absorbed + a)) return true;
-    }
-    return false;
-  }
-
   int playable_;
   int32_t minFinal_;
   Memo memo_;
@@ -369,7 +461,10 @@ class Search {
     if (saturated_) return Entry{};
     // Most children are dead; telling so costs less than a memo look-up, so dead states
     // are never stored.
-    if (opt_.prune && (Dead(b, hand) || !relaxation_.Alive(Numbers(b), hand))) return Entry{};
+    if (opt_.prune) {
+      FixedList<int32_t, kCells> numbers;
+      if (Dead(b, hand, numbers) || !relaxation_.Alive(numbers, hand)) return Entry{};
+    }
     const Key key = KeyOf(b, hand);
     if (const Entry* found = memo_.Find(key)) return *found;
     if (memo_.size() >= opt_.stateLimit) {
@@ -380,42 +475,47 @@ class Search {
     // A yes-or-no question tries placements that merge first: they shrink the board, so
     // clearing lines come early. A count looks at every move anyway, in cell order.
     const bool mergesFirst = mode_ == Mode::Decide;
-    for (int pass = 0; pass < (mergesFirst ? 2 : 1); ++pass)
-    for (int i = 0; i < hand.size; ++i) {
-      if (i > 0 && hand[i] == hand[i - 1]) continue;  // same number, same moves
-      const Hand rest = hand.Without(i);
-      for (int y = 0; y < b.Row(); ++y)
-        for (int x = 0; x < b.Col(); ++x) {
-          if (!Rules::CanPlace(b, {x, y})) continue;
-          if (mergesFirst && Rules::MergeTargets(b, {x, y}, hand[i]).empty() != (pass == 1)) continue;
-          BoardState next = b;
-          Rules::ResolvePlacement(next, {x, y}, hand[i]);
-          line_.push_back({hand[i], {x, y}});
-          const Entry c = Visit(next, rest);
-          line_.pop_back();
-          // Once the sequences found reach the cap, so has the start's count; what is left
-          // half-counted is never stored.
-          if (saturated_) return Entry{};
-          if (c.count == 0) continue;
-          const uint32_t before = e.count;
-          e.count = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{e.count} + c.count, opt_.solutionCap));
-          e.clearMax = std::max({e.clearMax, c.clearMax, shown});
-          if (mode_ == Mode::Decide) {
-            memo_.Insert(key, e);
-            return e;
-          }
-          found_ += e.count - before;
-          if (found_ >= opt_.solutionCap) {
-            // The moves down to here, and this one, start a clearing line whose rest the
-            // memo holds in full.
-            saturated_ = true;
-            foundLine_ = line_;
-            foundLine_.push_back({hand[i], {x, y}});
-            return e;
-          }
+    bool done = false;       // saturated, or decided
+    bool saturatesHere = false;
+    // What the child's own number-only cuts would say; a child with an empty hand is
+    // judged by the clear condition instead.
+    PlainPlacements plain(b, hand, [&](const FixedList<int32_t, kCells>& numbers, const Hand& rest) {
+      return opt_.prune && rest.size > 0 &&
+             (NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), rest) || !relaxation_.Alive(numbers, rest));
+    });
+    for (int pass = 0; pass < (mergesFirst ? 2 : 1) && !done; ++pass) {
+      const auto skip = [&](int i, BoardCoordinate cell) {
+        if (mergesFirst && Rules::MergeTargets(b, cell, hand[i]).empty() != (pass == 1)) return true;
+        return plain.Cut(i, cell);
+      };
+      done = ForEachMove(b, hand.cards.data(), hand.size, skip,
+                         [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement&) {
+        line_.push_back({hand[i], cell});
+        const Entry c = Visit(next, hand.Without(i));
+        line_.pop_back();
+        // Once the sequences found reach the cap, so has the start's count; what is left
+        // half-counted is never stored.
+        if (saturated_) return true;
+        if (c.count == 0) return false;
+        const uint32_t before = e.count;
+        e.count = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{e.count} + c.count, opt_.solutionCap));
+        e.clearMax = std::max({e.clearMax, c.clearMax, shown});
+        if (mode_ == Mode::Decide) return true;
+        found_ += e.count - before;
+        if (found_ >= opt_.solutionCap) {
+          // The moves down to here, and this one, start a clearing line whose rest the
+          // memo holds in full.
+          saturated_ = saturatesHere = true;
+          foundLine_ = line_;
+          foundLine_.push_back({hand[i], cell});
+          return true;
         }
+        return false;
+      });
     }
+    if (saturated_) return saturatesHere ? e : Entry{};
     memo_.Insert(key, e);
+    if (mode_ == Mode::Decide && done) return e;
     found_ -= e.count;  // the parent adds it back as its own
     return e;
   }
@@ -467,7 +567,8 @@ class Reach {
   void Visit(const BoardState& b, const Hand& hand) {
     res_.maxNumber = std::max(res_.maxNumber, ShownMax(b, hand));
     if (hand.size == 0 || stopped_) return;
-    if (opt_.prune && Dead(b, hand)) return;
+    // No dead-state cut here: a line that can no longer clear may still show a larger
+    // number, and the player sees it all the same.
     if (Bound(Numbers(b), hand) <= res_.maxNumber) return;
     Key key = Encode(b, hand);
     symmetry_.Canonical(key);
@@ -478,17 +579,15 @@ class Reach {
       return;
     }
     seen_.Insert(key, Entry{1, 0});
-    for (int i = 0; i < hand.size; ++i) {
-      if (i > 0 && hand[i] == hand[i - 1]) continue;
-      const Hand rest = hand.Without(i);
-      for (int y = 0; y < b.Row(); ++y)
-        for (int x = 0; x < b.Col(); ++x) {
-          if (!Rules::CanPlace(b, {x, y})) continue;
-          BoardState next = b;
-          Rules::ResolvePlacement(next, {x, y}, hand[i]);
-          Visit(next, rest);
-        }
-    }
+    // A placement that merges nothing shows nothing new itself.
+    PlainPlacements plain(b, hand, [&](const FixedList<int32_t, kCells>& numbers, const Hand& rest) {
+      return Bound(numbers, rest) <= res_.maxNumber;
+    });
+    ForEachMove(b, hand.cards.data(), hand.size, [&](int i, BoardCoordinate cell) { return plain.Cut(i, cell); },
+                [&](int i, BoardCoordinate, const BoardState& next, const Rules::Placement&) {
+                  Visit(next, hand.Without(i));
+                  return false;
+                });
   }
   size_t Size() const { return seen_.size() + bounds_.size(); }
 
@@ -497,37 +596,18 @@ class Reach {
     int32_t shown = hand.size > 0 ? hand[hand.size - 1] : 0;
     if (!board.empty()) shown = std::max(shown, board.back());
     if (hand.size == 0 || static_cast<int>(board.size()) >= playable_) return shown;
-    // A state the cuts close is itself counted, its children are not.
-    if (NumbersDead(board.begin(), static_cast<int>(board.size()), hand)) return shown;
-    Key key;
-    for (size_t i = 0; i < board.size(); ++i) key.bytes[i] = static_cast<uint8_t>(board[i] + 1);
-    for (int i = 0; i < hand.size; ++i) key.bytes[static_cast<size_t>(kCells + i)] = static_cast<uint8_t>(hand[i] + 1);
+    const Key key = NumbersKey(board.begin(), static_cast<int>(board.size()), hand);
     if (const Entry* found = bounds_.Find(key)) return found->clearMax;
     int32_t best = shown;
     for (int i = 0; i < hand.size; ++i) {
       if (i > 0 && hand[i] == hand[i - 1]) continue;
-      best = std::max(best, Chain(board, hand.Without(i), hand[i], 0));
+      const Hand rest = hand.Without(i);
+      ForEachChainEnd(board, hand[i], 0, [&](const FixedList<int32_t, kCells>& end) {
+        best = std::max(best, Bound(end, rest));
+        return false;
+      });
     }
     bounds_.Insert(key, Entry{1, best});
-    return best;
-  }
-  int32_t Chain(const FixedList<int32_t, kCells>& board, const Hand& rest, int32_t current, int absorbed) {
-    const int n = static_cast<int>(board.size());
-    int first = 0;
-    while (first < n && board[static_cast<size_t>(first)] < current) ++first;
-    int same = 0;
-    while (first + same < n && board[static_cast<size_t>(first + same)] == current) ++same;
-    FixedList<int32_t, kCells> stop;
-    for (int i = 0; i < first; ++i) stop.push_back(board[static_cast<size_t>(i)]);
-    stop.push_back(current);
-    for (int i = first; i < n; ++i) stop.push_back(board[static_cast<size_t>(i)]);
-    int32_t best = Bound(stop, rest);
-    for (int a = 1; a <= same && absorbed + a <= kMaxAbsorbed; ++a) {
-      FixedList<int32_t, kCells> next;
-      for (int i = 0; i < n; ++i)
-        if (i < first || i >= first + a) next.push_back(board[static_cast<size_t>(i)]);
-      best = std::max(best, Chain(next, rest, current + a, absorbed + a));
-    }
     return best;
   }
 
@@ -565,34 +645,25 @@ namespace {
 // (whose memo holds most answers already) which moves still clear.
 void WalkFirstSolution(Search& search, BoardState board, std::vector<int32_t> dealt, Solver::Result& res) {
   while (!dealt.empty()) {
-    bool advanced = false;
-    for (size_t i = 0; i < dealt.size() && !advanced; ++i) {
-      std::vector<int32_t> rest = dealt;
-      rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
-      const Hand restHand = Hand::Of(rest);
-      for (int y = 0; y < board.Row() && !advanced; ++y)
-        for (int x = 0; x < board.Col() && !advanced; ++x) {
-          if (!Rules::CanPlace(board, {x, y})) continue;
-          BoardState next = board;
-          const Rules::Placement p = Rules::ResolvePlacement(next, {x, y}, dealt[i]);
-          if (search.Visit(next, restHand).count == 0) continue;
-          res.firstSolution.push_back(Solver::Move{i, dealt[i], {x, y}});
+    const bool advanced = ForEachMove(
+        board, dealt.data(), static_cast<int>(dealt.size()),
+        [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement& p) {
+          std::vector<int32_t> rest = dealt;
+          rest.erase(rest.begin() + i);
+          if (search.Visit(next, Hand::Of(rest)).count == 0) return false;
+          res.firstSolution.push_back(Solver::Move{static_cast<size_t>(i), dealt[static_cast<size_t>(i)], cell});
           res.longestChain = std::max(res.longestChain, static_cast<int>(p.steps.size()));
           board = next;
           dealt = std::move(rest);
-          advanced = true;
-        }
-    }
+          return true;
+        });
     if (!advanced) break;  // only when a state limit cut an answer short
   }
-  for (int y = 0; y < board.Row(); ++y)
-    for (int x = 0; x < board.Col(); ++x)
-      if (board.HasCard({x, y})) res.finalNumber = board.Number({x, y});
+  res.finalNumber = LastCard(board);
 }
 
-// The searches above saw only lines that can still clear, and their children. The
-// largest number reported is the one over every state the board-level cuts leave open
-// and its children; the rest of them is searched for numbers above the best seen.
+// The searches above saw only lines that can still clear, and their children; every
+// other reachable board is searched for numbers above the best seen.
 void FinishMaxNumber(const Solver::Options& options, Solver::Result& res, const BoardState& board, const Hand& hand,
                      const BoardState& start) {
   Reach reach(options, res, start);
@@ -614,25 +685,15 @@ void WalkFoundLine(Search& search, BoardState board, std::vector<int32_t> dealt,
   for (const auto& [number, cell] : search.FoundLine()) play(number, cell);
   while (!dealt.empty()) {
     const Hand hand = Hand::Of(dealt);
-    bool advanced = false;
-    for (int i = 0; i < hand.size && !advanced; ++i) {
-      if (i > 0 && hand[i] == hand[i - 1]) continue;
-      const Hand rest = hand.Without(i);
-      for (int y = 0; y < board.Row() && !advanced; ++y)
-        for (int x = 0; x < board.Col() && !advanced; ++x) {
-          if (!Rules::CanPlace(board, {x, y})) continue;
-          BoardState next = board;
-          Rules::ResolvePlacement(next, {x, y}, hand[i]);
-          if (!search.Known(next, rest)) continue;
-          play(hand[i], {x, y});
-          advanced = true;
-        }
-    }
+    const bool advanced = ForEachMove(board, hand.cards.data(), hand.size,
+                                      [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement&) {
+                                        if (!search.Known(next, hand.Without(i))) return false;
+                                        play(hand[i], cell);
+                                        return true;
+                                      });
     if (!advanced) break;  // cannot happen: the line clears
   }
-  for (int y = 0; y < board.Row(); ++y)
-    for (int x = 0; x < board.Col(); ++x)
-      if (board.HasCard({x, y})) res.finalNumber = board.Number({x, y});
+  res.finalNumber = LastCard(board);
 }
 
 }  // namespace
@@ -679,4 +740,185 @@ Solver::Result Solver::Solve(const BoardState& start, const Options& options) {
   }
   FinishMaxNumber(options, res, board, hand, start);
   return res;
+}
+
+namespace {
+
+// The measures of every state that can still clear, over all its clearing lines.
+struct Measured {
+  double chance = 0;      // a uniformly random line from here clears
+  uint64_t finals = 0;    // bit n: some clearing line ends on n (numbers up to 63)
+  uint32_t cells = 0;     // bit y * 5 + x: some clearing line puts a card there
+  int chain = 0;          // longest chain on a clearing line from here
+};
+
+class MeasureWalk {
+ public:
+  MeasureWalk(const Solver::Options& o, const BoardState& start)
+      : opt_(o), relaxation_(PlayableCells(start), 0) {}
+
+  Measured Visit(const BoardState& b, const Hand& hand) {
+    if (hand.size == 0) {
+      Measured m;
+      if (Rules::IsCleared(b)) {
+        m.chance = 1;
+        m.finals = uint64_t{1} << std::min<int32_t>(LastCard(b), 63);
+      }
+      return m;
+    }
+    FixedList<int32_t, kCells> numbers;
+    if (Dead(b, hand, numbers) || !relaxation_.Alive(numbers, hand)) return Measured{};
+    const Key key = Encode(b, hand);
+    if (const auto found = memo_.find(key); found != memo_.end()) return found->second;
+    if (memo_.size() >= opt_.stateLimit) {
+      complete_ = false;
+      return Measured{};
+    }
+    Measured m;
+    int freeCells = 0;
+    for (int y = 0; y < b.Row(); ++y)
+      for (int x = 0; x < b.Col(); ++x) freeCells += b.IsFree({x, y});
+    double sum = 0;
+    // Moves the number-only cuts close add nothing but still count among the choices.
+    PlainPlacements plain(b, hand, [&](const FixedList<int32_t, kCells>& numbers, const Hand& rest) {
+      return rest.size > 0 &&
+             (NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), rest) || !relaxation_.Alive(numbers, rest));
+    });
+    ForEachMove(b, hand.cards.data(), hand.size, [&](int i, BoardCoordinate cell) { return plain.Cut(i, cell); },
+                [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement& p) {
+                  const Measured c = Visit(next, hand.Without(i));
+                  if (c.finals == 0) return false;
+                  int copies = 0;
+                  for (int j = 0; j < hand.size; ++j) copies += hand[j] == hand[i];
+                  sum += copies * c.chance;
+                  m.finals |= c.finals;
+                  m.cells |= c.cells | (uint32_t{1} << (cell.y * BoardState::MaxSide + cell.x));
+                  m.chain = std::max({m.chain, c.chain, static_cast<int>(p.steps.size())});
+                  return false;
+                });
+    if (freeCells > 0) m.chance = sum / (static_cast<double>(hand.size) * freeCells);
+    memo_.emplace(key, m);
+    return m;
+  }
+  bool Complete() const { return complete_; }
+
+ private:
+  const Solver::Options& opt_;
+  Relaxation relaxation_;
+  std::unordered_map<Key, Measured, KeyHash> memo_;
+  bool complete_ = true;
+};
+
+// Fewest cards left over every line of play, no cut: a line that cannot clear counts too.
+class ClosestWalk {
+ public:
+  explicit ClosestWalk(const Solver::Options& o) : opt_(o) {}
+
+  struct Best {
+    int left = 0;
+    int32_t number = 0;  // the first move of the best line from here; 0 at its end
+    BoardCoordinate cell;
+  };
+
+  Best Visit(const BoardState& b, const Hand& hand) {
+    const int onBoard = b.CardsOnBoard();
+    Best best{onBoard + hand.size, 0, {}};
+    if (hand.size == 0) return best;
+    const Key key = Encode(b, hand);
+    if (const auto found = memo_.find(key); found != memo_.end()) return found->second;
+    if (memo_.size() >= opt_.stateLimit) {
+      complete_ = false;
+      return best;
+    }
+    ForEachMove(b, hand.cards.data(), hand.size,
+                [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement&) {
+                  const Best c = Visit(next, hand.Without(i));
+                  if (best.number == 0 || c.left < best.left) best = Best{c.left, hand[i], cell};
+                  return best.left <= 1;  // nothing comes closer than a clear
+                });
+    memo_.emplace(key, best);
+    return best;
+  }
+  bool Complete() const { return complete_; }
+
+ private:
+  const Solver::Options& opt_;
+  std::unordered_map<Key, Best, KeyHash> memo_;
+  bool complete_ = true;
+};
+
+}  // namespace
+
+std::optional<Solver::Move> Solver::NextMove(const BoardState& start, const Options& options) {
+  CheckEncodable(start);
+  if (start.Hand.empty()) return std::nullopt;
+  Result res;
+  BoardState board = start;
+  board.Hand.clear();
+  Search decide(options, res, start, Search::Mode::Decide, 0);
+  const std::vector<int32_t>& dealt = start.Hand;
+  std::optional<Move> out;
+  // Placements that merge first, as the yes-or-no search itself orders them: they shrink
+  // the board, so a clearing line tends to come before the traps have to be disproved.
+  for (int pass = 0; pass < 2 && !out; ++pass)
+    ForEachMove(
+        board, dealt.data(), static_cast<int>(dealt.size()),
+        [&](int i, BoardCoordinate cell) {
+          return Rules::MergeTargets(board, cell, dealt[static_cast<size_t>(i)]).empty() != (pass == 1);
+        },
+        [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement&) {
+          std::vector<int32_t> rest = dealt;
+          rest.erase(rest.begin() + i);
+          if (decide.Visit(next, Hand::Of(rest)).count == 0) return false;
+          out = Move{static_cast<size_t>(i), dealt[static_cast<size_t>(i)], cell};
+          return true;
+        });
+  return out;
+}
+
+Solver::Measures Solver::Measure(const BoardState& start, const Options& options) {
+  CheckEncodable(start);
+  Measures out;
+  BoardState board = start;
+  board.Hand.clear();
+  const Hand hand = Hand::Of(start.Hand);
+  MeasureWalk walk(options, start);
+  const Measured root = walk.Visit(board, hand);
+  // The first moves, each judged on its own.
+  ForEachMove(board, hand.cards.data(), hand.size,
+              [&](int i, BoardCoordinate, const BoardState& next, const Rules::Placement&) {
+                ++out.firstMoves;
+                out.firstMovesClearable += walk.Visit(next, hand.Without(i)).finals != 0;
+                return false;
+              });
+  out.complete = walk.Complete();
+  out.randomClearChance = root.chance;
+  out.longestChain = root.chain;
+  for (int32_t n = 0; n < 64; ++n)
+    if (root.finals >> n & 1) out.finalNumbers.push_back(n);
+  for (int y = 0; y < start.Row(); ++y)
+    for (int x = 0; x < start.Col(); ++x)
+      if (root.cells >> (y * BoardState::MaxSide + x) & 1) out.usedCells.push_back({x, y});
+  return out;
+}
+
+Solver::Closest Solver::ClosestLine(const BoardState& start, const Options& options) {
+  CheckEncodable(start);
+  Closest out;
+  BoardState board = start;
+  board.Hand.clear();
+  std::vector<int32_t> dealt = start.Hand;
+  ClosestWalk walk(options);
+  out.cardsLeft = walk.Visit(board, Hand::Of(dealt)).left;
+  // Follow the best first moves; the memo holds each answer.
+  while (!dealt.empty()) {
+    const ClosestWalk::Best step = walk.Visit(board, Hand::Of(dealt));
+    if (step.number == 0) break;
+    const size_t index = static_cast<size_t>(std::find(dealt.begin(), dealt.end(), step.number) - dealt.begin());
+    Rules::ResolvePlacement(board, step.cell, step.number);
+    out.line.push_back(Move{index, step.number, step.cell});
+    dealt.erase(dealt.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+  out.complete = walk.Complete();
+  return out;
 }

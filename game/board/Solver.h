@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "game/board/BoardCoordinate.h"
@@ -31,8 +32,8 @@ class Solver {
     bool solvable = false;
     uint32_t solutions = 0;        // distinct clearing sequences, at most solutionCap
     bool capped = false;           // solutions reached the cap
-    // Largest number, hand included, on any board reached through states the board-level
-    // cuts leave open (the cuts of a whole search without the number-only shortcuts).
+    // Largest number, hand included, on any board that any line of play reaches, lines
+    // that can no longer clear included: the player sees those boards too.
     int32_t maxNumber = 0;
     int32_t clearingMaxNumber = 0; // largest number shown along some clearing sequence; 0 when none
     // The first clearing sequence in hand order, then cell order; when the count reaches
@@ -48,4 +49,34 @@ class Solver {
   // (numbers outside 0..200, more than 23 hand cards).
   static Result Solve(const BoardState& start, const Options& options);
   static Result Solve(const BoardState& start) { return Solve(start, Options{}); }
+
+  // The next move of some clearing line from `board` (handIndex in the hand as it stands,
+  // deal order), or none when no line from here clears or the state limit stopped the
+  // search first. Moves that merge are tried first. Asks yes or no only, so it is quick
+  // enough to answer while the player waits.
+  static std::optional<Move> NextMove(const BoardState& board, const Options& options);
+  static std::optional<Move> NextMove(const BoardState& board) { return NextMove(board, Options{}); }
+
+  // What a designer wants to know about a level beyond whether it clears.
+  struct Measures {
+    bool complete = true;                 // false when the state limit stopped the walk
+    std::vector<int32_t> finalNumbers;    // the numbers clearing lines end on, ascending
+    std::vector<BoardCoordinate> usedCells;  // free cells some clearing line puts a card on, row order
+    int firstMoves = 0;                   // distinct first moves (a number onto a cell)
+    int firstMovesClearable = 0;          // of them, those after which the level still clears
+    // The chance that a line of play clears when each move takes a hand card and a free
+    // cell uniformly at random (every card of the hand counts, equal numbers included).
+    double randomClearChance = 0;
+    int longestChain = 0;                 // most merge steps of one placement on any clearing line
+  };
+  static Measures Measure(const BoardState& start, const Options& options);
+
+  // The line of play that leaves the fewest cards in play once it cannot go on (the hand
+  // played out, or no free cell left): how near a level that cannot be cleared comes.
+  struct Closest {
+    bool complete = true;
+    int cardsLeft = 0;
+    std::vector<Move> line;
+  };
+  static Closest ClosestLine(const BoardState& start, const Options& options);
 };

@@ -10,6 +10,11 @@ LiveRecord Data::GameData;
 
 void Data::OnEnable() {
   GameData = DataManager::LoadDataNonSecret();
+  if (startLevel > 0) {
+    GameData->CurrentLevel = startLevel;
+    GameData->CurrentLevelStartDataSend = false;
+    startLevel = 0;
+  }
   if (auto* v = GetComponent<VIBRATE>()) v->IsOn(GameData->VIBRATE);
   eng::RT().DontDestroyOnLoad(&gameObject());
   TimeChecker::DayCount();

@@ -131,7 +131,7 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   auto* dataObj = rt.CreateObject(scene_names::GameData);
   auto* vibrate = dataObj->AddComponent<VIBRATE>();
   vibrate->On = ui.vibrateOn;
-  dataObj->AddComponent<Data>();
+  dataObj->AddComponent<Data>()->startLevel = s.startLevel;
   ui.vibrate->AddComponent<eng::Button>()->onClick().AddListener([v = eng::Ref<VIBRATE>(vibrate)] {
     if (v) v->SetBibrate();
   });

@@ -17,6 +17,7 @@ class GameSetup {
   struct Settings {
     bool fps = false;
     std::optional<CustomSafearea::phone> displayTest;  // the "forDisplayTest" preview rig
+    int startLevel = 0;  // open this level, not the saved one (0: the saved one)
   };
   static void RegisterScenes(eng::Runtime& rt, const Settings& settings);
   static int FirstScene() { return 0; }  // the boot scene; it loads the game scene (1)

@@ -28,3 +28,26 @@ TEST(Autoplay, PlaysTheFirstTenShippedLevels) {
   for (const auto& l : d["log"]) cleared |= l == "autoplay: cleared 10 of 10 levels";
   EXPECT_TRUE(cleared) << d["log"].dump();
 }
+
+// --level opens the level asked for, not the saved one, and the save moves on to it as
+// on any new level: its start is reported once and saved.
+TEST(Autoplay, LevelOptionOpensThatLevelAndTheSaveFollows) {
+  const std::string dir = FreshDir("level-option");
+  RunResult first = RunScript(dir, "wait 3\ndump\n", {"--level", "5"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_EQ(first.dumps.size(), 1u) << first.out;
+  EXPECT_EQ(first.dumps[0]["level"], 5);
+  EXPECT_EQ(first.dumps[0]["save"]["CurrentLevel"], 5);
+  EXPECT_EQ(first.dumps[0]["save"]["CurrentLevelStartDataSend"], true);
+  bool started = false;
+  for (const auto& e : first.dumps[0]["events"]) started |= e[0] == "analytics" && e[1] == "level_5_s";
+  EXPECT_TRUE(started);
+  // The next start without the option goes on from the save.
+  RunResult again = RunScript(dir, "wait 3\ndump\n");
+  ASSERT_EQ(again.dumps.size(), 1u) << again.out;
+  EXPECT_EQ(again.dumps[0]["level"], 5);
+  // A level below 1 is a bad command line.
+  RunResult bad = RunScript(FreshDir("level-option-bad"), "dump\n", {"--level", "-2"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--level"), std::string::npos) << bad.err;
+}

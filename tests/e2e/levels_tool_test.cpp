@@ -44,12 +44,13 @@ std::string WriteTable(const std::string& name, const std::vector<std::string>& 
 }
 
 TEST(LevelsTool, ShippedTablePassesWithTheCurve) {
-  const ToolRun r = Tool("check " + std::string(TESSORA_SOURCE_DIR) + "/resources/LevelDesign.csv --json");
+  const ToolRun r =
+      Tool("check " + std::string(TESSORA_SOURCE_DIR) + "/resources/LevelDesign.csv --design-rules --json");
   ASSERT_EQ(r.exitCode, 0) << r.out.substr(0, 2000);
   const auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["problems"], 0);
   const auto& levels = j["levels"];
-  ASSERT_GE(levels.size(), 100u);
+  ASSERT_GE(levels.size(), 150u);
   int fiveByFive = 0, chainsOfThree = 0;
   for (const auto& l : levels) {
     const std::string where = "record " + std::to_string(l["index"].get<int>());
@@ -57,6 +58,9 @@ TEST(LevelsTool, ShippedTablePassesWithTheCurve) {
     EXPECT_LT(l["maxNumber"].get<int>(), 8) << where;
     EXPECT_EQ(l["goalNumber"], l["finalNumber"]) << where;
     EXPECT_TRUE(l["notes"].empty()) << where << ": " << l["notes"].dump();
+    // Every clearing line ends on the goal and no free tile is left out after the tutorials.
+    EXPECT_EQ(l["finalNumbers"].dump(), "[" + l["goalNumber"].dump() + "]") << where;
+    if (l["index"].get<int>() > 10) EXPECT_TRUE(l["deadTiles"].empty()) << where;
     fiveByFive += l["rows"] == 5 && l["cols"] == 5;
     chainsOfThree += l["longestChain"].get<int>() >= 3;
   }
@@ -67,6 +71,12 @@ TEST(LevelsTool, ShippedTablePassesWithTheCurve) {
   }
   EXPECT_GE(fiveByFive, 30);
   EXPECT_GE(chainsOfThree, 10);
+  // The curve climbs: the last fifty levels are harder on average than the fifty after
+  // the tutorials.
+  double early = 0, late = 0;
+  for (size_t i = 2; i < 52; ++i) early += levels[i]["difficulty"].get<double>();
+  for (size_t i = levels.size() - 50; i < levels.size(); ++i) late += levels[i]["difficulty"].get<double>();
+  EXPECT_GT(late, early + 50);  // at least one point per level
 }
 
 TEST(LevelsTool, ReportsEveryKindOfProblem) {
@@ -117,7 +127,123 @@ TEST(LevelsTool, SolvePrintsMovesOrSaysThereAreNone) {
   const ToolRun none = Tool("solve " + path + " 2");
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_NE(none.out.find("no clearing sequence"), std::string::npos) << none.out;
+  EXPECT_NE(none.out.find("closest line leaves 2 cards:\n1. hand card 0 -> cell (1, 0)"), std::string::npos) << none.out;
   EXPECT_EQ(Tool("solve " + path + " 3").exitCode, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelsTool, ShowPrintsTheBoardAndHand) {
+  const std::string path = WriteTable("levels-tool-show", {Block(1, "1,2,3,3,1,2", {"1,0,,,", "0,,3,,"})});
+  const ToolRun r = Tool("show " + path + " 1");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("record 1 (level 1): 3 x 2, goal 3\n1 . #\n. # 3\nhand 1 2\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Tool("show " + path + " 2").exitCode, 2);
+
+  // The picture is the game's own screen: a PNG of the headless default size.
+  const std::string png = (std::filesystem::temp_directory_path() / "levels-tool-show.png").string();
+  std::filesystem::remove(png);
+  const ToolRun drawn = Tool("show " + path + " 1 --png " + png);
+  EXPECT_EQ(drawn.exitCode, 0) << drawn.out;
+  std::ifstream in(png, std::ios::binary);
+  std::string head(24, '\0');
+  in.read(head.data(), 24);
+  ASSERT_TRUE(in) << "no picture written";
+  EXPECT_EQ(head.substr(1, 3), "PNG");
+  const auto be32 = [&](size_t at) {
+    return (uint32_t(uint8_t(head[at])) << 24) | (uint32_t(uint8_t(head[at + 1])) << 16) |
+           (uint32_t(uint8_t(head[at + 2])) << 8) | uint32_t(uint8_t(head[at + 3]));
+  };
+  EXPECT_EQ(be32(16), 720u);
+  EXPECT_EQ(be32(20), 1280u);
+}
+
+TEST(LevelsTool, ChecksOneRecordOrARangeAndMeasuresIt) {
+  const std::string path = WriteTable(
+      "levels-tool-range",
+      {
+          Block(1, "1,1,2,2,1", {"1,0,,,"}),
+          Block(2, "2,1,3,2,1", {"1,0,0,,"}),   // the 1 beside the 1 clears; on the far end it cannot
+          Block(3, "3,1,3,2,1", {"2,0,0,,"}),   // a 1 never meets the 2: two cards stay
+          Block(4, "4,1,3,9,1", {"1,0,1,,"}),   // clears on 3, shown as 9
+      });
+  const ToolRun one = Tool("check " + path + " --level 2 --json");
+  EXPECT_EQ(one.exitCode, 0) << one.out;
+  const auto j = nlohmann::json::parse(one.out);
+  ASSERT_EQ(j["levels"].size(), 1u);
+  const auto& l = j["levels"][0];
+  EXPECT_EQ(l["index"], 2);
+  EXPECT_EQ(l["finalNumbers"].dump(), "[2]");
+  EXPECT_EQ(l["usedTiles"].dump(), "[[1,0]]");
+  EXPECT_EQ(l["deadTiles"].dump(), "[[2,0]]");
+  EXPECT_EQ(l["firstMoves"], 2);
+  EXPECT_EQ(l["firstMovesClearable"], 1);
+  EXPECT_DOUBLE_EQ(l["randomClearChance"].get<double>(), 0.5);
+  EXPECT_DOUBLE_EQ(l["difficulty"].get<double>(), 2.0);  // one bit of luck, half the first moves lose
+
+  const ToolRun range = Tool("check " + path + " --level 3..4 --json");
+  EXPECT_EQ(range.exitCode, 1);
+  const auto k = nlohmann::json::parse(range.out);
+  ASSERT_EQ(k["levels"].size(), 2u);
+  EXPECT_NE(k["levels"][0]["problems"].dump().find("cannot be cleared (closest line leaves 2 cards)"),
+            std::string::npos)
+      << range.out;
+  EXPECT_EQ(k["levels"][0]["closest"]["cardsLeft"], 2);
+  EXPECT_EQ(k["levels"][0]["closest"]["line"].size(), 1u);
+  EXPECT_NE(k["levels"][1]["design"].dump().find("clearing lines end on 3, not on the goal 9"), std::string::npos)
+      << range.out;
+  // The same finding fails the level under the design rules.
+  const ToolRun strict = Tool("check " + path + " --level 4 --design-rules --json");
+  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_NE(nlohmann::json::parse(strict.out)["levels"][0]["problems"].dump().find("not on the goal 9"),
+            std::string::npos);
+
+  for (const char* bad : {"0", "5", "3..2", "x", "2..x"}) {
+    const ToolRun r = Tool("check " + path + " --level " + bad);
+    EXPECT_EQ(r.exitCode, 2) << bad;
+    EXPECT_NE(r.out.find("not a record or range of records of the table (1 to 4)"), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string WriteText(const std::string& name, const std::string& text) {
+  const auto path = std::filesystem::temp_directory_path() / name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path.string();
+}
+
+TEST(LevelsTool, GenerateWritesATableThatPassesAndRepeatsPerSeed) {
+  const std::string args = "generate --size 4x3 --hand 4 --count 6 --seed 11";
+  const ToolRun a = Tool(args), b = Tool(args), other = Tool("generate --size 4x3 --hand 4 --count 6 --seed 12");
+  ASSERT_EQ(a.exitCode, 0) << a.out;
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_NE(a.out, other.out);
+  const std::string path = WriteText("levels-tool-generated.csv", a.out);
+  const ToolRun check = Tool("check " + path + " --design-rules --json");
+  EXPECT_EQ(check.exitCode, 0) << check.out.substr(0, 2000);
+  const auto j = nlohmann::json::parse(check.out);
+  ASSERT_EQ(j["levels"].size(), 6u);
+  for (const auto& l : j["levels"]) {
+    EXPECT_EQ(l["cols"], 4);
+    EXPECT_EQ(l["rows"], 3);
+    EXPECT_EQ(l["hand"].size(), 4u);
+    EXPECT_EQ(l["finalNumbers"].dump(), "[" + l["goalNumber"].dump() + "]");
+    EXPECT_TRUE(l["deadTiles"].empty());
+    EXPECT_LT(l["maxNumber"].get<int>(), 8);
+  }
+  // A band nothing reaches, and bad requests, fail with one line.
+  const ToolRun none = Tool("generate --size 2x1 --hand 1 --count 3 --seed 1 --difficulty 50..60 --max-tries 300");
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_NE(none.out.find("found 0 of 3 levels in 300 tries"), std::string::npos) << none.out;
+  for (const char* bad : {"--size 6x2 --hand 3", "--size 3 --hand 3", "--size 3x3 --hand 0", "--size 3x3 --hand 3 --difficulty 5"}) {
+    const ToolRun r = Tool(std::string("generate ") + bad + " --count 2 --seed 1");
+    EXPECT_EQ(r.exitCode, 2) << bad << ": " << r.out;
+  }
 }
 
 }  // namespace

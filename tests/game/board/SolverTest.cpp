@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -282,3 +284,162 @@ TEST(Solver, AgreesWithPlainBruteForceOnTinyBoards) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every measure by the plain rules, no memo, no cuts: each hand card (equal numbers
+// included) times each free cell is one equally likely move.
+struct BruteMeasure {
+  double chance = 0;
+  std::set<int32_t> finals;
+  std::set<std::pair<int, int>> cells;
+  int chain = -1;  // -1: no clearing line
+  int minLeft = 1 << 20;
+};
+
+BruteMeasure Measure(const BoardState& b) {
+  BruteMeasure m;
+  if (b.Hand.empty()) {
+    m.minLeft = b.CardsOnBoard();
+    if (Rules::IsCleared(b)) {
+      m.chance = 1;
+      m.chain = 0;
+      for (int y = 0; y < b.Row(); ++y)
+        for (int x = 0; x < b.Col(); ++x)
+          if (b.HasCard({x, y})) m.finals.insert(b.Number({x, y}));
+    }
+    return m;
+  }
+  int moves = 0;
+  double sum = 0;
+  for (size_t i = 0; i < b.Hand.size(); ++i)
+    for (int y = 0; y < b.Row(); ++y)
+      for (int x = 0; x < b.Col(); ++x) {
+        if (!b.IsFree({x, y})) continue;
+        ++moves;
+        BoardState next = b;
+        const Rules::Placement p = Rules::PlayHandCard(next, i, {x, y});
+        const BruteMeasure c = Measure(next);
+        sum += c.chance;
+        m.minLeft = std::min(m.minLeft, c.minLeft);
+        if (c.chain < 0) continue;
+        m.finals.insert(c.finals.begin(), c.finals.end());
+        m.cells.insert(c.cells.begin(), c.cells.end());
+        m.cells.insert({x, y});
+        m.chain = std::max({m.chain, c.chain, static_cast<int>(p.steps.size())});
+      }
+  if (moves == 0) m.minLeft = b.CardsInPlay();  // stuck: no free cell for the hand
+  m.chance = moves > 0 ? sum / moves : 0;
+  return m;
+}
+
+BoardState RandomTinyBoard(std::mt19937& rng) {
+  const int cols = 2 + static_cast<int>(rng() % 2), rows = 2;
+  BoardState b(cols, rows);
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cols; ++x) {
+      const unsigned roll = rng() % 10;
+      if (roll < 1)
+        b.SetBlank({x, y});
+      else if (roll < 4)
+        b.SetCard({x, y}, 1 + static_cast<int32_t>(rng() % 3));
+    }
+  const int hand = 1 + static_cast<int>(rng() % 4);
+  for (int i = 0; i < hand; ++i) b.Hand.push_back(1 + static_cast<int32_t>(rng() % 3));
+  return b;
+}
+
+}  // namespace
+
+TEST(Solver, MeasuresAgreeWithPlainBruteForce) {
+  std::mt19937 rng(31);
+  int clearable = 0, partly = 0, many = 0;
+  for (int round = 0; round < 800; ++round) {
+    const BoardState b = RandomTinyBoard(rng);
+    const std::string at = "round " + std::to_string(round);
+    const BruteMeasure brute = Measure(b);
+    const Solver::Measures m = Solver::Measure(b, Solver::Options{});
+    ASSERT_TRUE(m.complete) << at;
+    ASSERT_NEAR(m.randomClearChance, brute.chance, 1e-12) << at;
+    ASSERT_EQ(std::set<int32_t>(m.finalNumbers.begin(), m.finalNumbers.end()), brute.finals) << at;
+    std::set<std::pair<int, int>> used;
+    for (BoardCoordinate c : m.usedCells) used.insert({c.x, c.y});
+    ASSERT_EQ(used, brute.cells) << at;
+    ASSERT_EQ(m.longestChain, std::max(brute.chain, 0)) << at;
+    // First moves: each distinct number on each free cell, judged by brute force.
+    int first = 0, firstClear = 0;
+    for (size_t i = 0; i < b.Hand.size(); ++i) {
+      if (std::find(b.Hand.begin(), b.Hand.begin() + static_cast<std::ptrdiff_t>(i), b.Hand[i]) !=
+          b.Hand.begin() + static_cast<std::ptrdiff_t>(i))
+        continue;
+      for (int y = 0; y < b.Row(); ++y)
+        for (int x = 0; x < b.Col(); ++x) {
+          if (!b.IsFree({x, y})) continue;
+          BoardState next = b;
+          Rules::PlayHandCard(next, i, {x, y});
+          ++first;
+          firstClear += Measure(next).chain >= 0;
+        }
+    }
+    ASSERT_EQ(m.firstMoves, first) << at;
+    ASSERT_EQ(m.firstMovesClearable, firstClear) << at;
+
+    // The closest line leaves as few cards as any line, and replays to that.
+    const Solver::Closest c = Solver::ClosestLine(b, Solver::Options{});
+    ASSERT_TRUE(c.complete) << at;
+    ASSERT_EQ(c.cardsLeft, brute.minLeft) << at;
+    BoardState replay = b;
+    for (const Solver::Move& mv : c.line) {
+      ASSERT_LT(mv.handIndex, replay.Hand.size()) << at;
+      ASSERT_EQ(replay.Hand[mv.handIndex], mv.number) << at;
+      Rules::PlayHandCard(replay, mv.handIndex, mv.cell);
+    }
+    ASSERT_EQ(replay.CardsInPlay(), c.cardsLeft) << at;
+
+    // A hint exactly when the board clears, and one that keeps it clearable.
+    const std::optional<Solver::Move> hint = Solver::NextMove(b);
+    ASSERT_EQ(hint.has_value(), brute.chain >= 0) << at;
+    if (hint) {
+      BoardState next = b;
+      ASSERT_EQ(next.Hand.at(hint->handIndex), hint->number) << at;
+      Rules::PlayHandCard(next, hint->handIndex, hint->cell);
+      ASSERT_GE(Measure(next).chain, 0) << at;
+    }
+    clearable += brute.chain >= 0;
+    partly += brute.chance > 0 && brute.chance < 1;
+    many += brute.finals.size() > 1;
+  }
+  // The sample must hold clearable boards, partly lucky ones and boards with two endings.
+  EXPECT_GT(clearable, 50);
+  EXPECT_GT(partly, 20);
+  EXPECT_GT(many, 0);
+}
+
+TEST(Solver, LargestNumberCountsLinesThatCannotClear) {
+  // The 2 dropped between three 2s takes them all and shows 5; nothing can absorb a 5
+  // or the 1 after that, so the line cannot clear, yet the player has seen the 5.
+  const BoardState b = Picture({"2 . 2", "# 2 #", "# . 1"}, {2, 1});
+  Brute brute;
+  BruteForce(b, brute);
+  const Solver::Result r = Solver::Solve(b);
+  EXPECT_EQ(brute.shownMax, 5);
+  EXPECT_EQ(r.maxNumber, 5);
+  EXPECT_LT(r.clearingMaxNumber, 5);
+  // The same for random tiny boards: the cuts never hide a number from the largest.
+  std::mt19937 rng(5);
+  for (int round = 0; round < 600; ++round) {
+    const BoardState t = RandomTinyBoard(rng);
+    Brute all;
+    BruteForce(t, all);
+    ASSERT_EQ(Solver::Solve(t).maxNumber, all.shownMax) << "round " << round;
+  }
+}
+
+TEST(Solver, NextMoveOnEmptyHandOrDeadBoardIsNone) {
+  EXPECT_FALSE(Solver::NextMove(Picture({"1 ."}, {})).has_value());
+  EXPECT_FALSE(Solver::NextMove(Picture({"2 ."}, {1})).has_value());
+  const auto m = Solver::NextMove(Picture({"1 . 2"}, {1}));
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->cell, (BoardCoordinate{1, 0}));
+  EXPECT_EQ(m->number, 1);
+}
