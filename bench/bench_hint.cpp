@@ -6,92 +6,33 @@
 // Each position is timed alone; the counters give the slowest answer and where it was.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <fstream>
-#include <optional>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/HintTiming.h"
 #include "game/board/ClearingMove.h"
-#include "game/board/Rules.h"
-#include "game/level/CSVtoData.h"
 
 namespace {
 
-struct Position {
-  int level;
-  BoardState board;
-};
-
-std::vector<Position> HintPositions() {
-  std::ifstream in(std::string(TESSORA_SOURCE_DIR) + "/resources/LevelDesign.csv", std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const auto levels = CSVtoData::ParseLevelsInfo(ss.str(), "LevelDesign");
-  std::vector<Position> out;
-  for (size_t i = 0; i < levels.size(); ++i) {
-    const int level = int(i) + 1;
-    const BoardState start = BoardState::FromLevel(levels[i]);
-    out.push_back({level, start});
-    // Along the hinted line.
-    BoardState b = start;
-    while (!Rules::IsCleared(b) && !b.Hand.empty()) {
-      const auto m = NextClearingMove(b);
-      if (!m) break;
-      Rules::PlayHandCard(b, m->handIndex, m->cell);
-      if (!Rules::IsCleared(b)) out.push_back({level, b});
-    }
-    // After any one first move.
-    std::set<int32_t> numbers;
-    for (size_t h = 0; h < start.Hand.size(); ++h) {
-      if (!numbers.insert(start.Hand[h]).second) continue;
-      for (int y = 0; y < start.Row(); ++y)
-        for (int x = 0; x < start.Col(); ++x) {
-          if (!start.IsFree({x, y})) continue;
-          BoardState after = start;
-          Rules::PlayHandCard(after, h, {x, y});
-          if (!Rules::IsCleared(after)) out.push_back({level, after});
-        }
-    }
-  }
-  return out;
-}
-
 // `answer` is the call timed: the hint's own, or a candidate to compare it with.
-template <class Answer>
-void TimeEveryPosition(benchmark::State& st, Answer answer) {
-  const std::vector<Position> positions = HintPositions();
-  std::vector<double> ms(positions.size());
-  size_t none = 0;
-  std::vector<bool> found(positions.size());
+void TimeEveryPosition(benchmark::State& st, const HintAnswer& answer) {
+  const std::vector<HintPosition> positions =
+      HintPositions(ReadLevelTable(std::string(TESSORA_SOURCE_DIR) + "/resources/LevelDesign.csv"));
+  HintTimes times;
   for (auto _ : st) {
-    none = 0;
-    for (size_t i = 0; i < positions.size(); ++i) {
-      const auto t0 = std::chrono::steady_clock::now();
-      const std::optional<Solver::Move> m = answer(positions[i].board);
-      ms[i] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      benchmark::DoNotOptimize(m);
-      found[i] = m.has_value();
-      if (!m) ++none;
-    }
+    times = TimeHintPositions(positions, answer);
+    benchmark::DoNotOptimize(times);
   }
-  const size_t worst = size_t(std::max_element(ms.begin(), ms.end()) - ms.begin());
-  std::vector<double> sorted = ms;
-  std::sort(sorted.begin(), sorted.end());
-  st.counters["positions"] = double(positions.size());
-  st.counters["no_clear"] = double(none);
-  st.counters["median_ms"] = sorted[sorted.size() / 2];
-  st.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
-  st.counters["max_ms"] = ms[worst];
-  st.counters["max_level"] = double(positions[worst].level);
-  double withMove = 0, withoutMove = 0;
-  for (size_t i = 0; i < ms.size(); ++i) (found[i] ? withMove : withoutMove) = std::max(found[i] ? withMove : withoutMove, ms[i]);
-  st.counters["max_ms_move"] = withMove;
-  st.counters["max_ms_no_clear"] = withoutMove;
-  st.counters["over_50ms"] = double(std::count_if(ms.begin(), ms.end(), [](double v) { return v > 50; }));
+  const HintFigures f = SummariseHintTimes(positions, times);
+  st.counters["positions"] = double(f.positions);
+  st.counters["no_clear"] = double(f.noClear);
+  st.counters["median_ms"] = f.medianMs;
+  st.counters["p99_ms"] = f.p99Ms;
+  st.counters["max_ms"] = f.maxMs;
+  st.counters["max_level"] = double(f.maxLevel);
+  st.counters["max_ms_move"] = f.maxMsMove;
+  st.counters["max_ms_no_clear"] = f.maxMsNoClear;
+  st.counters["over_50ms"] = double(f.over50ms);
 }
 void BM_HintEveryShippedPosition(benchmark::State& st) {
   TimeEveryPosition(st, [](const BoardState& b) { return NextClearingMove(b); });

@@ -33,7 +33,7 @@ target_link_options(tessora PRIVATE
 
 # The frame benchmark's page (bench/web): the benchmark scene against the same picture
 # drawn straight with SDL. Not part of the game's download.
-option(TESSORA_WEB_BENCH "Build the frame benchmark's page too (scripts/web -DTESSORA_WEB_BENCH=ON)" OFF)
+option(TESSORA_WEB_BENCH "Build the benchmark pages too (scripts/web -DTESSORA_WEB_BENCH=ON)" OFF)
 if(TESSORA_WEB_BENCH)
   add_executable(tessora-frame-bench ${CMAKE_SOURCE_DIR}/bench/web/FrameBench.cpp ${CMAKE_SOURCE_DIR}/bench/GameBenchScene.cpp)
   add_dependencies(tessora-frame-bench tessora_web_font)
@@ -43,4 +43,12 @@ if(TESSORA_WEB_BENCH)
     LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/bench-shell.html;${TESSORA_WEB_FONT}")
   target_link_options(tessora-frame-bench PRIVATE -sMINIFY_HTML=0 --shell-file ${CMAKE_SOURCE_DIR}/web/bench-shell.html
     "SHELL:--preload-file ${TESSORA_WEB_FONT}@/fonts/DejaVuSans.ttf")
+
+  # The hint's answer time on the shipped levels, the desktop benchmark's boards; no canvas.
+  add_executable(tessora-hint-bench ${CMAKE_SOURCE_DIR}/bench/web/HintBench.cpp ${CMAKE_SOURCE_DIR}/bench/HintTiming.cpp)
+  target_link_libraries(tessora-hint-bench PRIVATE tessora_game)
+  set_target_properties(tessora-hint-bench PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
+    LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/hint-bench-shell.html;${CMAKE_SOURCE_DIR}/resources/LevelDesign.csv")
+  target_link_options(tessora-hint-bench PRIVATE -sMINIFY_HTML=0 --shell-file ${CMAKE_SOURCE_DIR}/web/hint-bench-shell.html
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources/LevelDesign.csv@/resources/LevelDesign.csv")
 endif()

@@ -1,8 +1,8 @@
 // The web build's figures for bench/README.md: bytes to download, raw and gzip; page
 // load to the game scene's first frame; frame time of the game frame beside the same
-// picture drawn straight with SDL. Needs build-web/ with the benchmark page
-// (scripts/web -DTESSORA_WEB_BENCH=ON). Usage:
-//   node web/bench.mjs [--runs N]
+// picture drawn straight with SDL; the hint's answer time on every shipped level. Needs
+// build-web/ with the benchmark pages (scripts/web -DTESSORA_WEB_BENCH=ON). Usage:
+//   node web/bench.mjs [--runs N] [--hint-only]
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -11,6 +11,7 @@ import { PHONE, buildDir, launchChromium, startPageServer } from './phone.mjs';
 
 const runsArg = process.argv.indexOf('--runs');
 const RUNS = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 5;
+const HINT_ONLY = process.argv.includes('--hint-only');
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kb = (n) => (n / 1000).toFixed(1);
 
@@ -69,6 +70,68 @@ async function frameTimes(browser, url, frames = 240) {
   return result;
 }
 
+// One pass of the hint page over every position, in a fresh browser context; the
+// page's clock and whether the page is cross-origin isolated (its clock is then finer).
+async function hintTimes(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.hintBench, { timeout: 600000, polling: 500 });
+  const result = await page.evaluate(() => {
+    let step = Infinity;
+    for (let i = 0; i < 1000; i++) {
+      const a = performance.now();
+      let b = performance.now();
+      while (b === a) b = performance.now();
+      step = Math.min(step, b - a);
+    }
+    return { ...window.hintBench, isolated: window.crossOriginIsolated, clockStepMs: step };
+  });
+  await context.close();
+  if (result.error) throw new Error(`hint benchmark page: ${result.error}`);
+  return result;
+}
+
+function printHint(runs) {
+  const row = (label, key, digits) => {
+    const xs = runs.map((r) => r[key]);
+    const lo = Math.min(...xs).toFixed(digits);
+    const hi = Math.max(...xs).toFixed(digits);
+    console.log(`| ${label} | ${median(xs).toFixed(digits)} | ${lo === hi ? lo : `${lo}–${hi}`} |`);
+  };
+  const r0 = runs[0];
+  console.log(`\nhint (NextClearingMove), ${r0.positions} positions, ${r0.noClear} without a clearing line; ` +
+    `page clock step ${(r0.clockStepMs * 1000).toFixed(1)} µs (cross-origin isolated: ${r0.isolated})`);
+  console.log(`| figure, ${runs.length} passes | median of passes | range |`);
+  console.log('|---|---:|---:|');
+  row('median answer, ms', 'medianMs', 3);
+  row('99th percentile, ms', 'p99Ms', 3);
+  row('slowest answer, a board with a clearing line, ms', 'maxMsMove', 2);
+  row('slowest answer, a board without one, ms', 'maxMsNoClear', 2);
+  row('level of the slowest answer', 'maxLevel', 0);
+  row('positions over 50 ms', 'over50ms', 0);
+  row('all positions together, ms', 'totalMs', 0);
+}
+
+// The hint page is served cross-origin isolated, so that performance.now() steps in
+// microseconds rather than a tenth of a millisecond; the game's pages are served plain.
+const hintPages = await startPageServer({
+  headers: { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' },
+});
+const hintUrl = hintPages.url.replace('tessora.html', 'bench/tessora-hint-bench.html');
+if (HINT_ONLY) {
+  const browser = await launchChromium();
+  try {
+    const runs = [];
+    for (let i = 0; i < RUNS; i++) runs.push(await hintTimes(browser, hintUrl));
+    printHint(runs);
+  } finally {
+    await browser.close();
+    hintPages.close();
+  }
+  process.exit(0);
+}
+
 const pages = await startPageServer();
 const browser = await launchChromium();
 try {
@@ -82,6 +145,8 @@ try {
     game.push(await frameTimes(browser, benchUrl));
     bare.push(await frameTimes(browser, `${benchUrl}?bare`));
   }
+  const hint = [];
+  for (let i = 0; i < RUNS; i++) hint.push(await hintTimes(browser, hintUrl));
   const gi = median(game.map((r) => r.interval));
   const bi = median(bare.map((r) => r.interval));
   const gc = median(game.map((r) => r.callback));
@@ -96,7 +161,9 @@ try {
   console.log('|---|---:|---:|---:|');
   console.log(`| frame interval, ms | ${gi.toFixed(2)} | ${bi.toFixed(2)} | ${(gi / bi).toFixed(2)} |`);
   console.log(`| inside the frame callback, ms | ${gc.toFixed(3)} | ${bc.toFixed(3)} | ${(gc / bc).toFixed(2)} |`);
+  printHint(hint);
 } finally {
   await browser.close();
   pages.close();
+  hintPages.close();
 }

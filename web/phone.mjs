@@ -52,10 +52,11 @@ export async function launchChromium() {
   return browser;
 }
 
-export async function startPageServer() {
+// `headers` go on every file served (the hint benchmark asks for cross-origin isolation).
+export async function startPageServer({ headers = {} } = {}) {
   for (const f of ['tessora.html', 'tessora.js', 'tessora.wasm', 'tessora.data'])
     if (!fs.existsSync(path.join(buildDir, f))) throw new Error(`${path.join(buildDir, f)} is missing: run scripts/web first`);
-  const server = await serve({ root: buildDir, host: '127.0.0.1', port: 0 });
+  const server = await serve({ root: buildDir, host: '127.0.0.1', port: 0, headers });
   return {
     url: `http://127.0.0.1:${server.address().port}/tessora.html`,
     screenshotPath: path.join(buildDir, 'web-phone-412x915.png'),

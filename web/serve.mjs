@@ -16,7 +16,8 @@ const TYPES = {
 };
 
 // Resolves to the listening server; port 0 takes a free one (server.address().port).
-export function serve({ root, host = '127.0.0.1', port = 8080 }) {
+// `headers` go on every file served.
+export function serve({ root, host = '127.0.0.1', port = 8080, headers = {} }) {
   const base = path.resolve(root);
   const server = http.createServer(async (req, res) => {
     const url = new URL(req.url, 'http://x');
@@ -41,6 +42,7 @@ export function serve({ root, host = '127.0.0.1', port = 8080 }) {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
         'Content-Length': st.size,
         'Cache-Control': 'no-cache',
+        ...headers,
       });
       if (req.method === 'HEAD') res.end();
       else createReadStream(file).pipe(res);
