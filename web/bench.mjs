@@ -108,9 +108,9 @@ function printHint(runs) {
   row('99th percentile, ms', 'p99Ms', 3);
   row('slowest answer, a board with a clearing line, ms', 'maxMsMove', 2);
   row('slowest answer, a board without one, ms', 'maxMsNoClear', 2);
-  row('level of the slowest answer', 'maxLevel', 0);
   row('positions over 50 ms', 'over50ms', 0);
   row('all positions together, ms', 'totalMs', 0);
+  console.log(`level of the slowest answer, each pass: ${runs.map((r) => r.maxLevel).join(', ')}`);
 }
 
 // The hint page is served cross-origin isolated, so that performance.now() steps in
