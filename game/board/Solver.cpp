@@ -181,41 +181,111 @@ int32_t ShownMax(const BoardState& b, const Hand& hand) {
 //  - a survivor that absorbs a card of number v has absorbed v - h cards before it, so
 //    only a hand card h from v - 3 to v can absorb it; the board cards numbered a to b
 //    are more than four per hand card numbered a - 3 to b;
-//  - the board needs more placements than the hand has (NeedsMoreChains);
+//  - the board needs more placements than the hand has (Chains);
 //  - one card alone shows the smallest number in play among others: nothing can ever
 //    absorb it, and a card placed after it would stay beside it.
 // Two board cards can fall to the same placement only if both touch its cell: they are
 // two steps apart around a cell that is not a hole, and their numbers lie within the
 // three steps one survivor can climb. Cards no two of which can share a placement each
 // need a placement of their own; more of them than hand cards means a dead state.
-bool NeedsMoreChains(const BoardState& b, int handSize) {
-  std::array<BoardCoordinate, kCells> cards{};
-  int n = 0;
-  for (int y = 0; y < b.Row(); ++y)
-    for (int x = 0; x < b.Col(); ++x)
-      if (b.HasCard({x, y})) cards[static_cast<size_t>(n++)] = {x, y};
-  if (n <= handSize) return false;
-  auto shareable = [&](BoardCoordinate p, BoardCoordinate q) {
-    const int dx = q.x - p.x, dy = q.y - p.y;
-    if (std::abs(dx) + std::abs(dy) != 2) return false;
-    if (std::abs(b.Number(p) - b.Number(q)) > kMaxAbsorbed - 1) return false;
-    if (dx == 0 || dy == 0) return !b.IsBlank({p.x + dx / 2, p.y + dy / 2});
-    return !b.IsBlank({p.x + dx, p.y}) || !b.IsBlank({p.x, p.y + dy});
-  };
-  // A greedy set of pairwise unshareable cards, once in row order and once backwards.
-  for (int pass = 0; pass < 2; ++pass) {
-    std::array<BoardCoordinate, kCells> chosen{};
-    int k = 0;
-    for (int i = 0; i < n; ++i) {
-      const BoardCoordinate c = cards[static_cast<size_t>(pass == 0 ? i : n - 1 - i)];
-      bool alone = true;
-      for (int j = 0; j < k && alone; ++j) alone = !shareable(c, chosen[static_cast<size_t>(j)]);
-      if (alone) chosen[static_cast<size_t>(k++)] = c;
-    }
-    if (k > handSize) return true;
+// What the holes settle for a whole search (holes never change): the cells with no
+// neighbour but holes, and for each cell the cells two steps away around a cell that is
+// not a hole.
+class Geometry {
+ public:
+  explicit Geometry(const BoardState& b) {
+    for (int y = 0; y < b.Row(); ++y)
+      for (int x = 0; x < b.Col(); ++x) {
+        if (b.IsBlank({x, y})) continue;
+        const int at = y * BoardState::MaxSide + x;
+        bool reachable = false;
+        for (BoardCoordinate d : Rules::NeighbourOffsets) reachable = reachable || !b.IsBlank({x + d.x, y + d.y});
+        if (!reachable) isolated_ |= uint32_t{1} << at;
+        for (int dy = -2; dy <= 2; ++dy)
+          for (int dx = -2; dx <= 2; ++dx) {
+            const BoardCoordinate q{x + dx, y + dy};
+            if (std::abs(dx) + std::abs(dy) != 2 || b.IsBlank(q)) continue;
+            const bool around = dx == 0 || dy == 0 ? !b.IsBlank({x + dx / 2, y + dy / 2})
+                                                   : !b.IsBlank({x + dx, y}) || !b.IsBlank({x, y + dy});
+            if (around) pairs_[static_cast<size_t>(at)] |= uint32_t{1} << (q.y * BoardState::MaxSide + q.x);
+          }
+      }
   }
-  return false;
-}
+  bool Isolated(int cell) const { return isolated_ >> cell & 1; }
+  uint32_t Pairs(int cell) const { return pairs_[static_cast<size_t>(cell)]; }
+
+ private:
+  uint32_t isolated_ = 0;
+  std::array<uint32_t, kCells> pairs_{};
+};
+
+int CellIndex(BoardCoordinate c) { return c.y * BoardState::MaxSide + c.x; }
+
+// The cards of a board as bit sets over cells, with the cards each may share a placement
+// with; the greedy count of cards that need a placement of their own is then a few bit
+// operations, and a card put down beside nothing it merges with is added without a copy
+// of the board.
+class Chains {
+ public:
+  Chains(const BoardState& b, const Geometry& g) : geometry_(g) {
+    for (int y = 0; y < b.Row(); ++y)
+      for (int x = 0; x < b.Col(); ++x)
+        if (b.HasCard({x, y})) {
+          const int at = CellIndex({x, y});
+          cards_ |= uint32_t{1} << at;
+          number_[static_cast<size_t>(at)] = b.Number({x, y});
+          ++count_;
+        }
+    for (uint32_t m = cards_; m != 0; m &= m - 1) share_[Low(m)] = ShareOf(Low(m), number_[Low(m)]);
+  }
+
+  // True when more cards than `handSize` need a placement of their own; with `cell` >= 0,
+  // on the board that a card numbered `number` put there, merging nothing, leaves.
+  bool TooMany(int handSize, int cell = -1, int32_t number = 0) const {
+    const uint32_t added = cell >= 0 ? uint32_t{1} << cell : 0;
+    if (count_ + (cell >= 0) <= handSize) return false;
+    const uint32_t addedShare = cell >= 0 ? ShareOf(static_cast<size_t>(cell), number) : 0;
+    const uint32_t all = cards_ | added;
+    auto shareOf = [&](int at) {
+      if (cell == at) return addedShare;
+      return share_[static_cast<size_t>(at)] | ((addedShare >> at & 1) ? added : 0);
+    };
+    // Once in row order and once backwards.
+    uint32_t chosen = 0;
+    int k = 0;
+    for (uint32_t m = all; m != 0; m &= m - 1) {
+      const int at = static_cast<int>(Low(m));
+      if ((shareOf(at) & chosen) != 0) continue;
+      chosen |= uint32_t{1} << at;
+      if (++k > handSize) return true;
+    }
+    chosen = 0;
+    k = 0;
+    for (uint32_t m = all; m != 0;) {
+      const int at = 31 - __builtin_clz(m);
+      m &= ~(uint32_t{1} << at);
+      if ((shareOf(at) & chosen) != 0) continue;
+      chosen |= uint32_t{1} << at;
+      if (++k > handSize) return true;
+    }
+    return false;
+  }
+
+ private:
+  static size_t Low(uint32_t m) { return static_cast<size_t>(__builtin_ctz(m)); }
+  uint32_t ShareOf(size_t at, int32_t number) const {
+    uint32_t out = 0;
+    for (uint32_t m = geometry_.Pairs(static_cast<int>(at)) & cards_; m != 0; m &= m - 1)
+      if (std::abs(number_[Low(m)] - number) <= kMaxAbsorbed - 1) out |= uint32_t{1} << Low(m);
+    return out;
+  }
+
+  const Geometry& geometry_;
+  uint32_t cards_ = 0;
+  int count_ = 0;
+  std::array<int32_t, kCells> number_{};
+  std::array<uint32_t, kCells> share_{};
+};
 
 // The cuts above that look at numbers only; `values` ascending.
 bool NumbersDead(const int32_t* values, int onBoard, const Hand& hand) {
@@ -244,7 +314,7 @@ bool NumbersDead(const int32_t* values, int onBoard, const Hand& hand) {
 
 // The cuts that look at one board card at a time; on the way, the board's numbers,
 // ascending, for the cuts that look at numbers only.
-bool CardDead(const BoardState& b, const Hand& hand, FixedList<int32_t, kCells>& numbers) {
+bool CardDead(const BoardState& b, const Hand& hand, const Geometry& g, FixedList<int32_t, kCells>& numbers) {
   std::array<int32_t, kCells> values{};
   int onBoard = 0;
   for (int y = 0; y < b.Row(); ++y)
@@ -253,9 +323,7 @@ bool CardDead(const BoardState& b, const Hand& hand, FixedList<int32_t, kCells>&
       if (!b.HasCard(c)) continue;
       const int32_t v = b.Number(c);
       if (v < hand[0]) return true;
-      bool reachable = false;
-      for (BoardCoordinate d : Rules::NeighbourOffsets) reachable = reachable || !b.IsBlank({x + d.x, y + d.y});
-      if (!reachable) return true;
+      if (g.Isolated(CellIndex(c))) return true;
       values[static_cast<size_t>(onBoard++)] = v;
     }
   std::sort(values.begin(), values.begin() + onBoard);
@@ -264,14 +332,14 @@ bool CardDead(const BoardState& b, const Hand& hand, FixedList<int32_t, kCells>&
 }
 
 // Dead, with the board's numbers left in `numbers` when it is not.
-bool Dead(const BoardState& b, const Hand& hand, FixedList<int32_t, kCells>& numbers) {
+bool Dead(const BoardState& b, const Hand& hand, const Geometry& g, FixedList<int32_t, kCells>& numbers) {
   if (hand.size == 0) return !Rules::IsCleared(b);
-  return CardDead(b, hand, numbers) || NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), hand) ||
-         NeedsMoreChains(b, hand.size);
+  return CardDead(b, hand, g, numbers) || NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), hand) ||
+         Chains(b, g).TooMany(hand.size);
 }
-bool Dead(const BoardState& b, const Hand& hand) {
+bool Dead(const BoardState& b, const Hand& hand, const Geometry& g) {
   FixedList<int32_t, kCells> numbers;
-  return Dead(b, hand, numbers);
+  return Dead(b, hand, g, numbers);
 }
 
 int PlayableCells(const BoardState& b) {
@@ -338,8 +406,9 @@ class PlainPlacements {
   PlainPlacements(const BoardState& b, const Hand& hand, Verdict verdict)
       : b_(b), hand_(hand), numbers_(Numbers(b)), verdict_(verdict) {}
   // True when the move of hand card `i` onto `cell` merges nothing and the verdict cuts it.
-  bool Cut(int i, BoardCoordinate cell) {
-    if (!Rules::MergeTargets(b_, cell, hand_[i]).empty()) return false;
+  bool Cut(int i, BoardCoordinate cell) { return Rules::MergeTargets(b_, cell, hand_[i]).empty() && CutPlain(i); }
+  // The same for a move of hand card `i` known to merge nothing.
+  bool CutPlain(int i) {
     int8_t& known = known_[static_cast<size_t>(i)];
     if (known == 0) known = verdict_(WithNumber(numbers_, hand_[i]), hand_.Without(i)) ? 1 : 2;
     return known == 1;
@@ -451,7 +520,7 @@ class Search {
   enum class Mode { Count, Decide };
   Search(const Solver::Options& o, Solver::Result& r, const BoardState& start, Mode mode, int32_t minFinal)
       : opt_(o), res_(r), mode_(mode), minFinal_(minFinal), relaxation_(PlayableCells(start), minFinal),
-        symmetry_(start) {}
+        symmetry_(start), geometry_(start) {}
 
   // `b` holds no hand of its own; `hand` is the rest of the deck.
   Entry Visit(const BoardState& b, const Hand& hand) {
@@ -463,7 +532,7 @@ class Search {
     // are never stored.
     if (opt_.prune) {
       FixedList<int32_t, kCells> numbers;
-      if (Dead(b, hand, numbers) || !relaxation_.Alive(numbers, hand)) return Entry{};
+      if (Dead(b, hand, geometry_, numbers) || !relaxation_.Alive(numbers, hand)) return Entry{};
     }
     const Key key = KeyOf(b, hand);
     if (const Entry* found = memo_.Find(key)) return *found;
@@ -483,10 +552,18 @@ class Search {
       return opt_.prune && rest.size > 0 &&
              (NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), rest) || !relaxation_.Alive(numbers, rest));
     });
+    // A move that merges nothing leaves the board a card more, so the child's own board
+    // cuts are asked here, before the board is copied: most children die of them.
+    std::optional<Chains> chains;
+    if (opt_.prune && hand.size > 1) chains.emplace(b, geometry_);
     for (int pass = 0; pass < (mergesFirst ? 2 : 1) && !done; ++pass) {
       const auto skip = [&](int i, BoardCoordinate cell) {
-        if (mergesFirst && Rules::MergeTargets(b, cell, hand[i]).empty() != (pass == 1)) return true;
-        return plain.Cut(i, cell);
+        const bool merges = !Rules::MergeTargets(b, cell, hand[i]).empty();
+        if (mergesFirst && merges == (pass == 1)) return true;
+        if (merges) return false;
+        if (plain.CutPlain(i)) return true;
+        const int at = CellIndex(cell);
+        return chains && (geometry_.Isolated(at) || chains->TooMany(hand.size - 1, at, hand[i]));
       };
       done = ForEachMove(b, hand.cards.data(), hand.size, skip,
                          [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement&) {
@@ -526,7 +603,7 @@ class Search {
   // Whether a state clears, as far as the search has settled it, without searching.
   bool Known(const BoardState& b, const Hand& hand) {
     if (hand.size == 0) return Rules::IsCleared(b) && ShownMax(b, hand) >= minFinal_;
-    if (opt_.prune && (Dead(b, hand) || !relaxation_.Alive(Numbers(b), hand))) return false;
+    if (opt_.prune && (Dead(b, hand, geometry_) || !relaxation_.Alive(Numbers(b), hand))) return false;
     const Entry* e = memo_.Find(KeyOf(b, hand));
     return e && e->count > 0;
   }
@@ -552,6 +629,7 @@ class Search {
   Memo memo_;
   Relaxation relaxation_;
   Symmetry symmetry_;
+  Geometry geometry_;
 };
 
 // The largest number any board reachable from the start shows, dead ends included.
@@ -755,7 +833,7 @@ struct Measured {
 class MeasureWalk {
  public:
   MeasureWalk(const Solver::Options& o, const BoardState& start)
-      : opt_(o), relaxation_(PlayableCells(start), 0) {}
+      : opt_(o), relaxation_(PlayableCells(start), 0), geometry_(start) {}
 
   Measured Visit(const BoardState& b, const Hand& hand) {
     if (hand.size == 0) {
@@ -767,7 +845,7 @@ class MeasureWalk {
       return m;
     }
     FixedList<int32_t, kCells> numbers;
-    if (Dead(b, hand, numbers) || !relaxation_.Alive(numbers, hand)) return Measured{};
+    if (Dead(b, hand, geometry_, numbers) || !relaxation_.Alive(numbers, hand)) return Measured{};
     const Key key = Encode(b, hand);
     if (const auto found = memo_.find(key); found != memo_.end()) return found->second;
     if (memo_.size() >= opt_.stateLimit) {
@@ -805,6 +883,7 @@ class MeasureWalk {
  private:
   const Solver::Options& opt_;
   Relaxation relaxation_;
+  Geometry geometry_;
   std::unordered_map<Key, Measured, KeyHash> memo_;
   bool complete_ = true;
 };
