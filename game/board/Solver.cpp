@@ -21,7 +21,16 @@ constexpr int kMaxAbsorbed = 4;  // one placement absorbs at most its four neigh
 // 0 past its end): the order of the hand does not change what can still happen.
 struct Key {
   std::array<uint8_t, kCells + kMaxHand> bytes{};
-  bool operator==(const Key&) const = default;
+  // Word by word: a look-up compares keys on every probe.
+  bool operator==(const Key& o) const {
+    uint64_t a[6], b[6];
+    std::memcpy(a, bytes.data(), sizeof a);
+    std::memcpy(b, o.bytes.data(), sizeof b);
+    uint64_t diff = 0;
+    for (int i = 0; i < 6; ++i) diff |= a[i] ^ b[i];
+    return diff == 0;
+  }
+  bool Empty() const { return *this == Key{}; }
 };
 
 struct KeyHash {
@@ -54,7 +63,7 @@ class Memo {
     for (size_t i = KeyHash{}(k) & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
       if (s.key == k) return &s.entry;
-      if (s.key == Key{}) return nullptr;
+      if (s.key.Empty()) return nullptr;
     }
   }
   void Insert(const Key& k, const Entry& e) {
@@ -72,7 +81,7 @@ class Memo {
   };
   void Place(const Key& k, const Entry& e) {
     size_t i = KeyHash{}(k) & mask_;
-    while (!(slots_[i].key == Key{})) i = (i + 1) & mask_;
+    while (!slots_[i].key.Empty()) i = (i + 1) & mask_;
     slots_[i] = Slot{k, e};
   }
   void Grow() {
@@ -80,7 +89,7 @@ class Memo {
     old.swap(slots_);
     mask_ = slots_.size() - 1;
     for (const Slot& s : old)
-      if (!(s.key == Key{})) Place(s.key, s.entry);
+      if (!s.key.Empty()) Place(s.key, s.entry);
   }
 
   std::vector<Slot> slots_;
@@ -221,6 +230,32 @@ class Geometry {
 
 int CellIndex(BoardCoordinate c) { return c.y * BoardState::MaxSide + c.x; }
 
+// Whether a number put on a cell merges, for every cell and number of one board at once:
+// bit n of a cell's mask is set when a neighbour shows n (numbers from 64 up are asked
+// of the rules).
+class Neighbours {
+ public:
+  explicit Neighbours(const BoardState& b) : b_(b) {
+    for (int y = 0; y < b.Row(); ++y)
+      for (int x = 0; x < b.Col(); ++x) {
+        if (!b.HasCard({x, y}) || b.Number({x, y}) >= 64) continue;
+        const uint64_t bit = uint64_t{1} << b.Number({x, y});
+        for (BoardCoordinate d : Rules::NeighbourOffsets) {
+          const BoardCoordinate q{x + d.x, y + d.y};
+          if (b.Inside(q)) around_[static_cast<size_t>(CellIndex(q))] |= bit;
+        }
+      }
+  }
+  bool Merges(BoardCoordinate cell, int32_t number) const {
+    if (number >= 64) return !Rules::MergeTargets(b_, cell, number).empty();
+    return around_[static_cast<size_t>(CellIndex(cell))] >> number & 1;
+  }
+
+ private:
+  const BoardState& b_;
+  std::array<uint64_t, kCells> around_{};
+};
+
 // The cards of a board as bit sets over cells, with the cards each may share a placement
 // with; the greedy count of cards that need a placement of their own is then a few bit
 // operations, and a card put down beside nothing it merges with is added without a copy
@@ -335,7 +370,7 @@ bool CardDead(const BoardState& b, const Hand& hand, const Geometry& g, FixedLis
 bool Dead(const BoardState& b, const Hand& hand, const Geometry& g, FixedList<int32_t, kCells>& numbers) {
   if (hand.size == 0) return !Rules::IsCleared(b);
   return CardDead(b, hand, g, numbers) || NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), hand) ||
-         Chains(b, g).TooMany(hand.size);
+         (static_cast<int>(numbers.size()) > hand.size && Chains(b, g).TooMany(hand.size));
 }
 bool Dead(const BoardState& b, const Hand& hand, const Geometry& g) {
   FixedList<int32_t, kCells> numbers;
@@ -502,7 +537,12 @@ class Symmetry {
     for (const auto& to : maps_) {
       image.fill(0);
       for (uint8_t i : cells_) image[to[i]] = k.bytes[i];
-      if (std::memcmp(image.data(), best.data(), kCells) < 0) best = image;
+      // Images mostly part within the first few cells.
+      for (int i = 0; i < kCells; ++i)
+        if (image[static_cast<size_t>(i)] != best[static_cast<size_t>(i)]) {
+          if (image[static_cast<size_t>(i)] < best[static_cast<size_t>(i)]) best = image;
+          break;
+        }
     }
     std::memcpy(k.bytes.data(), best.data(), kCells);
   }
@@ -556,9 +596,10 @@ class Search {
     // cuts are asked here, before the board is copied: most children die of them.
     std::optional<Chains> chains;
     if (opt_.prune && hand.size > 1) chains.emplace(b, geometry_);
+    const Neighbours neighbours(b);
     for (int pass = 0; pass < (mergesFirst ? 2 : 1) && !done; ++pass) {
       const auto skip = [&](int i, BoardCoordinate cell) {
-        const bool merges = !Rules::MergeTargets(b, cell, hand[i]).empty();
+        const bool merges = neighbours.Merges(cell, hand[i]);
         if (mergesFirst && merges == (pass == 1)) return true;
         if (merges) return false;
         if (plain.CutPlain(i)) return true;
