@@ -219,13 +219,66 @@ class Geometry {
             if (around) pairs_[static_cast<size_t>(at)] |= uint32_t{1} << (q.y * BoardState::MaxSide + q.x);
           }
       }
+    ListCovers(b);
   }
   bool Isolated(int cell) const { return isolated_ >> cell & 1; }
   uint32_t Pairs(int cell) const { return pairs_[static_cast<size_t>(cell)]; }
 
+  // Every card but the last survivor is absorbed by a later placement, which sits beside
+  // it: so the cells of the placements still to come form a connected set of at most one
+  // per hand card, the first of them free now, and every card on the board lies beside
+  // one of them. False when no such set exists; sets of more than kMaxCover cells are not
+  // listed, so larger hands always pass.
+  bool Coverable(uint32_t cards, uint32_t freeCells, int handSize) const {
+    if (handSize > kMaxCover) return true;
+    const size_t end = coverEnd_[static_cast<size_t>(handSize)];
+    for (size_t i = 0; i < end; ++i)
+      if ((cards & ~covers_[i].beside) == 0 && (covers_[i].cells & freeCells) != 0) return true;
+    return false;
+  }
+  uint32_t Playable() const { return playable_; }
+
  private:
+  static constexpr int kMaxCover = 3;
+  struct Cover {
+    uint32_t cells = 0;
+    uint32_t beside = 0;  // cells beside some cell of the set
+  };
+  void ListCovers(const BoardState& b) {
+    std::array<uint32_t, kCells> beside{};
+    for (int y = 0; y < b.Row(); ++y)
+      for (int x = 0; x < b.Col(); ++x) {
+        if (b.IsBlank({x, y})) continue;
+        playable_ |= uint32_t{1} << CellOf(x, y);
+        for (BoardCoordinate d : Rules::NeighbourOffsets)
+          if (!b.IsBlank({x + d.x, y + d.y})) beside[static_cast<size_t>(CellOf(x, y))] |= uint32_t{1} << CellOf(x + d.x, y + d.y);
+      }
+    std::vector<uint32_t> level;
+    for (uint32_t m = playable_; m != 0; m &= m - 1) level.push_back(m & (~m + 1));
+    for (int size = 1; size <= kMaxCover; ++size) {
+      for (uint32_t set : level) {
+        Cover c{set, 0};
+        for (uint32_t m = set; m != 0; m &= m - 1) c.beside |= beside[static_cast<size_t>(__builtin_ctz(m))];
+        covers_.push_back(c);
+      }
+      coverEnd_[static_cast<size_t>(size)] = covers_.size();
+      std::vector<uint32_t> grown;
+      for (uint32_t set : level)
+        for (uint32_t m = set; m != 0; m &= m - 1)
+          for (uint32_t n = beside[static_cast<size_t>(__builtin_ctz(m))] & ~set; n != 0; n &= n - 1)
+            grown.push_back(set | (n & (~n + 1)));
+      std::sort(grown.begin(), grown.end());
+      grown.erase(std::unique(grown.begin(), grown.end()), grown.end());
+      level.swap(grown);
+    }
+  }
+  static int CellOf(int x, int y) { return y * BoardState::MaxSide + x; }
+
   uint32_t isolated_ = 0;
+  uint32_t playable_ = 0;
   std::array<uint32_t, kCells> pairs_{};
+  std::vector<Cover> covers_;                     // by size, smallest first
+  std::array<size_t, kMaxCover + 1> coverEnd_{};  // covers_ of at most n cells end here
 };
 
 int CellIndex(BoardCoordinate c) { return c.y * BoardState::MaxSide + c.x; }
@@ -352,6 +405,7 @@ bool NumbersDead(const int32_t* values, int onBoard, const Hand& hand) {
 bool CardDead(const BoardState& b, const Hand& hand, const Geometry& g, FixedList<int32_t, kCells>& numbers) {
   std::array<int32_t, kCells> values{};
   int onBoard = 0;
+  uint32_t cards = 0;
   for (int y = 0; y < b.Row(); ++y)
     for (int x = 0; x < b.Col(); ++x) {
       const BoardCoordinate c{x, y};
@@ -359,8 +413,10 @@ bool CardDead(const BoardState& b, const Hand& hand, const Geometry& g, FixedLis
       const int32_t v = b.Number(c);
       if (v < hand[0]) return true;
       if (g.Isolated(CellIndex(c))) return true;
+      cards |= uint32_t{1} << CellIndex(c);
       values[static_cast<size_t>(onBoard++)] = v;
     }
+  if (!g.Coverable(cards, g.Playable() & ~cards, hand.size)) return true;
   std::sort(values.begin(), values.begin() + onBoard);
   for (int i = 0; i < onBoard; ++i) numbers.push_back(values[static_cast<size_t>(i)]);
   return false;
