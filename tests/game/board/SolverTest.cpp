@@ -135,6 +135,46 @@ TEST(Solver, CutsAgreeWithTheFullSearch) {
   EXPECT_GT(solvable, 20);  // the sample must hold clearable boards to compare
 }
 
+// Cards spread over larger boards, far from one another, with few hand cards: the cuts
+// that look at where the cards lie (which cells can still take the placements that
+// absorb them) have room to act here, unlike on the tiny boards.
+TEST(Solver, CutsAgreeWithTheFullSearchOnSpreadBoards) {
+  std::mt19937 rng(4711);
+  int solvable = 0;
+  for (int round = 0; round < 400; ++round) {
+    const int cols = 3 + static_cast<int>(rng() % 3), rows = 3 + static_cast<int>(rng() % 2);
+    BoardState b(cols, rows);
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < cols; ++x) {
+        const unsigned roll = rng() % 20;
+        if (roll < 2)
+          b.SetBlank({x, y});
+        else if (roll < 6)
+          b.SetCard({x, y}, 1 + static_cast<int32_t>(rng() % 3));
+      }
+    const int hand = 1 + static_cast<int>(rng() % 4);
+    for (int i = 0; i < hand; ++i) b.Hand.push_back(1 + static_cast<int32_t>(rng() % 3));
+    Solver::Options full;
+    full.prune = false;
+    const std::string at = "round " + std::to_string(round);
+    const Solver::Result cut = Solver::Solve(b), all = Solver::Solve(b, full);
+    ASSERT_TRUE(all.complete) << at;
+    ASSERT_EQ(cut.solutions, all.solutions) << at;
+    ASSERT_EQ(cut.clearingMaxNumber, all.clearingMaxNumber) << at;
+    ASSERT_EQ(cut.finalNumber, all.finalNumber) << at;
+    ASSERT_EQ(cut.maxNumber, all.maxNumber) << at;
+    const std::optional<Solver::Move> next = Solver::NextMove(b);
+    ASSERT_EQ(next.has_value(), all.solvable) << at;
+    const Solver::Measures m = Solver::Measure(b, {});
+    ASSERT_EQ(m.finalNumbers.empty(), !all.solvable) << at;
+    if (all.solvable)
+      ASSERT_TRUE(std::find(m.finalNumbers.begin(), m.finalNumbers.end(), all.finalNumber) != m.finalNumbers.end())
+          << at;
+    solvable += all.solvable;
+  }
+  EXPECT_GT(solvable, 20);  // the sample must hold clearable boards to compare
+}
+
 // Replays a solution from the start and tells whether it clears, ending on `final`.
 bool Replays(const BoardState& start, const std::vector<Solver::Move>& moves, int32_t& final) {
   BoardState b = start;
