@@ -619,8 +619,11 @@ class Search {
         symmetry_(start), geometry_(start) {}
 
   // `b` holds no hand of its own; `hand` is the rest of the deck.
-  Entry Visit(const BoardState& b, const Hand& hand) {
-    const int32_t shown = ShownMax(b, hand);
+  // `boardMax`, when known, is the largest number on `b`: a child's is its parent's or
+  // the survivor's, so it is not looked for again.
+  Entry Visit(const BoardState& b, const Hand& hand, int32_t boardMax = -1) {
+    if (boardMax < 0) boardMax = ShownMax(b, Hand{});
+    const int32_t shown = std::max(boardMax, hand.size > 0 ? hand[hand.size - 1] : 0);
     res_.maxNumber = std::max(res_.maxNumber, shown);
     if (hand.size == 0) return Rules::IsCleared(b) && shown >= minFinal_ ? Entry{1, shown} : Entry{};
     if (saturated_) return Entry{};
@@ -663,9 +666,9 @@ class Search {
         return chains && (geometry_.Isolated(at) || chains->TooMany(hand.size - 1, at, hand[i]));
       };
       done = ForEachMove(b, hand.cards.data(), hand.size, skip,
-                         [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement&) {
+                         [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement& p) {
         line_.push_back({hand[i], cell});
-        const Entry c = Visit(next, hand.Without(i));
+        const Entry c = Visit(next, hand.Without(i), std::max(boardMax, p.finalNumber));
         line_.pop_back();
         // Once the sequences found reach the cap, so has the start's count; what is left
         // half-counted is never stored.
