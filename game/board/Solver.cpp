@@ -231,9 +231,13 @@ class Geometry {
   // listed, so larger hands always pass.
   bool Coverable(uint32_t cards, uint32_t freeCells, int handSize) const {
     if (handSize > kMaxCover) return true;
-    const size_t end = coverEnd_[static_cast<size_t>(handSize)];
+    if (cards == 0) return freeCells != 0;
+    // Only the sets beside the first card can be beside them all.
+    const size_t first = static_cast<size_t>(__builtin_ctz(cards));
+    const std::vector<Cover>& covers = covers_[first];
+    const size_t end = coverEnd_[first][static_cast<size_t>(handSize)];
     for (size_t i = 0; i < end; ++i)
-      if ((cards & ~covers_[i].beside) == 0 && (covers_[i].cells & freeCells) != 0) return true;
+      if ((cards & ~covers[i].beside) == 0 && (covers[i].cells & freeCells) != 0) return true;
     return false;
   }
   uint32_t Playable() const { return playable_; }
@@ -259,9 +263,9 @@ class Geometry {
       for (uint32_t set : level) {
         Cover c{set, 0};
         for (uint32_t m = set; m != 0; m &= m - 1) c.beside |= beside[static_cast<size_t>(__builtin_ctz(m))];
-        covers_.push_back(c);
+        for (uint32_t m = c.beside; m != 0; m &= m - 1) covers_[static_cast<size_t>(__builtin_ctz(m))].push_back(c);
       }
-      coverEnd_[static_cast<size_t>(size)] = covers_.size();
+      for (size_t cell = 0; cell < kCells; ++cell) coverEnd_[cell][static_cast<size_t>(size)] = covers_[cell].size();
       std::vector<uint32_t> grown;
       for (uint32_t set : level)
         for (uint32_t m = set; m != 0; m &= m - 1)
@@ -277,8 +281,10 @@ class Geometry {
   uint32_t isolated_ = 0;
   uint32_t playable_ = 0;
   std::array<uint32_t, kCells> pairs_{};
-  std::vector<Cover> covers_;                     // by size, smallest first
-  std::array<size_t, kMaxCover + 1> coverEnd_{};  // covers_ of at most n cells end here
+  // For each cell, the sets beside it, smallest first; those of at most n cells end at
+  // coverEnd_[cell][n].
+  std::array<std::vector<Cover>, kCells> covers_;
+  std::array<std::array<size_t, kMaxCover + 1>, kCells> coverEnd_{};
 };
 
 int CellIndex(BoardCoordinate c) { return c.y * BoardState::MaxSide + c.x; }
@@ -329,6 +335,7 @@ class Chains {
 
   // True when more cards than `handSize` need a placement of their own; with `cell` >= 0,
   // on the board that a card numbered `number` put there, merging nothing, leaves.
+  uint32_t Cards() const { return cards_; }
   bool TooMany(int handSize, int cell = -1, int32_t number = 0) const {
     const uint32_t added = cell >= 0 ? uint32_t{1} << cell : 0;
     if (count_ + (cell >= 0) <= handSize) return false;
@@ -663,7 +670,10 @@ class Search {
         if (merges) return false;
         if (plain.CutPlain(i)) return true;
         const int at = CellIndex(cell);
-        return chains && (geometry_.Isolated(at) || chains->TooMany(hand.size - 1, at, hand[i]));
+        if (!chains) return false;
+        const uint32_t cards = chains->Cards() | uint32_t{1} << at;
+        return geometry_.Isolated(at) || !geometry_.Coverable(cards, geometry_.Playable() & ~cards, hand.size - 1) ||
+               chains->TooMany(hand.size - 1, at, hand[i]);
       };
       done = ForEachMove(b, hand.cards.data(), hand.size, skip,
                          [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement& p) {
