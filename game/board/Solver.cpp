@@ -193,10 +193,13 @@ int32_t ShownMax(const BoardState& b, const Hand& hand) {
 //  - the board needs more placements than the hand has (Chains);
 //  - one card alone shows the smallest number in play among others: nothing can ever
 //    absorb it, and a card placed after it would stay beside it.
+//  - the cells the placements still to come can use cannot lie beside every card
+//    (Geometry::Coverable, and with two hand cards Geometry::TwoPlacementsFit).
 // Two board cards can fall to the same placement only if both touch its cell: they are
 // two steps apart around a cell that is not a hole, and their numbers lie within the
 // three steps one survivor can climb. Cards no two of which can share a placement each
 // need a placement of their own; more of them than hand cards means a dead state.
+
 // What the holes settle for a whole search (holes never change): the cells with no
 // neighbour but holes, and for each cell the cells two steps away around a cell that is
 // not a hole.
@@ -242,6 +245,28 @@ class Geometry {
   }
   uint32_t Playable() const { return playable_; }
 
+  // The last two placements go on two cells side by side (the second absorbs the first's
+  // survivor), the first of them free now, and each card lies beside the one whose hand
+  // card can climb to its number: `first` and `second` are the cards the two hand cards
+  // can absorb, either way round.
+  bool TwoPlacementsFit(uint32_t cards, uint32_t freeCells, uint32_t first, uint32_t second) const {
+    if (cards == 0) return true;
+    const auto fits = [&](size_t p, size_t q, uint32_t atP, uint32_t atQ) {
+      return (freeCells >> p & 1) && (cards & ~((beside_[p] & atP) | (beside_[q] & atQ))) == 0;
+    };
+    // The first card lies beside one of the two cells.
+    for (uint32_t m = beside_[static_cast<size_t>(__builtin_ctz(cards))]; m != 0; m &= m - 1) {
+      const size_t p = static_cast<size_t>(__builtin_ctz(m));
+      for (uint32_t n = beside_[p]; n != 0; n &= n - 1) {
+        const size_t q = static_cast<size_t>(__builtin_ctz(n));
+        if (fits(p, q, first, second) || fits(p, q, second, first) || fits(q, p, first, second) ||
+            fits(q, p, second, first))
+          return true;
+      }
+    }
+    return false;
+  }
+
  private:
   static constexpr int kMaxCover = 3;
   struct Cover {
@@ -249,7 +274,7 @@ class Geometry {
     uint32_t beside = 0;  // cells beside some cell of the set
   };
   void ListCovers(const BoardState& b) {
-    std::array<uint32_t, kCells> beside{};
+    std::array<uint32_t, kCells>& beside = beside_;
     for (int y = 0; y < b.Row(); ++y)
       for (int x = 0; x < b.Col(); ++x) {
         if (b.IsBlank({x, y})) continue;
@@ -280,6 +305,7 @@ class Geometry {
 
   uint32_t isolated_ = 0;
   uint32_t playable_ = 0;
+  std::array<uint32_t, kCells> beside_{};  // the cells that are not holes beside each cell
   std::array<uint32_t, kCells> pairs_{};
   // For each cell, the sets beside it, smallest first; those of at most n cells end at
   // coverEnd_[cell][n].
@@ -413,6 +439,7 @@ bool CardDead(const BoardState& b, const Hand& hand, const Geometry& g, FixedLis
   std::array<int32_t, kCells> values{};
   int onBoard = 0;
   uint32_t cards = 0;
+  std::array<uint32_t, 2> climbs{};  // with two hand cards: the cards each can absorb
   for (int y = 0; y < b.Row(); ++y)
     for (int x = 0; x < b.Col(); ++x) {
       const BoardCoordinate c{x, y};
@@ -420,10 +447,16 @@ bool CardDead(const BoardState& b, const Hand& hand, const Geometry& g, FixedLis
       const int32_t v = b.Number(c);
       if (v < hand[0]) return true;
       if (g.Isolated(CellIndex(c))) return true;
-      cards |= uint32_t{1} << CellIndex(c);
+      const uint32_t bit = uint32_t{1} << CellIndex(c);
+      cards |= bit;
+      if (hand.size == 2)
+        for (size_t h = 0; h < 2; ++h)
+          if (v >= hand[static_cast<int>(h)] && v <= hand[static_cast<int>(h)] + kMaxAbsorbed - 1) climbs[h] |= bit;
       values[static_cast<size_t>(onBoard++)] = v;
     }
-  if (!g.Coverable(cards, g.Playable() & ~cards, hand.size)) return true;
+  const uint32_t freeCells = g.Playable() & ~cards;
+  if (!g.Coverable(cards, freeCells, hand.size)) return true;
+  if (hand.size == 2 && !g.TwoPlacementsFit(cards, freeCells, climbs[0], climbs[1])) return true;
   std::sort(values.begin(), values.begin() + onBoard);
   for (int i = 0; i < onBoard; ++i) numbers.push_back(values[static_cast<size_t>(i)]);
   return false;
