@@ -59,7 +59,8 @@ unsigned char Byte(float v) { return static_cast<unsigned char>(std::lround(std:
 
 }  // namespace
 
-GameBenchScene::GameBenchScene() : rt_(eng::Runtime::Options{.headless = true, .screenWidth = kWidth, .screenHeight = kHeight}) {
+GameBenchScene::GameBenchScene(bool window)
+    : rt_(eng::Runtime::Options{.headless = !window, .screenWidth = kWidth, .screenHeight = kHeight}) {
   eng::Log::Quiet(true);
   eng::Files::SetPersistentDataPath(data_.Path());
   eng::Resources::SetRoot(resources_.Path());
@@ -69,7 +70,9 @@ GameBenchScene::GameBenchScene() : rt_(eng::Runtime::Options{.headless = true, .
   eng::Files::WriteText(resources_ / "LevelDesign.csv", Table());
   eng::Files::WriteText(data_ / "privateData", "{\"CurrentLevel\":3,\"CurrentLevelStartDataSend\":true}");
 
-  auto r = eng::SdlRenderer::CreateOffscreen(rt_);
+  eng::SdlRenderer::WindowOptions screen;
+  screen.readableFrame = false;  // as the page draws
+  auto r = window ? eng::SdlRenderer::CreateWindowed(rt_, screen) : eng::SdlRenderer::CreateOffscreen(rt_);
   renderer_ = r.get();
   rt_.SetRenderer(std::move(r));
   rt_.RegisterScene(1, "game", [this] { BuildGameScene(rt_); });
@@ -125,11 +128,17 @@ SDL_Texture* RoundedTexture(SDL_Renderer* r, int w, int h, float radius, SDL_Col
 
 }  // namespace
 
-BareFrame::BareFrame(GameBenchScene& scene, bool roundedAsTextures) {
+BareFrame::BareFrame(GameBenchScene& scene, bool roundedAsTextures, SDL_Renderer* target) {
   eng::Runtime& rt = scene.runtime();
   const int W = rt.ScreenWidth(), H = rt.ScreenHeight();
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-  r_ = SDL_CreateSoftwareRenderer(surface_);
+  if (target) {
+    r_ = target;
+    ownRenderer_ = false;
+    SDL_SetRenderTarget(r_, nullptr);
+  } else {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    r_ = SDL_CreateSoftwareRenderer(surface_);
+  }
 
   std::map<std::tuple<int, int, int, uint32_t>, SDL_Texture*> shapes;
   std::map<std::pair<uint64_t, uint32_t>, SDL_Texture*> images;
@@ -248,8 +257,8 @@ BareFrame::BareFrame(GameBenchScene& scene, bool roundedAsTextures) {
 
 BareFrame::~BareFrame() {
   for (SDL_Texture* t : owned_) SDL_DestroyTexture(t);
-  SDL_DestroyRenderer(r_);
-  SDL_FreeSurface(surface_);
+  if (ownRenderer_) SDL_DestroyRenderer(r_);
+  if (surface_) SDL_FreeSurface(surface_);
 }
 
 void BareFrame::Draw() {
@@ -269,7 +278,12 @@ void BareFrame::Draw() {
     const SDL_Rect dst{l.x, l.y, l.w, l.h};
     SDL_RenderCopy(r_, l.texture, nullptr, &dst);
   }
-  SDL_RenderFlush(r_);
+  if (surface_)
+    SDL_RenderFlush(r_);
+  else
+    SDL_RenderPresent(r_);
 }
 
-void BareFrame::Save(const std::string& path) const { IMG_SavePNG(surface_, path.c_str()); }
+void BareFrame::Save(const std::string& path) const {
+  if (surface_) IMG_SavePNG(surface_, path.c_str());
+}

@@ -23,7 +23,9 @@ class GameBenchScene {
   static constexpr int kWidth = 1080, kHeight = 1920;
   static constexpr double kDt = 1.0 / 60;
 
-  GameBenchScene();
+  // Off-screen at kWidth x kHeight; `window`: in a window of its own size instead (the
+  // page's canvas, in device pixels), to time what a screen shows.
+  explicit GameBenchScene(bool window = false);
   ~GameBenchScene();
 
   // One frame: the finger moves a little (so the held card moves and targets), then the
@@ -51,7 +53,9 @@ class GameBenchScene {
 // same art would do).
 class BareFrame {
  public:
-  BareFrame(GameBenchScene& scene, bool roundedAsTextures);
+  // Draws on its own software renderer, or into `target` (a window's renderer; then
+  // each Draw also presents).
+  BareFrame(GameBenchScene& scene, bool roundedAsTextures, SDL_Renderer* target = nullptr);
   ~BareFrame();
   void Draw();
   void Save(const std::string& path) const;
@@ -70,6 +74,7 @@ class BareFrame {
   };
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* r_ = nullptr;
+  bool ownRenderer_ = true;
   unsigned char clear_[3] = {0, 0, 0};
   std::vector<Rect> rects_;
   std::vector<Label> labels_;

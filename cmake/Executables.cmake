@@ -4,6 +4,11 @@ add_library(tessora_runner STATIC ${TESSORA_RUNNER_SOURCES})
 target_link_libraries(tessora_runner PUBLIC tessora_game CLI11::CLI11)
 target_include_directories(tessora_runner PUBLIC ${CMAKE_SOURCE_DIR})
 
+if(EMSCRIPTEN)
+  include(${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake)
+  return()
+endif()
+
 file(GLOB TESSORA_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/tessora/*.cpp)
 add_executable(tessora ${TESSORA_APP_SOURCES})
 target_link_libraries(tessora PRIVATE tessora_runner)

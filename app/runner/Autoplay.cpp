@@ -54,23 +54,27 @@ bool Autoplay::WaitForSettle(double timeoutSeconds) {
   return false;
 }
 
-// Plays the solver's first sequence; true when the clear panel came up.
-bool Autoplay::PlayLevel() {
-  auto v = GameSetup::CurrentView();
-  if (!v) return false;
-  Solver::Result plan;
+std::vector<Solver::Move> Autoplay::FirstSolution(const GameSetup::View& view) {
   try {
     // One line of play is all a player needs; counting every clearing sequence would
     // only cost time and memory.
     Solver::Options firstOnly;
     firstOnly.solutionCap = 1;
-    plan = Solver::Solve(v->board, firstOnly);
+    Solver::Result plan = Solver::Solve(view.board, firstOnly);
+    if (plan.solvable) return plan.firstSolution;
   } catch (const std::exception& e) {
-    eng::Log::Error("autoplay: level " + std::to_string(v->level) + ": " + e.what());
-    return false;
+    eng::Log::Error("autoplay: level " + std::to_string(view.level) + ": " + e.what());
   }
-  if (!plan.solvable) return false;
-  for (const Solver::Move& m : plan.firstSolution) {
+  return {};
+}
+
+// Plays the solver's first sequence; true when the clear panel came up.
+bool Autoplay::PlayLevel() {
+  auto v = GameSetup::CurrentView();
+  if (!v) return false;
+  const std::vector<Solver::Move> plan = FirstSolution(*v);
+  if (plan.empty()) return false;
+  for (const Solver::Move& m : plan) {
     if (!runner_.Drag(int(m.handIndex), m.cell.x, m.cell.y)) return false;
     if (!WaitForSettle(30)) return false;
     Shot("level" + std::to_string(v->level) + "-move");

@@ -2,6 +2,8 @@
 #include <string>
 
 #include "app/runner/HeadlessRunner.h"
+#include "game/board/Solver.h"
+#include "game/scenes/GameSetup.h"
 
 namespace runner {
 
@@ -12,6 +14,9 @@ class Autoplay {
   Autoplay(HeadlessRunner& runner, eng::Runtime& rt, std::string screenshotDir);
   // Plays `levels` levels from the current one; returns how many were cleared.
   int Play(int levels);
+  // The solver's first line of play from this view; empty when it finds none (an
+  // error is logged naming the level).
+  static std::vector<Solver::Move> FirstSolution(const GameSetup::View& view);
 
  private:
   bool WaitForStage(double timeoutSeconds);

@@ -77,22 +77,24 @@ void HeadlessRunner::Screenshot(const std::string& path) {
   hooks_.screenshot(path);
 }
 
-nlohmann::ordered_json HeadlessRunner::Dump() {
+nlohmann::ordered_json HeadlessRunner::Dump() { return Dump(rt_, hooks_); }
+
+nlohmann::ordered_json HeadlessRunner::Dump(eng::Runtime& rt, const Hooks& hooks) {
   nlohmann::ordered_json d;
-  d["frame"] = rt_.clock().frameCount;
-  d["time"] = rt_.clock().time;
+  d["frame"] = rt.clock().frameCount;
+  d["time"] = rt.clock().time;
   auto scenes = nlohmann::ordered_json::array();
-  for (eng::Scene* s : rt_.LoadedScenes()) scenes.push_back(s->name());
+  for (eng::Scene* s : rt.LoadedScenes()) scenes.push_back(s->name());
   d["scene"] = scenes;
-  if (hooks_.extendDump) hooks_.extendDump(d);
+  if (hooks.extendDump) hooks.extendDump(d);
   // Drawing on demand, as a window would see it after the last frame: did that frame
   // change the picture, and when would the runtime next need a frame (null: only on an
   // outside event).
-  const double next = rt_.SecondsUntilNextFrame();
+  const double next = rt.SecondsUntilNextFrame();
   nlohmann::ordered_json drawing;
-  drawing["changed"] = rt_.PictureChangedLastFrame();
+  drawing["changed"] = rt.PictureChangedLastFrame();
   drawing["nextFrameIn"] = std::isinf(next) ? nlohmann::ordered_json() : nlohmann::ordered_json(next);
-  drawing["drawn"] = rt_.FramesDrawn();
+  drawing["drawn"] = rt.FramesDrawn();
   d["drawing"] = drawing;
   auto log = nlohmann::ordered_json::array();
   for (auto& l : eng::Log::Take()) log.push_back(l.text);

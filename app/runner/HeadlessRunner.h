@@ -39,6 +39,8 @@ class HeadlessRunner {
   bool Press(const std::string& controlName);  // false when no such control is on screen
   void Screenshot(const std::string& path);    // throws on failure
   nlohmann::ordered_json Dump();
+  // The same dump for any host running the game (the page's, too).
+  static nlohmann::ordered_json Dump(eng::Runtime& rt, const Hooks& hooks);
 
  private:
   void Execute(const Command& c);

@@ -49,8 +49,6 @@ void ApplyPlatformSettings(const Options& o) {
   if (!o.configUrl.empty()) VersionChecker::ConfigBase(o.configUrl);
 }
 
-namespace {
-
 GameSetup::Settings GameSettings(const Options& o) {
   GameSetup::Settings s;
   s.fps = o.fps;
@@ -68,8 +66,6 @@ eng::Runtime::Options RuntimeOptions(const Options& o, bool headless) {
   r.screenHeight = o.screenHeight;
   return r;
 }
-
-}  // namespace
 
 int RunHeadless(const Options& o) {
   std::vector<Command> commands;

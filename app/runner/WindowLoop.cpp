@@ -60,7 +60,25 @@ struct Counters {
   Clock::time_point at;
 };
 
-void HandleEvent(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o, const SDL_Event& ev, bool& running) {
+void PrintStats(eng::SdlRenderer& win, const Counters& from, const Counters& to) {
+  const eng::PixelDensity d = win.density();
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(win.sdlRenderer(), &info);
+  nlohmann::ordered_json j;
+  j["seconds"] = Seconds(to.at - from.at).count();
+  j["stepped"] = to.stepped - from.stepped;
+  j["drawn"] = to.drawn - from.drawn;
+  j["cpuSeconds"] = to.cpu - from.cpu;
+  j["renderer"] = info.name ? info.name : "";
+  j["accelerated"] = win.accelerated();
+  j["window"] = {d.windowW, d.windowH};
+  j["drawable"] = {d.drawableW, d.drawableH};
+  std::cout << j.dump() << std::endl;
+}
+
+}  // namespace
+
+void HandleWindowEvent(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o, const SDL_Event& ev, bool& running) {
   const eng::PixelDensity density = win.density();
   switch (ev.type) {
     case SDL_QUIT: running = false; break;
@@ -100,24 +118,6 @@ void HandleEvent(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o, cons
     default: break;
   }
 }
-
-void PrintStats(eng::SdlRenderer& win, const Counters& from, const Counters& to) {
-  const eng::PixelDensity d = win.density();
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(win.sdlRenderer(), &info);
-  nlohmann::ordered_json j;
-  j["seconds"] = Seconds(to.at - from.at).count();
-  j["stepped"] = to.stepped - from.stepped;
-  j["drawn"] = to.drawn - from.drawn;
-  j["cpuSeconds"] = to.cpu - from.cpu;
-  j["renderer"] = info.name ? info.name : "";
-  j["accelerated"] = win.accelerated();
-  j["window"] = {d.windowW, d.windowH};
-  j["drawable"] = {d.drawableW, d.drawableH};
-  std::cout << j.dump() << std::endl;
-}
-
-}  // namespace
 
 void RunWindowLoop(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o) {
   rt.drawOnDemand = true;
@@ -164,7 +164,7 @@ void RunWindowLoop(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o) {
     if (Clock::now() < slot) std::this_thread::sleep_until(slot);
 
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) HandleEvent(rt, win, o, ev, running);
+    while (SDL_PollEvent(&ev)) HandleWindowEvent(rt, win, o, ev, running);
 
     now = Clock::now();
     lastFrame = now;

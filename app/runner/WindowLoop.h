@@ -1,6 +1,8 @@
 #pragma once
 #include "app/runner/Options.h"
 
+union SDL_Event;
+
 namespace eng {
 class Runtime;
 class SdlRenderer;
@@ -14,5 +16,9 @@ namespace runner {
 // where presents are not paced by vsync. Returns when the window closes, the game quits,
 // or --quit-after has passed; prints --frame-stats then.
 void RunWindowLoop(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o);
+
+// One SDL event to the runtime (pointer, touch, resize, lost picture, app pause), for
+// this loop and the page's frame callback alike; `running` turns false on a quit.
+void HandleWindowEvent(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o, const SDL_Event& ev, bool& running);
 
 }  // namespace runner

@@ -9,7 +9,8 @@ namespace eng {
 
 // Web requests that run in the background of the main thread: starting one returns
 // at once, and Poll (called by the runtime once a frame) moves every request on
-// without waiting. The desktop build's is CurlWebClient (TLS verified).
+// without waiting. The desktop build's is CurlWebClient (TLS verified), the web
+// build's BrowserWebClient.
 class WebClient {
  public:
   virtual ~WebClient() = default;

@@ -1,32 +1,13 @@
 #include "engine/render/Fonts.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 
 #include "engine/platform/PlatformError.h"
+#include "engine/render/FontLookup.h"
 
 namespace eng {
-
-namespace {
-std::string FindFont(const char* family) {
-  std::string out;
-  if (!FcInit()) return out;
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-  if (!pat) return out;
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult res = FcResultNoMatch;
-  if (FcPattern* match = FcFontMatch(nullptr, pat, &res)) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) out = reinterpret_cast<char*>(file);
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pat);
-  return out;
-}
-}  // namespace
 
 Fonts& Fonts::Get() {
   // Never destroyed: SDL_ttf may already be shut down by the time statics unwind.
@@ -40,7 +21,7 @@ Fonts::~Fonts() {
 
 const std::string& Fonts::path() {
   if (path_.empty()) {
-    path_ = FindFont("DejaVu Sans");
+    path_ = FindFontFile("DejaVu Sans");
     if (path_.empty()) throw PlatformError("no font found for \"DejaVu Sans\" (install fonts-dejavu-core)");
   }
   return path_;

@@ -6,7 +6,7 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace eng {
 
-// The one system font (DejaVu Sans, found through fontconfig), opened once per pixel
+// The one font (DejaVu Sans: the system's, or the one the web build ships), opened once per pixel
 // size. Process-wide: fonts do not depend on a renderer.
 class Fonts {
  public:

@@ -41,6 +41,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(Runtime& rt) {
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(Runtime& rt, const WindowOptions& o) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot start SDL video");
   std::unique_ptr<SdlRenderer> r(new SdlRenderer(rt));
+  r->readableFrame_ = o.readableFrame;
   // Window units; a requested scale asks for that many pixels a unit, which a desktop
   // that does not scale windows itself (X11) can only give as a window of more pixels.
   const float scale = o.scale > 0 ? o.scale : 1.0f;
@@ -125,8 +126,11 @@ void SdlRenderer::MakeOffscreenTarget(int w, int h) {
 
 void SdlRenderer::MakeWindowTarget(int w, int h) {
   if (frameTex_) SDL_DestroyTexture(frameTex_);
-  frameTex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (!frameTex_) Fail("cannot create the frame texture");
+  frameTex_ = nullptr;
+  if (readableFrame_) {
+    frameTex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!frameTex_) Fail("cannot create the frame texture");
+  }
   frameW_ = w, frameH_ = h;
   hasFrame_ = false;
 }
@@ -151,7 +155,7 @@ void SdlRenderer::Render(Runtime& rt) {
     else
       MakeOffscreenTarget(W, H);
   }
-  if (window_) SDL_SetRenderTarget(renderer_, frameTex_);
+  if (frameTex_) SDL_SetRenderTarget(renderer_, frameTex_);
   stats_ = {};
   textures_->NextFrame();
 
@@ -166,10 +170,12 @@ void SdlRenderer::Render(Runtime& rt) {
   textures_->Sweep();
 
   if (window_) {
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, frameTex_, nullptr, nullptr);
+    if (frameTex_) {
+      SDL_SetRenderTarget(renderer_, nullptr);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      SDL_RenderCopy(renderer_, frameTex_, nullptr, nullptr);
+    }
     SDL_RenderPresent(renderer_);
   } else {
     SDL_RenderFlush(renderer_);
@@ -360,6 +366,7 @@ void SdlRenderer::DrawLabels(Runtime& rt) {
 SDL_Surface* SdlRenderer::ReadFrame() {
   if (!hasFrame_) Render(*rt_);
   if (!window_) return SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!frameTex_) Fail("this window keeps no readable frame");
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, frameW_, frameH_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) Fail("cannot create a surface");
   SDL_SetRenderTarget(renderer_, frameTex_);

@@ -34,6 +34,9 @@ class SdlRenderer : public Renderer {
     // density (1 where it reports none, as X11 does); 2 opens a window of twice the
     // pixels where the desktop does not scale windows itself.
     float scale = 0;
+    // Drawn into a frame kept for screenshots, then shown; false: straight into the
+    // window, one full-screen pass less (the page, whose fill rate is the browser's).
+    bool readableFrame = true;
   };
   struct Stats {
     int sprites = 0;  // drawn in the last frame
@@ -98,6 +101,7 @@ class SdlRenderer : public Renderer {
   uint64_t rasterBase_ = 0;
   int frameW_ = 0, frameH_ = 0;
   bool accelerated_ = false;
+  bool readableFrame_ = true;
   bool hasFrame_ = false;
   Stats stats_;
 };

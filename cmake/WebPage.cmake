@@ -1,0 +1,46 @@
+# The page: build-web/tessora.html, .js, .wasm and .data (the level table and the font).
+find_program(TESSORA_PYFTSUBSET pyftsubset REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(TESSORA_FONT_SOURCE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH "The font the page ships, cut down")
+
+# The font cut to the glyphs the game can draw, made again when a text changes.
+file(GLOB_RECURSE TESSORA_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/game/*.h
+  ${CMAKE_SOURCE_DIR}/engine/*.cpp ${CMAKE_SOURCE_DIR}/engine/*.h)
+set(TESSORA_WEB_FONT ${CMAKE_BINARY_DIR}/fonts/DejaVuSans.ttf)
+add_custom_command(OUTPUT ${TESSORA_WEB_FONT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/web/glyphs.py ${CMAKE_BINARY_DIR}/fonts/glyphs.txt
+    ${CMAKE_SOURCE_DIR}/game ${CMAKE_SOURCE_DIR}/engine
+  # Hinting goes: the game asks FreeType for light hinting, which works from the outlines.
+  COMMAND ${TESSORA_PYFTSUBSET} ${TESSORA_FONT_SOURCE} --text-file=${CMAKE_BINARY_DIR}/fonts/glyphs.txt
+    --output-file=${TESSORA_WEB_FONT} --no-hinting --layout-features=kern --name-IDs=1,2
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/glyphs.py ${TESSORA_TEXT_SOURCES} ${TESSORA_FONT_SOURCE}
+  COMMENT "Cutting the font to the game's glyphs")
+add_custom_target(tessora_web_font DEPENDS ${TESSORA_WEB_FONT})
+
+file(GLOB TESSORA_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
+file(GLOB TESSORA_RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
+add_executable(tessora ${TESSORA_WEB_SOURCES})
+add_dependencies(tessora tessora_web_font)
+set_target_properties(tessora PROPERTIES SUFFIX ".html"
+  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html;${TESSORA_WEB_FONT};${TESSORA_RESOURCE_FILES}")
+target_link_libraries(tessora PRIVATE tessora_runner)
+target_link_options(tessora PRIVATE
+  -sEXPORTED_RUNTIME_METHODS=ccall
+  -sMINIFY_HTML=0 --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources@/resources"
+  "SHELL:--preload-file ${TESSORA_WEB_FONT}@/fonts/DejaVuSans.ttf")
+
+# The frame benchmark's page (bench/web): the benchmark scene against the same picture
+# drawn straight with SDL. Not part of the game's download.
+option(TESSORA_WEB_BENCH "Build the frame benchmark's page too (scripts/web -DTESSORA_WEB_BENCH=ON)" OFF)
+if(TESSORA_WEB_BENCH)
+  add_executable(tessora-frame-bench ${CMAKE_SOURCE_DIR}/bench/web/FrameBench.cpp ${CMAKE_SOURCE_DIR}/bench/GameBenchScene.cpp)
+  add_dependencies(tessora-frame-bench tessora_web_font)
+  target_include_directories(tessora-frame-bench PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(tessora-frame-bench PRIVATE tessora_game)
+  set_target_properties(tessora-frame-bench PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
+    LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/bench-shell.html;${TESSORA_WEB_FONT}")
+  target_link_options(tessora-frame-bench PRIVATE -sMINIFY_HTML=0 --shell-file ${CMAKE_SOURCE_DIR}/web/bench-shell.html
+    "SHELL:--preload-file ${TESSORA_WEB_FONT}@/fonts/DejaVuSans.ttf")
+endif()

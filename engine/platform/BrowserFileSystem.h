@@ -1,0 +1,35 @@
+#pragma once
+#include "engine/platform/PosixFileSystem.h"
+
+namespace eng {
+
+// Files in the browser: emscripten's in-memory file system, with the data folder
+// (/data) mounted on IndexedDB by the page's host and loaded before the game starts.
+// Every change under the data folder is written through to IndexedDB at once (one
+// transaction, so IndexedDB holds either the whole previous state or the whole new
+// one); the host flushes again when the page is hidden.
+//
+// What can still be lost: the last change, when the page dies in the few
+// milliseconds between the change in memory and the end of that transaction. The
+// previous save stays intact in IndexedDB.
+class BrowserFileSystem : public PosixFileSystem {
+ public:
+  static constexpr const char* kDataFolder = "/data";
+
+  void WriteText(const std::string& path, const std::string& text) override;
+  // As on the desktop, with one difference the in-memory file system needs: it keeps
+  // a renamed-over file findable under its old name, so the target goes first. In
+  // memory nothing can interrupt the two steps; IndexedDB only ever sees the result.
+  void WriteTextAtomic(const std::string& path, const std::string& text) override;
+  bool Remove(const std::string& path) override;
+  void Rename(const std::string& from, const std::string& to) override;
+  std::string DefaultDataFolder() override;
+
+  // Starts writing the data folder to IndexedDB; a request while one runs is folded
+  // into one more run after it. Also what the host calls when the page is hidden.
+  static void Flush();
+  // Started writes that have not finished yet (0 once IndexedDB holds everything).
+  static int PendingFlushes();
+};
+
+}  // namespace eng

@@ -1,0 +1,16 @@
+// The web build's own platform services, in place of PlatformDefaults.cpp: the one
+// place that picks them for a page.
+#include "engine/platform/BrowserDeviceServices.h"
+#include "engine/platform/BrowserFileSystem.h"
+#include "engine/platform/BrowserWebClient.h"
+#include "engine/platform/SdlAudioOutput.h"
+
+namespace eng {
+
+std::unique_ptr<FileSystem> FileSystem::MakeDefault() { return std::make_unique<BrowserFileSystem>(); }
+std::unique_ptr<DeviceServices> DeviceServices::MakeDefault() { return std::make_unique<BrowserDeviceServices>(); }
+std::unique_ptr<WebClient> WebClient::MakeDefault() { return std::make_unique<BrowserWebClient>(); }
+// SDL's audio is the browser's Web Audio already.
+std::unique_ptr<AudioOutput> AudioOutput::MakeDefault() { return std::make_unique<SdlAudioOutput>(); }
+
+}  // namespace eng
