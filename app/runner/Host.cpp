@@ -2,13 +2,10 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
-#include <thread>
 
 #include "app/runner/Autoplay.h"
 #include "app/runner/GameHooks.h"
@@ -16,7 +13,6 @@
 #include "app/runner/Script.h"
 #include "app/runner/WindowLoop.h"
 #include "engine/core/Runtime.h"
-#include "engine/input/InputSystem.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Device.h"
@@ -27,7 +23,6 @@
 #include "engine/platform/Resources.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/services/Services.h"
-#include "engine/ui/UI.h"
 #include "game/scenes/GameSetup.h"
 #include "game/version/VersionChecker.h"
 

@@ -21,7 +21,16 @@ constexpr int kMaxAbsorbed = 4;  // one placement absorbs at most its four neigh
 // 0 past its end): the order of the hand does not change what can still happen.
 struct Key {
   std::array<uint8_t, kCells + kMaxHand> bytes{};
-  bool operator==(const Key&) const = default;
+  // Word by word: a look-up compares keys on every probe.
+  bool operator==(const Key& o) const {
+    uint64_t a[6], b[6];
+    std::memcpy(a, bytes.data(), sizeof a);
+    std::memcpy(b, o.bytes.data(), sizeof b);
+    uint64_t diff = 0;
+    for (int i = 0; i < 6; ++i) diff |= a[i] ^ b[i];
+    return diff == 0;
+  }
+  bool Empty() const { return *this == Key{}; }
 };
 
 struct KeyHash {
@@ -54,7 +63,7 @@ class Memo {
     for (size_t i = KeyHash{}(k) & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
       if (s.key == k) return &s.entry;
-      if (s.key == Key{}) return nullptr;
+      if (s.key.Empty()) return nullptr;
     }
   }
   void Insert(const Key& k, const Entry& e) {
@@ -72,7 +81,7 @@ class Memo {
   };
   void Place(const Key& k, const Entry& e) {
     size_t i = KeyHash{}(k) & mask_;
-    while (!(slots_[i].key == Key{})) i = (i + 1) & mask_;
+    while (!slots_[i].key.Empty()) i = (i + 1) & mask_;
     slots_[i] = Slot{k, e};
   }
   void Grow() {
@@ -80,7 +89,7 @@ class Memo {
     old.swap(slots_);
     mask_ = slots_.size() - 1;
     for (const Slot& s : old)
-      if (!(s.key == Key{})) Place(s.key, s.entry);
+      if (!s.key.Empty()) Place(s.key, s.entry);
   }
 
   std::vector<Slot> slots_;
@@ -181,41 +190,223 @@ int32_t ShownMax(const BoardState& b, const Hand& hand) {
 //  - a survivor that absorbs a card of number v has absorbed v - h cards before it, so
 //    only a hand card h from v - 3 to v can absorb it; the board cards numbered a to b
 //    are more than four per hand card numbered a - 3 to b;
-//  - the board needs more placements than the hand has (NeedsMoreChains);
+//  - the board needs more placements than the hand has (Chains);
 //  - one card alone shows the smallest number in play among others: nothing can ever
 //    absorb it, and a card placed after it would stay beside it.
+//  - the cells the placements still to come can use cannot lie beside every card
+//    (Geometry::Coverable, and with two hand cards Geometry::TwoPlacementsFit).
 // Two board cards can fall to the same placement only if both touch its cell: they are
 // two steps apart around a cell that is not a hole, and their numbers lie within the
 // three steps one survivor can climb. Cards no two of which can share a placement each
 // need a placement of their own; more of them than hand cards means a dead state.
-bool NeedsMoreChains(const BoardState& b, int handSize) {
-  std::array<BoardCoordinate, kCells> cards{};
-  int n = 0;
-  for (int y = 0; y < b.Row(); ++y)
-    for (int x = 0; x < b.Col(); ++x)
-      if (b.HasCard({x, y})) cards[static_cast<size_t>(n++)] = {x, y};
-  if (n <= handSize) return false;
-  auto shareable = [&](BoardCoordinate p, BoardCoordinate q) {
-    const int dx = q.x - p.x, dy = q.y - p.y;
-    if (std::abs(dx) + std::abs(dy) != 2) return false;
-    if (std::abs(b.Number(p) - b.Number(q)) > kMaxAbsorbed - 1) return false;
-    if (dx == 0 || dy == 0) return !b.IsBlank({p.x + dx / 2, p.y + dy / 2});
-    return !b.IsBlank({p.x + dx, p.y}) || !b.IsBlank({p.x, p.y + dy});
-  };
-  // A greedy set of pairwise unshareable cards, once in row order and once backwards.
-  for (int pass = 0; pass < 2; ++pass) {
-    std::array<BoardCoordinate, kCells> chosen{};
-    int k = 0;
-    for (int i = 0; i < n; ++i) {
-      const BoardCoordinate c = cards[static_cast<size_t>(pass == 0 ? i : n - 1 - i)];
-      bool alone = true;
-      for (int j = 0; j < k && alone; ++j) alone = !shareable(c, chosen[static_cast<size_t>(j)]);
-      if (alone) chosen[static_cast<size_t>(k++)] = c;
-    }
-    if (k > handSize) return true;
+
+// What the holes settle for a whole search (holes never change): the cells with no
+// neighbour but holes, and for each cell the cells two steps away around a cell that is
+// not a hole.
+class Geometry {
+ public:
+  explicit Geometry(const BoardState& b) {
+    for (int y = 0; y < b.Row(); ++y)
+      for (int x = 0; x < b.Col(); ++x) {
+        if (b.IsBlank({x, y})) continue;
+        const int at = y * BoardState::MaxSide + x;
+        bool reachable = false;
+        for (BoardCoordinate d : Rules::NeighbourOffsets) reachable = reachable || !b.IsBlank({x + d.x, y + d.y});
+        if (!reachable) isolated_ |= uint32_t{1} << at;
+        for (int dy = -2; dy <= 2; ++dy)
+          for (int dx = -2; dx <= 2; ++dx) {
+            const BoardCoordinate q{x + dx, y + dy};
+            if (std::abs(dx) + std::abs(dy) != 2 || b.IsBlank(q)) continue;
+            const bool around = dx == 0 || dy == 0 ? !b.IsBlank({x + dx / 2, y + dy / 2})
+                                                   : !b.IsBlank({x + dx, y}) || !b.IsBlank({x, y + dy});
+            if (around) pairs_[static_cast<size_t>(at)] |= uint32_t{1} << (q.y * BoardState::MaxSide + q.x);
+          }
+      }
+    ListCovers(b);
   }
-  return false;
-}
+  bool Isolated(int cell) const { return isolated_ >> cell & 1; }
+  uint32_t Pairs(int cell) const { return pairs_[static_cast<size_t>(cell)]; }
+
+  // Every card but the last survivor is absorbed by a later placement, which sits beside
+  // it: so the cells of the placements still to come form a connected set of at most one
+  // per hand card, the first of them free now, and every card on the board lies beside
+  // one of them. False when no such set exists; sets of more than kMaxCover cells are not
+  // listed, so larger hands always pass.
+  bool Coverable(uint32_t cards, uint32_t freeCells, int handSize) const {
+    if (handSize > kMaxCover) return true;
+    if (cards == 0) return freeCells != 0;
+    // Only the sets beside the first card can be beside them all.
+    const size_t first = static_cast<size_t>(__builtin_ctz(cards));
+    const std::vector<Cover>& covers = covers_[first];
+    const size_t end = coverEnd_[first][static_cast<size_t>(handSize)];
+    for (size_t i = 0; i < end; ++i)
+      if ((cards & ~covers[i].beside) == 0 && (covers[i].cells & freeCells) != 0) return true;
+    return false;
+  }
+  uint32_t Playable() const { return playable_; }
+
+  // The last two placements go on two cells side by side (the second absorbs the first's
+  // survivor), the first of them free now, and each card lies beside the one whose hand
+  // card can climb to its number: `first` and `second` are the cards the two hand cards
+  // can absorb, either way round.
+  bool TwoPlacementsFit(uint32_t cards, uint32_t freeCells, uint32_t first, uint32_t second) const {
+    if (cards == 0) return true;
+    const auto fits = [&](size_t p, size_t q, uint32_t atP, uint32_t atQ) {
+      return (freeCells >> p & 1) && (cards & ~((beside_[p] & atP) | (beside_[q] & atQ))) == 0;
+    };
+    // The first card lies beside one of the two cells.
+    for (uint32_t m = beside_[static_cast<size_t>(__builtin_ctz(cards))]; m != 0; m &= m - 1) {
+      const size_t p = static_cast<size_t>(__builtin_ctz(m));
+      for (uint32_t n = beside_[p]; n != 0; n &= n - 1) {
+        const size_t q = static_cast<size_t>(__builtin_ctz(n));
+        if (fits(p, q, first, second) || fits(p, q, second, first) || fits(q, p, first, second) ||
+            fits(q, p, second, first))
+          return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int kMaxCover = 3;
+  struct Cover {
+    uint32_t cells = 0;
+    uint32_t beside = 0;  // cells beside some cell of the set
+  };
+  void ListCovers(const BoardState& b) {
+    std::array<uint32_t, kCells>& beside = beside_;
+    for (int y = 0; y < b.Row(); ++y)
+      for (int x = 0; x < b.Col(); ++x) {
+        if (b.IsBlank({x, y})) continue;
+        playable_ |= uint32_t{1} << CellOf(x, y);
+        for (BoardCoordinate d : Rules::NeighbourOffsets)
+          if (!b.IsBlank({x + d.x, y + d.y})) beside[static_cast<size_t>(CellOf(x, y))] |= uint32_t{1} << CellOf(x + d.x, y + d.y);
+      }
+    std::vector<uint32_t> level;
+    for (uint32_t m = playable_; m != 0; m &= m - 1) level.push_back(m & (~m + 1));
+    for (int size = 1; size <= kMaxCover; ++size) {
+      for (uint32_t set : level) {
+        Cover c{set, 0};
+        for (uint32_t m = set; m != 0; m &= m - 1) c.beside |= beside[static_cast<size_t>(__builtin_ctz(m))];
+        for (uint32_t m = c.beside; m != 0; m &= m - 1) covers_[static_cast<size_t>(__builtin_ctz(m))].push_back(c);
+      }
+      for (size_t cell = 0; cell < kCells; ++cell) coverEnd_[cell][static_cast<size_t>(size)] = covers_[cell].size();
+      std::vector<uint32_t> grown;
+      for (uint32_t set : level)
+        for (uint32_t m = set; m != 0; m &= m - 1)
+          for (uint32_t n = beside[static_cast<size_t>(__builtin_ctz(m))] & ~set; n != 0; n &= n - 1)
+            grown.push_back(set | (n & (~n + 1)));
+      std::sort(grown.begin(), grown.end());
+      grown.erase(std::unique(grown.begin(), grown.end()), grown.end());
+      level.swap(grown);
+    }
+  }
+  static int CellOf(int x, int y) { return y * BoardState::MaxSide + x; }
+
+  uint32_t isolated_ = 0;
+  uint32_t playable_ = 0;
+  std::array<uint32_t, kCells> beside_{};  // the cells that are not holes beside each cell
+  std::array<uint32_t, kCells> pairs_{};
+  // For each cell, the sets beside it, smallest first; those of at most n cells end at
+  // coverEnd_[cell][n].
+  std::array<std::vector<Cover>, kCells> covers_;
+  std::array<std::array<size_t, kMaxCover + 1>, kCells> coverEnd_{};
+};
+
+int CellIndex(BoardCoordinate c) { return c.y * BoardState::MaxSide + c.x; }
+
+// Whether a number put on a cell merges, for every cell and number of one board at once:
+// bit n of a cell's mask is set when a neighbour shows n (numbers from 64 up are asked
+// of the rules).
+class Neighbours {
+ public:
+  explicit Neighbours(const BoardState& b) : b_(b) {
+    for (int y = 0; y < b.Row(); ++y)
+      for (int x = 0; x < b.Col(); ++x) {
+        if (!b.HasCard({x, y}) || b.Number({x, y}) >= 64) continue;
+        const uint64_t bit = uint64_t{1} << b.Number({x, y});
+        for (BoardCoordinate d : Rules::NeighbourOffsets) {
+          const BoardCoordinate q{x + d.x, y + d.y};
+          if (b.Inside(q)) around_[static_cast<size_t>(CellIndex(q))] |= bit;
+        }
+      }
+  }
+  bool Merges(BoardCoordinate cell, int32_t number) const {
+    if (number >= 64) return !Rules::MergeTargets(b_, cell, number).empty();
+    return around_[static_cast<size_t>(CellIndex(cell))] >> number & 1;
+  }
+
+ private:
+  const BoardState& b_;
+  std::array<uint64_t, kCells> around_{};
+};
+
+// The cards of a board as bit sets over cells, with the cards each may share a placement
+// with; the greedy count of cards that need a placement of their own is then a few bit
+// operations, and a card put down beside nothing it merges with is added without a copy
+// of the board.
+class Chains {
+ public:
+  Chains(const BoardState& b, const Geometry& g) : geometry_(g) {
+    for (int y = 0; y < b.Row(); ++y)
+      for (int x = 0; x < b.Col(); ++x)
+        if (b.HasCard({x, y})) {
+          const int at = CellIndex({x, y});
+          cards_ |= uint32_t{1} << at;
+          number_[static_cast<size_t>(at)] = b.Number({x, y});
+          ++count_;
+        }
+    for (uint32_t m = cards_; m != 0; m &= m - 1) share_[Low(m)] = ShareOf(Low(m), number_[Low(m)]);
+  }
+
+  // True when more cards than `handSize` need a placement of their own; with `cell` >= 0,
+  // on the board that a card numbered `number` put there, merging nothing, leaves.
+  uint32_t Cards() const { return cards_; }
+  bool TooMany(int handSize, int cell = -1, int32_t number = 0) const {
+    const uint32_t added = cell >= 0 ? uint32_t{1} << cell : 0;
+    if (count_ + (cell >= 0) <= handSize) return false;
+    const uint32_t addedShare = cell >= 0 ? ShareOf(static_cast<size_t>(cell), number) : 0;
+    const uint32_t all = cards_ | added;
+    auto shareOf = [&](int at) {
+      if (cell == at) return addedShare;
+      return share_[static_cast<size_t>(at)] | ((addedShare >> at & 1) ? added : 0);
+    };
+    // Once in row order and once backwards.
+    uint32_t chosen = 0;
+    int k = 0;
+    for (uint32_t m = all; m != 0; m &= m - 1) {
+      const int at = static_cast<int>(Low(m));
+      if ((shareOf(at) & chosen) != 0) continue;
+      chosen |= uint32_t{1} << at;
+      if (++k > handSize) return true;
+    }
+    chosen = 0;
+    k = 0;
+    for (uint32_t m = all; m != 0;) {
+      const int at = 31 - __builtin_clz(m);
+      m &= ~(uint32_t{1} << at);
+      if ((shareOf(at) & chosen) != 0) continue;
+      chosen |= uint32_t{1} << at;
+      if (++k > handSize) return true;
+    }
+    return false;
+  }
+
+ private:
+  static size_t Low(uint32_t m) { return static_cast<size_t>(__builtin_ctz(m)); }
+  uint32_t ShareOf(size_t at, int32_t number) const {
+    uint32_t out = 0;
+    for (uint32_t m = geometry_.Pairs(static_cast<int>(at)) & cards_; m != 0; m &= m - 1)
+      if (std::abs(number_[Low(m)] - number) <= kMaxAbsorbed - 1) out |= uint32_t{1} << Low(m);
+    return out;
+  }
+
+  const Geometry& geometry_;
+  uint32_t cards_ = 0;
+  int count_ = 0;
+  std::array<int32_t, kCells> number_{};
+  std::array<uint32_t, kCells> share_{};
+};
 
 // The cuts above that look at numbers only; `values` ascending.
 bool NumbersDead(const int32_t* values, int onBoard, const Hand& hand) {
@@ -244,34 +435,42 @@ bool NumbersDead(const int32_t* values, int onBoard, const Hand& hand) {
 
 // The cuts that look at one board card at a time; on the way, the board's numbers,
 // ascending, for the cuts that look at numbers only.
-bool CardDead(const BoardState& b, const Hand& hand, FixedList<int32_t, kCells>& numbers) {
+bool CardDead(const BoardState& b, const Hand& hand, const Geometry& g, FixedList<int32_t, kCells>& numbers) {
   std::array<int32_t, kCells> values{};
   int onBoard = 0;
+  uint32_t cards = 0;
+  std::array<uint32_t, 2> climbs{};  // with two hand cards: the cards each can absorb
   for (int y = 0; y < b.Row(); ++y)
     for (int x = 0; x < b.Col(); ++x) {
       const BoardCoordinate c{x, y};
       if (!b.HasCard(c)) continue;
       const int32_t v = b.Number(c);
       if (v < hand[0]) return true;
-      bool reachable = false;
-      for (BoardCoordinate d : Rules::NeighbourOffsets) reachable = reachable || !b.IsBlank({x + d.x, y + d.y});
-      if (!reachable) return true;
+      if (g.Isolated(CellIndex(c))) return true;
+      const uint32_t bit = uint32_t{1} << CellIndex(c);
+      cards |= bit;
+      if (hand.size == 2)
+        for (size_t h = 0; h < 2; ++h)
+          if (v >= hand[static_cast<int>(h)] && v <= hand[static_cast<int>(h)] + kMaxAbsorbed - 1) climbs[h] |= bit;
       values[static_cast<size_t>(onBoard++)] = v;
     }
+  const uint32_t freeCells = g.Playable() & ~cards;
+  if (!g.Coverable(cards, freeCells, hand.size)) return true;
+  if (hand.size == 2 && !g.TwoPlacementsFit(cards, freeCells, climbs[0], climbs[1])) return true;
   std::sort(values.begin(), values.begin() + onBoard);
   for (int i = 0; i < onBoard; ++i) numbers.push_back(values[static_cast<size_t>(i)]);
   return false;
 }
 
 // Dead, with the board's numbers left in `numbers` when it is not.
-bool Dead(const BoardState& b, const Hand& hand, FixedList<int32_t, kCells>& numbers) {
+bool Dead(const BoardState& b, const Hand& hand, const Geometry& g, FixedList<int32_t, kCells>& numbers) {
   if (hand.size == 0) return !Rules::IsCleared(b);
-  return CardDead(b, hand, numbers) || NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), hand) ||
-         NeedsMoreChains(b, hand.size);
+  return CardDead(b, hand, g, numbers) || NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), hand) ||
+         (static_cast<int>(numbers.size()) > hand.size && Chains(b, g).TooMany(hand.size));
 }
-bool Dead(const BoardState& b, const Hand& hand) {
+bool Dead(const BoardState& b, const Hand& hand, const Geometry& g) {
   FixedList<int32_t, kCells> numbers;
-  return Dead(b, hand, numbers);
+  return Dead(b, hand, g, numbers);
 }
 
 int PlayableCells(const BoardState& b) {
@@ -338,8 +537,9 @@ class PlainPlacements {
   PlainPlacements(const BoardState& b, const Hand& hand, Verdict verdict)
       : b_(b), hand_(hand), numbers_(Numbers(b)), verdict_(verdict) {}
   // True when the move of hand card `i` onto `cell` merges nothing and the verdict cuts it.
-  bool Cut(int i, BoardCoordinate cell) {
-    if (!Rules::MergeTargets(b_, cell, hand_[i]).empty()) return false;
+  bool Cut(int i, BoardCoordinate cell) { return Rules::MergeTargets(b_, cell, hand_[i]).empty() && CutPlain(i); }
+  // The same for a move of hand card `i` known to merge nothing.
+  bool CutPlain(int i) {
     int8_t& known = known_[static_cast<size_t>(i)];
     if (known == 0) known = verdict_(WithNumber(numbers_, hand_[i]), hand_.Without(i)) ? 1 : 2;
     return known == 1;
@@ -433,7 +633,12 @@ class Symmetry {
     for (const auto& to : maps_) {
       image.fill(0);
       for (uint8_t i : cells_) image[to[i]] = k.bytes[i];
-      if (std::memcmp(image.data(), best.data(), kCells) < 0) best = image;
+      // Images mostly part within the first few cells.
+      for (int i = 0; i < kCells; ++i)
+        if (image[static_cast<size_t>(i)] != best[static_cast<size_t>(i)]) {
+          if (image[static_cast<size_t>(i)] < best[static_cast<size_t>(i)]) best = image;
+          break;
+        }
     }
     std::memcpy(k.bytes.data(), best.data(), kCells);
   }
@@ -451,11 +656,14 @@ class Search {
   enum class Mode { Count, Decide };
   Search(const Solver::Options& o, Solver::Result& r, const BoardState& start, Mode mode, int32_t minFinal)
       : opt_(o), res_(r), mode_(mode), minFinal_(minFinal), relaxation_(PlayableCells(start), minFinal),
-        symmetry_(start) {}
+        symmetry_(start), geometry_(start) {}
 
   // `b` holds no hand of its own; `hand` is the rest of the deck.
-  Entry Visit(const BoardState& b, const Hand& hand) {
-    const int32_t shown = ShownMax(b, hand);
+  // `boardMax`, when known, is the largest number on `b`: a child's is its parent's or
+  // the survivor's, so it is not looked for again.
+  Entry Visit(const BoardState& b, const Hand& hand, int32_t boardMax = -1) {
+    if (boardMax < 0) boardMax = ShownMax(b, Hand{});
+    const int32_t shown = std::max(boardMax, hand.size > 0 ? hand[hand.size - 1] : 0);
     res_.maxNumber = std::max(res_.maxNumber, shown);
     if (hand.size == 0) return Rules::IsCleared(b) && shown >= minFinal_ ? Entry{1, shown} : Entry{};
     if (saturated_) return Entry{};
@@ -463,7 +671,7 @@ class Search {
     // are never stored.
     if (opt_.prune) {
       FixedList<int32_t, kCells> numbers;
-      if (Dead(b, hand, numbers) || !relaxation_.Alive(numbers, hand)) return Entry{};
+      if (Dead(b, hand, geometry_, numbers) || !relaxation_.Alive(numbers, hand)) return Entry{};
     }
     const Key key = KeyOf(b, hand);
     if (const Entry* found = memo_.Find(key)) return *found;
@@ -483,15 +691,27 @@ class Search {
       return opt_.prune && rest.size > 0 &&
              (NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), rest) || !relaxation_.Alive(numbers, rest));
     });
+    // A move that merges nothing leaves the board a card more, so the child's own board
+    // cuts are asked here, before the board is copied: most children die of them.
+    std::optional<Chains> chains;
+    if (opt_.prune && hand.size > 1) chains.emplace(b, geometry_);
+    const Neighbours neighbours(b);
     for (int pass = 0; pass < (mergesFirst ? 2 : 1) && !done; ++pass) {
       const auto skip = [&](int i, BoardCoordinate cell) {
-        if (mergesFirst && Rules::MergeTargets(b, cell, hand[i]).empty() != (pass == 1)) return true;
-        return plain.Cut(i, cell);
+        const bool merges = neighbours.Merges(cell, hand[i]);
+        if (mergesFirst && merges == (pass == 1)) return true;
+        if (merges) return false;
+        if (plain.CutPlain(i)) return true;
+        const int at = CellIndex(cell);
+        if (!chains) return false;
+        const uint32_t cards = chains->Cards() | uint32_t{1} << at;
+        return geometry_.Isolated(at) || !geometry_.Coverable(cards, geometry_.Playable() & ~cards, hand.size - 1) ||
+               chains->TooMany(hand.size - 1, at, hand[i]);
       };
       done = ForEachMove(b, hand.cards.data(), hand.size, skip,
-                         [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement&) {
+                         [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement& p) {
         line_.push_back({hand[i], cell});
-        const Entry c = Visit(next, hand.Without(i));
+        const Entry c = Visit(next, hand.Without(i), std::max(boardMax, p.finalNumber));
         line_.pop_back();
         // Once the sequences found reach the cap, so has the start's count; what is left
         // half-counted is never stored.
@@ -526,7 +746,7 @@ class Search {
   // Whether a state clears, as far as the search has settled it, without searching.
   bool Known(const BoardState& b, const Hand& hand) {
     if (hand.size == 0) return Rules::IsCleared(b) && ShownMax(b, hand) >= minFinal_;
-    if (opt_.prune && (Dead(b, hand) || !relaxation_.Alive(Numbers(b), hand))) return false;
+    if (opt_.prune && (Dead(b, hand, geometry_) || !relaxation_.Alive(Numbers(b), hand))) return false;
     const Entry* e = memo_.Find(KeyOf(b, hand));
     return e && e->count > 0;
   }
@@ -552,6 +772,7 @@ class Search {
   Memo memo_;
   Relaxation relaxation_;
   Symmetry symmetry_;
+  Geometry geometry_;
 };
 
 // The largest number any board reachable from the start shows, dead ends included.
@@ -755,7 +976,7 @@ struct Measured {
 class MeasureWalk {
  public:
   MeasureWalk(const Solver::Options& o, const BoardState& start)
-      : opt_(o), relaxation_(PlayableCells(start), 0) {}
+      : opt_(o), relaxation_(PlayableCells(start), 0), geometry_(start) {}
 
   Measured Visit(const BoardState& b, const Hand& hand) {
     if (hand.size == 0) {
@@ -767,7 +988,7 @@ class MeasureWalk {
       return m;
     }
     FixedList<int32_t, kCells> numbers;
-    if (Dead(b, hand, numbers) || !relaxation_.Alive(numbers, hand)) return Measured{};
+    if (Dead(b, hand, geometry_, numbers) || !relaxation_.Alive(numbers, hand)) return Measured{};
     const Key key = Encode(b, hand);
     if (const auto found = memo_.find(key); found != memo_.end()) return found->second;
     if (memo_.size() >= opt_.stateLimit) {
@@ -805,6 +1026,7 @@ class MeasureWalk {
  private:
   const Solver::Options& opt_;
   Relaxation relaxation_;
+  Geometry geometry_;
   std::unordered_map<Key, Measured, KeyHash> memo_;
   bool complete_ = true;
 };

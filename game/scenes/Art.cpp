@@ -29,15 +29,19 @@ std::shared_ptr<const eng::Sprite> Paint(int size, const char* name, const Shade
       name);
 }
 
+// std::hypot guards against overflow that these unit-square distances never meet, at
+// several times the cost of a square root; every icon is painted at each start.
+float Length(float x, float y) { return std::sqrt(x * x + y * y); }
+
 float Capsule(float u, float v, float ax, float ay, float bx, float by, float r) {
   const float pax = u - ax, pay = v - ay, bax = bx - ax, bay = by - ay;
   const float h = std::clamp((pax * bax + pay * bay) / (bax * bax + bay * bay), 0.0f, 1.0f);
-  return std::hypot(pax - bax * h, pay - bay * h) - r;
+  return Length(pax - bax * h, pay - bay * h) - r;
 }
 
 float RoundBox(float u, float v, float cx, float cy, float hw, float hh, float r) {
   const float qx = std::abs(u - cx) - hw + r, qy = std::abs(v - cy) - hh + r;
-  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+  return Length(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
 bool InTriangle(float u, float v, eng::Vec2 a, eng::Vec2 b, eng::Vec2 c) {
@@ -65,11 +69,14 @@ float HandShape(float u, float v, bool press) {
 }
 
 eng::Color HandPixel(float u, float v, bool press) {
+  // Outside the box that holds the hand, its outline and the press ring nothing is drawn;
+  // skipping the shape there saves most of the painting at start.
+  if (u < 0.28f || u > 0.8f || v < 0.36f) return kNone;
   const float d = HandShape(u, v, press);
   if (d < -0.018f) return kWhite;
   if (d < 0.0f) return kInk;
   if (press) {  // a ring where the fingertip presses
-    const float ring = std::abs(std::hypot(u - 0.5f, v - 0.55f) - 0.14f);
+    const float ring = std::abs(Length(u - 0.5f, v - 0.55f) - 0.14f);
     if (ring < 0.018f) return {1, 1, 1, 0.9f};
   }
   return kNone;
@@ -90,7 +97,7 @@ std::shared_ptr<const eng::Sprite> Art::HandPress() {
 std::shared_ptr<const eng::Sprite> Art::RestartIcon() {
   static auto s = Paint(192, "restart", [](float u, float v) {
     const float dx = u - 0.5f, dy = v - 0.5f;
-    const float r = std::hypot(dx, dy);
+    const float r = Length(dx, dy);
     float angle = std::atan2(-dy, dx) * 180.0f / 3.14159265f;  // counter-clockwise from +x
     if (angle < 0) angle += 360;
     const bool ring = r > 0.22f && r < 0.32f && (angle < 40 || angle > 95);
@@ -115,7 +122,7 @@ std::shared_ptr<const eng::Sprite> Art::PhoneIcon() {
   static auto s = Paint(192, "phone", [](float u, float v) {
     const float outer = RoundBox(u, v, 0.5f, 0.5f, 0.15f, 0.25f, 0.05f);
     const float inner = RoundBox(u, v, 0.5f, 0.49f, 0.1f, 0.18f, 0.02f);
-    const bool button = std::hypot(u - 0.5f, v - 0.71f) < 0.025f;
+    const bool button = Length(u - 0.5f, v - 0.71f) < 0.025f;
     return (outer < 0 && inner > 0 && !button) ? kWhite : kNone;
   });
   return s;
@@ -145,7 +152,7 @@ std::shared_ptr<const eng::Sprite> Art::SpeakerIcon() {
 std::shared_ptr<const eng::Sprite> Art::SoundWaves() {
   static auto s = Paint(192, "sound waves", [](float u, float v) {
     const float dx = u - 0.5f, dy = v - 0.5f;
-    const float r = std::hypot(dx, dy);
+    const float r = Length(dx, dy);
     if (dx <= 0 || std::abs(dy) > dx * 1.1f) return kNone;  // arcs on the right only
     for (float k : {0.13f, 0.22f})
       if (std::abs(r - k) < 0.022f) return kWhite;
@@ -156,7 +163,7 @@ std::shared_ptr<const eng::Sprite> Art::SoundWaves() {
 
 std::shared_ptr<const eng::Sprite> Art::HintIcon() {
   static auto s = Paint(192, "hint", [](float u, float v) {
-    const bool bulb = std::hypot(u - 0.5f, v - 0.42f) < 0.17f;
+    const bool bulb = Length(u - 0.5f, v - 0.42f) < 0.17f;
     const bool neck = u > 0.42f && u < 0.58f && v > 0.52f && v < 0.66f;
     const bool base = u > 0.44f && u < 0.56f && v > 0.68f && v < 0.74f;
     // A dark filament line so the bulb reads as one at a glance.

@@ -108,22 +108,35 @@ TEST(Solver, RejectsWhatItCannotEncode) {
 
 // The dead-state cuts must never change an answer: compare with the uncut search on
 // random small boards with holes, base cards and mixed hands.
+// A random board: sides from..from + span - 1, each cell a hole or a base card by the
+// odds given (out of `outOf`), numbers 1..numbers, one to four hand cards.
+struct RandomShape {
+  int colsFrom, colsSpan, rowsFrom, rowsSpan;
+  unsigned outOf, holes, holesOrCards;
+  int32_t numbers;
+};
+BoardState RandomBoard(std::mt19937& rng, const RandomShape& s) {
+  const int cols = s.colsFrom + static_cast<int>(rng() % static_cast<unsigned>(s.colsSpan));
+  const int rows = s.rowsFrom + static_cast<int>(rng() % static_cast<unsigned>(s.rowsSpan));
+  BoardState b(cols, rows);
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cols; ++x) {
+      const unsigned roll = rng() % s.outOf;
+      if (roll < s.holes)
+        b.SetBlank({x, y});
+      else if (roll < s.holesOrCards)
+        b.SetCard({x, y}, 1 + static_cast<int32_t>(rng() % static_cast<unsigned>(s.numbers)));
+    }
+  const int hand = 1 + static_cast<int>(rng() % 4);
+  for (int i = 0; i < hand; ++i) b.Hand.push_back(1 + static_cast<int32_t>(rng() % static_cast<unsigned>(s.numbers)));
+  return b;
+}
+
 TEST(Solver, CutsAgreeWithTheFullSearch) {
   std::mt19937 rng(2024);
   int solvable = 0;
   for (int round = 0; round < 1500; ++round) {
-    const int cols = 2 + static_cast<int>(rng() % 3), rows = 1 + static_cast<int>(rng() % 3);
-    BoardState b(cols, rows);
-    for (int y = 0; y < rows; ++y)
-      for (int x = 0; x < cols; ++x) {
-        const unsigned roll = rng() % 10;
-        if (roll < 2)
-          b.SetBlank({x, y});
-        else if (roll < 5)
-          b.SetCard({x, y}, 1 + static_cast<int32_t>(rng() % 4));
-      }
-    const int hand = 1 + static_cast<int>(rng() % 4);
-    for (int i = 0; i < hand; ++i) b.Hand.push_back(1 + static_cast<int32_t>(rng() % 4));
+    const BoardState b = RandomBoard(rng, {2, 3, 1, 3, 10, 2, 5, 4});
     Solver::Options full;
     full.prune = false;
     const Solver::Result cut = Solver::Solve(b), all = Solver::Solve(b, full);
@@ -131,6 +144,35 @@ TEST(Solver, CutsAgreeWithTheFullSearch) {
     ASSERT_EQ(cut.clearingMaxNumber, all.clearingMaxNumber) << "round " << round;
     ASSERT_EQ(cut.finalNumber, all.finalNumber) << "round " << round;
     solvable += cut.solvable;
+  }
+  EXPECT_GT(solvable, 20);  // the sample must hold clearable boards to compare
+}
+
+// Cards spread over larger boards, far from one another, with few hand cards: the cuts
+// that look at where the cards lie (which cells can still take the placements that
+// absorb them) have room to act here, unlike on the tiny boards.
+TEST(Solver, CutsAgreeWithTheFullSearchOnSpreadBoards) {
+  std::mt19937 rng(4711);
+  int solvable = 0;
+  for (int round = 0; round < 400; ++round) {
+    const BoardState b = RandomBoard(rng, {3, 3, 3, 2, 20, 2, 6, 3});
+    Solver::Options full;
+    full.prune = false;
+    const std::string at = "round " + std::to_string(round);
+    const Solver::Result cut = Solver::Solve(b), all = Solver::Solve(b, full);
+    ASSERT_TRUE(all.complete) << at;
+    ASSERT_EQ(cut.solutions, all.solutions) << at;
+    ASSERT_EQ(cut.clearingMaxNumber, all.clearingMaxNumber) << at;
+    ASSERT_EQ(cut.finalNumber, all.finalNumber) << at;
+    ASSERT_EQ(cut.maxNumber, all.maxNumber) << at;
+    const std::optional<Solver::Move> next = Solver::NextMove(b);
+    ASSERT_EQ(next.has_value(), all.solvable) << at;
+    const Solver::Measures m = Solver::Measure(b, {});
+    ASSERT_EQ(m.finalNumbers.empty(), !all.solvable) << at;
+    if (all.solvable)
+      ASSERT_TRUE(std::find(m.finalNumbers.begin(), m.finalNumbers.end(), all.finalNumber) != m.finalNumbers.end())
+          << at;
+    solvable += all.solvable;
   }
   EXPECT_GT(solvable, 20);  // the sample must hold clearable boards to compare
 }
