@@ -158,7 +158,9 @@ TEST(BadInput, ConfigurationServerFailuresLeaveTheVerdictAndTheGameRunning) {
     const std::string dir = FreshDir("config");
     std::filesystem::create_directories(dir + "/data");
     WriteFile(dir + "/data/privateData", kSave);
-    RunResult r = RunScript(dir, "wait 6\ndump\n",
+    // The reply comes in real time while headless frames race ahead: half a minute of
+    // game time leaves a loaded machine room to deliver it before the dump.
+    RunResult r = RunScript(dir, "wait 30\ndump\n",
                             {"--clock", kClock, "--config-url", "http://127.0.0.1:" + std::to_string(port)});
     release = true;
     ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
