@@ -146,7 +146,8 @@ TEST(BadInput, ConfigurationServerFailuresLeaveTheVerdictAndTheGameRunning) {
       {"HTML", 200, "<html><body>maintenance</body></html>", "text/html", false, true},
       {"{}", 200, "{}", "application/json", false, true},
       {"x.y.z", 200, "{\"UpdateAOS\":\"x.y.z\",\"UpdateIOS\":\"1.0.0\"}", "application/json", false, true},
-      {"50 MB", 200, std::string(50 * 1024 * 1024, ' '), "application/json", false, true},
+      // Twice the client's 1 MiB cap: over it, yet cheap for a loaded server to copy out.
+      {"2 MiB", 200, std::string(2 * 1024 * 1024, ' '), "application/json", false, true},
       {"never answers", 200, "", "application/json", true, false},
   };
   for (const Case& c : cases) {
