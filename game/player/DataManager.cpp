@@ -45,22 +45,15 @@ void DataManager::SaveDataNonSecret(const GameData& gameData) {
   }
 }
 
-namespace {
-
-// Moves a save file the game cannot use out of the way, so the next save does not
-// overwrite what may still be the player's progress.
-void KeepAside(const std::string& path, const std::string& reason) {
+std::string DataManager::KeepAside(const std::string& path) {
   const std::string aside = path + ".corrupt";
-  std::string where = "kept aside as " + aside;
   try {
     eng::Files::Rename(path, aside);
   } catch (const eng::PlatformError& e) {
-    where = std::string("could not be kept aside (") + e.what() + ")";
+    return std::string("could not be kept aside (") + e.what() + ")";
   }
-  eng::Log::Error(path + " is not a save record (" + reason + "); " + where + "; starting from a new record");
+  return "kept aside as " + aside;
 }
-
-}  // namespace
 
 GameData DataManager::LoadDataNonSecret() {
   const std::string path = GetPath();
@@ -74,7 +67,8 @@ GameData DataManager::LoadDataNonSecret() {
     if (text.empty()) return GameData();
     return JsonToData(text);
   } catch (const eng::PlatformError& e) {
-    KeepAside(path, e.what());
+    eng::Log::Error(path + " is not a save record (" + e.what() + "); " + KeepAside(path) +
+                    "; starting from a new record");
     return GameData();
   }
 }

@@ -27,6 +27,10 @@ class DataManager : public eng::Component {
   // aside as "privateData.corrupt" (replacing an older one), with one error line,
   // and a new record comes back. Missing keys take their defaults.
   static GameData LoadDataNonSecret();
+  // Moves a file the game cannot use to PATH.corrupt (replacing an older one), so the
+  // next write does not overwrite what may still be the player's. Says where it went,
+  // for the caller's one error line: "kept aside as …" or "could not be kept aside (…)".
+  static std::string KeepAside(const std::string& path);
 
   // The enciphered pair; nothing in the game calls it. Failures reach the caller.
   static void Save(const GameData& gameData);

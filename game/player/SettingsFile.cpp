@@ -5,7 +5,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/PlatformError.h"
+#include "game/player/DataManager.h"
 
 std::string SettingsFile::GetPath() {
   return eng::Files::PathCombine(eng::Files::PersistentDataPath(), "settings");
@@ -30,13 +30,8 @@ SettingsFile::Values SettingsFile::Load() {
     reason = e.what();
   }
   if (reason.empty()) return v;
-  std::string where = "kept aside as " + path + ".corrupt";
-  try {
-    eng::Files::Rename(path, path + ".corrupt");
-  } catch (const eng::PlatformError& e) {
-    where = std::string("could not be kept aside (") + e.what() + ")";
-  }
-  eng::Log::Error(path + " is not a settings file (" + reason + "); " + where + "; using the defaults");
+  eng::Log::Error(path + " is not a settings file (" + reason + "); " + DataManager::KeepAside(path) +
+                  "; using the defaults");
   return Values{};
 }
 
