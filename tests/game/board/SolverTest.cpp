@@ -273,22 +273,27 @@ void BruteForce(const BoardState& b, Brute& out) {
   }
 }
 
+BoardState RandomTinyBoard(std::mt19937& rng) {
+  const int cols = 2 + static_cast<int>(rng() % 2), rows = 2;
+  BoardState b(cols, rows);
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cols; ++x) {
+      const unsigned roll = rng() % 10;
+      if (roll < 1)
+        b.SetBlank({x, y});
+      else if (roll < 4)
+        b.SetCard({x, y}, 1 + static_cast<int32_t>(rng() % 3));
+    }
+  const int hand = 1 + static_cast<int>(rng() % 4);
+  for (int i = 0; i < hand; ++i) b.Hand.push_back(1 + static_cast<int32_t>(rng() % 3));
+  return b;
+}
+
 TEST(Solver, AgreesWithPlainBruteForceOnTinyBoards) {
   std::mt19937 rng(77);
   int solvable = 0, overCap = 0;
   for (int round = 0; round < 1200; ++round) {
-    const int cols = 2 + static_cast<int>(rng() % 2), rows = 2;
-    BoardState b(cols, rows);
-    for (int y = 0; y < rows; ++y)
-      for (int x = 0; x < cols; ++x) {
-        const unsigned roll = rng() % 10;
-        if (roll < 1)
-          b.SetBlank({x, y});
-        else if (roll < 4)
-          b.SetCard({x, y}, 1 + static_cast<int32_t>(rng() % 3));
-      }
-    const int hand = 1 + static_cast<int>(rng() % 4);
-    for (int i = 0; i < hand; ++i) b.Hand.push_back(1 + static_cast<int32_t>(rng() % 3));
+    const BoardState b = RandomTinyBoard(rng);
     Brute brute;
     BruteForce(b, brute);
     const std::string at = "round " + std::to_string(round);
@@ -373,22 +378,6 @@ BruteMeasure Measure(const BoardState& b) {
   if (moves == 0) m.minLeft = b.CardsInPlay();  // stuck: no free cell for the hand
   m.chance = moves > 0 ? sum / moves : 0;
   return m;
-}
-
-BoardState RandomTinyBoard(std::mt19937& rng) {
-  const int cols = 2 + static_cast<int>(rng() % 2), rows = 2;
-  BoardState b(cols, rows);
-  for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < cols; ++x) {
-      const unsigned roll = rng() % 10;
-      if (roll < 1)
-        b.SetBlank({x, y});
-      else if (roll < 4)
-        b.SetCard({x, y}, 1 + static_cast<int32_t>(rng() % 3));
-    }
-  const int hand = 1 + static_cast<int>(rng() % 4);
-  for (int i = 0; i < hand; ++i) b.Hand.push_back(1 + static_cast<int32_t>(rng() % 3));
-  return b;
 }
 
 }  // namespace
