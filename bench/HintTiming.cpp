@@ -7,8 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "game/board/ClearingMove.h"
-#include "game/board/Rules.h"
+#include "game/rules/ClearingMove.h"
+#include "game/rules/Rules.h"
 #include "game/level/CSVtoData.h"
 
 std::string ReadLevelTable(const std::string& path) {

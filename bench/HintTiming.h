@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/board/BoardState.h"
-#include "game/board/Solver.h"
+#include "game/rules/BoardState.h"
+#include "game/rules/Solver.h"
 
 struct HintPosition {
   int level;  // 1-based, in table order

@@ -18,8 +18,8 @@
 
 #include "bench/GameBenchScene.h"
 #include "engine/render/SdlRenderer.h"
-#include "game/board/BoardState.h"
-#include "game/board/Solver.h"
+#include "game/rules/BoardState.h"
+#include "game/rules/Solver.h"
 #include "game/level/CSVtoData.h"
 
 namespace {

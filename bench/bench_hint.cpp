@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/HintTiming.h"
-#include "game/board/ClearingMove.h"
+#include "game/rules/ClearingMove.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/board/BoardState.h"
-#include "game/board/Solver.h"
+#include "game/rules/BoardState.h"
+#include "game/rules/Solver.h"
 #include "game/level/CSVReader.h"
 #include "game/level/CSVtoData.h"
 #include "game/level/TableSplit.h"

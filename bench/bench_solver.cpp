@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/board/Solver.h"
+#include "game/rules/Solver.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "LevelCheck.h"
-#include "game/board/BoardState.h"
-#include "game/board/Solver.h"
+#include "game/rules/BoardState.h"
+#include "game/rules/Solver.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <exception>
 
-#include "game/board/BoardState.h"
-#include "game/board/Rules.h"
+#include "game/rules/BoardState.h"
+#include "game/rules/Rules.h"
 #include "game/level/MapInfo.h"
 
 namespace {

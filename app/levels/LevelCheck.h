@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/Solver.h"
+#include "game/rules/Solver.h"
 #include "game/level/LevelData.h"
 
 // What the level tool finds out about one level record.

@@ -25,8 +25,8 @@
 #include "app/runner/Host.h"
 #include "app/runner/Options.h"
 #include "LevelCheck.h"
-#include "game/board/BoardState.h"
-#include "game/board/Rules.h"
+#include "game/rules/BoardState.h"
+#include "game/rules/Rules.h"
 #include "game/level/CSVtoData.h"
 #include "game/level/MapInfo.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
-#include "game/board/Solver.h"
+#include "game/rules/Solver.h"
 #include "game/SceneNames.h"
 #include "game/scenes/GameSetup.h"
 

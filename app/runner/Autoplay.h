@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/runner/HeadlessRunner.h"
-#include "game/board/Solver.h"
+#include "game/rules/Solver.h"
 #include "game/scenes/GameSetup.h"
 
 namespace runner {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/HintTiming.h"
-#include "game/board/ClearingMove.h"
+#include "game/rules/ClearingMove.h"
 
 int main() {
   try {

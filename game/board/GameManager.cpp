@@ -6,7 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/time/Scheduler.h"
 #include "engine/ui/Button.h"
-#include "game/board/Rules.h"
+#include "game/rules/Rules.h"
 #include "game/board/StageManager.h"
 #include "game/board/Tile.h"
 #include "game/cards/Card.h"

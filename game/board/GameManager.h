@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/time/Co.h"
-#include "game/board/BoardCoordinate.h"
+#include "game/rules/BoardCoordinate.h"
 
 class StageManager;
 class EventController;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/Log.h"
-#include "game/board/Rules.h"
+#include "game/rules/Rules.h"
 #include "game/board/Tile.h"
 #include "game/cards/Card.h"
 #include "game/cards/CardAutoMove.h"

@@ -7,8 +7,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/UIText.h"
-#include "game/board/BoardCoordinate.h"
-#include "game/board/BoardState.h"
+#include "game/rules/BoardCoordinate.h"
+#include "game/rules/BoardState.h"
 #include "game/level/LevelData.h"
 #include "game/level/MapInfo.h"
 

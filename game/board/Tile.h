@@ -2,7 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/board/BoardCoordinate.h"
+#include "game/rules/BoardCoordinate.h"
 #include "game/guidance/ColorDefine.h"
 #include "game/level/TileType.h"
 

@@ -3,7 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Types.h"
 #include "engine/render/TextMesh.h"
-#include "game/board/BoardCoordinate.h"
+#include "game/rules/BoardCoordinate.h"
 
 class StageManager;
 

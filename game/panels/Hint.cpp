@@ -9,7 +9,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
-#include "game/board/ClearingMove.h"
+#include "game/rules/ClearingMove.h"
 #include "game/board/GameManager.h"
 #include "game/board/StageManager.h"
 #include "game/board/Tile.h"

@@ -8,7 +8,7 @@
 #include "engine/platform/Json.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIText.h"
-#include "game/board/Solver.h"
+#include "game/rules/Solver.h"
 
 class Tile;
 

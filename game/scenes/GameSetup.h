@@ -7,7 +7,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Types.h"
-#include "game/board/BoardState.h"
+#include "game/rules/BoardState.h"
 #include "game/screen/CustomSafearea.h"
 
 // What the hosts (window, headless runner) need from the game: its scenes, the

@@ -2,7 +2,7 @@
 
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/board/Rules.h"
+#include "game/rules/Rules.h"
 #include "game/guidance/ColorDefine.h"
 #include "game/scenes/GameFixture.h"
 

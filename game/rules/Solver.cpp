@@ -1,4 +1,4 @@
-#include "game/board/Solver.h"
+#include "game/rules/Solver.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/board/Rules.h"
+#include "game/rules/Rules.h"
 
 namespace {
 

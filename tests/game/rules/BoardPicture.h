@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/BoardState.h"
+#include "game/rules/BoardState.h"
 
 // A board drawn row by row from the top: "." a free cell, "#" a hole, a number a card.
 inline BoardState Picture(const std::vector<std::string>& rows, std::vector<int32_t> hand = {}) {

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "game/board/BoardState.h"
-#include "game/board/Solver.h"
+#include "game/rules/BoardState.h"
+#include "game/rules/Solver.h"
 
 // The next move of some line of play that clears the board from where it stands (hand
 // index in deal order of the cards still in the hand), or none when no line clears it.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/board/BoardCoordinate.h"
+#include "game/rules/BoardCoordinate.h"
 #include "game/level/LevelData.h"
 
 // A board as the rules see it, without scene objects or time: Col by Row cells, each a

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "game/board/BoardCoordinate.h"
-#include "game/board/BoardState.h"
+#include "game/rules/BoardCoordinate.h"
+#include "game/rules/BoardState.h"
 
 // Exhaustive search of a level through the same rules the referee plays by. Any hand
 // card may be dragged at any time, so the hand is played in any order. Two hand cards

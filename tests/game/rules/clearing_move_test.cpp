@@ -1,4 +1,4 @@
-#include "game/board/ClearingMove.h"
+#include "game/rules/ClearingMove.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "BoardPicture.h"
-#include "game/board/Rules.h"
+#include "game/rules/Rules.h"
 
 namespace {
 

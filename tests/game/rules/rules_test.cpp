@@ -1,4 +1,4 @@
-#include "game/board/Rules.h"
+#include "game/rules/Rules.h"
 
 #include <gtest/gtest.h>
 

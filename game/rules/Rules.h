@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/board/BoardCoordinate.h"
-#include "game/board/BoardState.h"
-#include "game/board/FixedList.h"
+#include "game/rules/BoardCoordinate.h"
+#include "game/rules/BoardState.h"
+#include "game/rules/FixedList.h"
 
 // The rules of play that need no time, one place for the referee's timed sequences and
 // the level tool's solver alike.

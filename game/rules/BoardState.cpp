@@ -1,4 +1,4 @@
-#include "game/board/BoardState.h"
+#include "game/rules/BoardState.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "game/board/Solver.h"
+#include "game/rules/Solver.h"
 #include "game/scenes/GameFixture.h"
 #include "game/scenes/GameSceneState.h"
 

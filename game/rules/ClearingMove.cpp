@@ -1,4 +1,4 @@
-#include "game/board/ClearingMove.h"
+#include "game/rules/ClearingMove.h"
 
 #include <stdexcept>
 #include <string>

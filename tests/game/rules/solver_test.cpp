@@ -1,4 +1,4 @@
-#include "game/board/Solver.h"
+#include "game/rules/Solver.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "BoardPicture.h"
-#include "game/board/Rules.h"
+#include "game/rules/Rules.h"
 
 namespace {
 
