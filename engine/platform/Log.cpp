@@ -3,6 +3,7 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <cstdio>
 #include <mutex>
 
 #include "engine/platform/Platform.h"
@@ -60,6 +61,23 @@ size_t Log::ErrorCount() {
   auto& s = S();
   std::lock_guard lock(s.mu);
   return s.errors;
+}
+
+std::string Log::Quoted(std::string_view outside, size_t max) {
+  std::string out = "\"";
+  for (size_t i = 0; i < outside.size() && i < max; ++i) {
+    const auto c = static_cast<unsigned char>(outside[i]);
+    if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (outside.size() > max) out += "...";
+  out += '"';
+  return out;
 }
 
 }  // namespace eng

@@ -19,6 +19,10 @@ class Log {
   static std::vector<Line> Take();        // lines since the previous Take
   static void Quiet(bool on);             // tests: keep lines, print nothing
   static size_t ErrorCount();             // errors logged since start
+  // Text from outside (a table cell, a server reply, a save value) as a log line may quote
+  // it: in double quotes, control and non-ASCII bytes escaped as \xNN, cut after `max`
+  // bytes with "...", so it can neither forge a line or a colour nor flood the log.
+  static std::string Quoted(std::string_view outside, size_t max = 40);
 };
 
 }  // namespace eng

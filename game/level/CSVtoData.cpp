@@ -1,32 +1,13 @@
 #include "game/level/CSVtoData.h"
 
-#include <cstdio>
-
+#include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 #include "game/level/NumberText.h"
 #include "game/level/TableSplit.h"
 
 namespace {
 
-// A cell as it can be shown in a one-line error: control and non-ASCII bytes escaped,
-// long cells cut, so a binary or 100k-character cell still gives a short line.
-std::string Shown(std::string_view cell) {
-  constexpr size_t kMax = 40;
-  std::string out = "\"";
-  for (size_t i = 0; i < cell.size() && i < kMax; ++i) {
-    const auto c = static_cast<unsigned char>(cell[i]);
-    if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (cell.size() > kMax) out += "...";
-  out += '"';
-  return out;
-}
+std::string Shown(std::string_view cell) { return eng::Log::Quoted(cell); }
 
 std::string Where(std::string_view name, size_t lineIndex) {
   return std::string(name) + ": line " + std::to_string(lineIndex + 1);
