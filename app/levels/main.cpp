@@ -101,7 +101,10 @@ nlohmann::ordered_json LevelJson(const LevelCheck& c) {
     const Solver::Measures& m = c.measures;
     l["finalNumbers"] = m.finalNumbers;
     nlohmann::ordered_json used = nlohmann::ordered_json::array(), dead = nlohmann::ordered_json::array();
-    for (BoardCoordinate t : m.usedCells) used.push_back({t.x, t.y});
+    // Tiles free at the start only: a tile a merge empties is the board card's, not a free tile.
+    for (BoardCoordinate t : m.usedCells)
+      if (c.data.TileTable[static_cast<size_t>(t.x)][static_cast<size_t>(t.y)] == TileType::NONE)
+        used.push_back({t.x, t.y});
     for (BoardCoordinate t : c.deadTiles) dead.push_back({t.x, t.y});
     l["usedTiles"] = used;
     l["deadTiles"] = dead;
@@ -113,6 +116,11 @@ nlohmann::ordered_json LevelJson(const LevelCheck& c) {
     l["clearingMaxNumber"] = c.solve.clearingMaxNumber;
     l["difficulty"] = c.difficulty;
     l["measuresComplete"] = m.complete;
+    l["lookAhead"] = c.human.lookAhead;
+    l["losingFirstMoves"] = c.human.losingFirstMoves;
+    l["boardParts"] = c.human.boardParts;
+    l["boardNeeded"] = c.human.boardNeeded;
+    l["humanMeasure"] = c.human.measure;
   } else if (!c.closest.line.empty() || c.closest.cardsLeft > 0) {
     nlohmann::ordered_json line = nlohmann::ordered_json::array();
     for (const Solver::Move& mv : c.closest.line) line.push_back({{"number", mv.number}, {"cell", {mv.cell.x, mv.cell.y}}});

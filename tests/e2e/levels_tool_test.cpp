@@ -71,6 +71,8 @@ TEST(LevelsTool, ShippedTablePassesWithTheCurve) {
     // Every clearing line ends on the goal and no free tile is left out after the tutorials.
     EXPECT_EQ(l["finalNumbers"].dump(), "[" + l["goalNumber"].dump() + "]") << where;
     if (l["index"].get<int>() > 10) EXPECT_TRUE(l["deadTiles"].empty()) << where;
+    // Used and dead tiles part the free tiles between them (a tile a merge empties is not one).
+    EXPECT_EQ(l["usedTiles"].size() + l["deadTiles"].size(), l["freeTiles"].get<size_t>()) << where;
     fiveByFive += l["rows"] == 5 && l["cols"] == 5;
     chainsOfThree += l["longestChain"].get<int>() >= 3;
   }
@@ -372,6 +374,37 @@ TEST(LevelsTool, GenerateSaysEarlyWhenNothingIsInReach) {
   const ToolRun r = Tool("generate --size 1x1 --hand 2 --count 1 --seed 1 --max-tries 20000");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find("look out of reach"), std::string::npos) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+TEST(LevelsTool, HumanMeasureRanksLevelsThatPlayedWellAboveTrivialOnes) {
+  // Levels players found worth thinking about (the first twelve: the board's cards and
+  // holes matter, or a chain must be planned) and levels they cleared by stacking
+  // 1 + 1 -> 2 -> 3 (the last eight), as once shipped.
+  const ToolRun r = Tool("check " + std::string(TESSORA_SOURCE_DIR) + "/tests/e2e/levels/played-well-and-trivially.csv --json");
+  const auto j = nlohmann::json::parse(r.out);
+  ASSERT_EQ(j["levels"].size(), 20u);
+  std::vector<double> well, trivial;
+  for (size_t i = 0; i < 20; ++i) {
+    const auto& l = j["levels"][i];
+    ASSERT_TRUE(l["solvable"].get<bool>()) << i;
+    (i < 12 ? well : trivial).push_back(l["humanMeasure"].get<double>());
+  }
+  // The weakest well-played level above the typical trivial one, and the typical
+  // well-played level above every trivial one.
+  EXPECT_GT(*std::min_element(well.begin(), well.end()), Median(trivial));
+  EXPECT_GT(Median(well), *std::max_element(trivial.begin(), trivial.end()));
+  // A level cleared by stacking needs no look-ahead at all.
+  EXPECT_EQ(j["levels"][12]["lookAhead"], 0);  // level 4 of the old table: 1 + 1 -> 2 ...
 }
 
 }  // namespace
