@@ -22,5 +22,6 @@ inline constexpr const char* Restart = "Restart";
 inline constexpr const char* ClearPanel = "ClearPanel";
 inline constexpr const char* SafeArea = "SafeArea";
 inline constexpr const char* Hint = "Hint";
+inline constexpr const char* Undo = "Undo";
 
 }  // namespace scene_names

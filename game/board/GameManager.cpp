@@ -13,6 +13,7 @@
 #include "game/cards/CardAutoMove.h"
 #include "game/guidance/Tutorial.h"
 #include "game/panels/EventController.h"
+#include "game/panels/Undo.h"
 #include "game/player/Data.h"
 #include "game/player/DataManager.h"
 #include "game/player/Util.h"
@@ -82,6 +83,7 @@ Tile* GameManager::FindAndColoringToNearstTile(Card& card) {
 bool GameManager::MoveCardToNearestTile(Card& MovingCard) {
   Tile* t = FindAndColoringToNearstTile(MovingCard);
   if (!t) return false;
+  if (auto* undo = eng::RT().FindComponent<Undo>(scene_names::Undo)) undo->Remember();
   const eng::Vec3 p = t->transform().position();
   MovingCard.transform().position(p);
   t->isAllocated(true);

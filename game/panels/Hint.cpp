@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "engine/core/Runtime.h"
-#include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/render/SpriteRenderer.h"
@@ -15,36 +14,15 @@
 #include "game/board/Tile.h"
 #include "game/cards/Card.h"
 #include "game/guidance/ColorDefine.h"
-#include "game/panels/SceneLoader.h"
+#include "game/panels/ControlGate.h"
 #include "game/SceneNames.h"
-
-namespace {
-
-bool Booting() {
-  for (eng::Scene* s : eng::RT().LoadedScenes())
-    if (s->buildIndex() == SceneLoader::BootSceneIndex) return true;
-  return false;
-}
-
-bool ClearPanelShowing() {
-  auto* panel = eng::RT().Find(scene_names::ClearPanel);
-  return panel && panel->activeInHierarchy();
-}
-
-}  // namespace
 
 void Hint::Start() {
   button = GetComponent<eng::Button>();
   if (auto* box = MessageBox.get()) box->SetActive(false);
 }
 
-bool Hint::Usable() const {
-  auto* gm = eng::RT().FindComponent<GameManager>(scene_names::GameManager);
-  auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
-  // The input lock covers the placement and the whole merge chain after it.
-  return gm && stage && stage->HasStage() && !gm->IsCardMoving() && !gm->IsMerging() && !ClearPanelShowing() &&
-         !Booting();
-}
+bool Hint::Usable() const { return ControlGate::BoardAtRest(); }
 
 void Hint::Update() {
   if (auto* b = button.get()) b->interactable(Usable());

@@ -20,6 +20,7 @@
 #include "game/panels/EventController.h"
 #include "game/panels/Hint.h"
 #include "game/panels/LevelRestart.h"
+#include "game/panels/Undo.h"
 #include "game/player/AnalyticsSetting.h"
 #include "game/player/AttributionSetting.h"
 #include "game/player/Data.h"
@@ -147,6 +148,10 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   ui.hintButton->onClick().AddListener([h = eng::Ref<Hint>(hint)] {
     if (h) h->ShowHint();
   });
+  auto* undo = ui.undo->AddComponent<Undo>();
+  ui.undoButton->onClick().AddListener([u = eng::Ref<Undo>(undo)] {
+    if (u) u->TakeBack();
+  });
 
   auto* restart = ui.restart;
   auto* restartButton = ui.restartButton;
@@ -188,7 +193,7 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
 
   // Every control answers a tap with the same short sound (after its own action, so
   // switching Sound on is heard and switching it off is not).
-  for (eng::GameObject* control : {ui.vibrate, ui.sound, ui.hint, ui.restart, ui.skip})
+  for (eng::GameObject* control : {ui.vibrate, ui.sound, ui.hint, ui.undo, ui.restart, ui.skip})
     control->GetComponent<eng::Button>()->onClick().AddListener([] { GameSound::Play(GameSound::Cue::Tap); });
 
   auto* tutorialObj = rt.CreateObject(scene_names::Tutorial);

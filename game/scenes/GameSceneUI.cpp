@@ -6,6 +6,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/panels/ClearPanel.h"
+#include "game/panels/ControlLook.h"
 #include "game/scenes/Art.h"
 #include "game/screen/CelebrationParticles.h"
 #include "game/screen/ParticleScaleManager.h"
@@ -174,6 +175,14 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   ui.vibrateOn = &AddIcon(rt, "On", &ui.vibrate->transform(), Art::VibrationWaves())->gameObject();
   ui.sound = AddControl(rt, "Sound", &leftTop->transform(), topLeft, {192, -76}, Art::SpeakerIcon());
   ui.soundOn = &AddIcon(rt, "SoundOn", &ui.sound->transform(), Art::SoundWaves())->gameObject();
+  // Off shows as a slash over the icon; the switches' own code knows only their On.
+  const auto slash = Art::OffSlash(kControl);
+  for (auto [control, on] : {std::pair{ui.vibrate, ui.vibrateOn}, std::pair{ui.sound, ui.soundOn}}) {
+    auto* look = control->AddComponent<ControlLook>();
+    look->On = on;
+    look->OffMark = &AddIcon(rt, "Off", &control->transform(), slash)->gameObject();
+    look->OffMark->SetActive(false);
+  }
 
   auto* ct = &centerTop->transform();
   ui.levelText = AddText(rt, "LevelDisplay", ct, top, {0, -64}, {360, 60}, 44, kInk, "");
@@ -185,6 +194,13 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
 
   ui.restart = AddControl(rt, scene_names::Restart, &rightTop->transform(), topRight, {-192, -76}, Art::RestartIcon());
   ui.restartButton = ui.restart->AddComponent<eng::Button>();
+  ui.undo = AddControl(rt, scene_names::Undo, &rightTop->transform(), topRight, {-72, -196}, Art::UndoIcon());
+  ui.undoButton = ui.undo->AddComponent<eng::Button>();
+  // Restart and Undo take no taps for much of the play: they say so by fading.
+  for (eng::GameObject* control : {ui.restart, ui.undo}) {
+    control->AddComponent<eng::CanvasGroup>();
+    control->AddComponent<ControlLook>()->DimWhenIdle = true;
+  }
   ui.skip = AddControl(rt, scene_names::SKIP, &rightTop->transform(), topRight, {-72, -76}, Art::SkipIcon());
   ui.skipButton = ui.skip->AddComponent<eng::Button>();
   ui.hint = AddControl(rt, scene_names::Hint, &rightTop->transform(), topRight, {-192, -196}, Art::HintIcon());

@@ -7,6 +7,7 @@
 #include "game/board/GameManager.h"
 #include "game/board/StageManager.h"
 #include "game/panels/Hint.h"
+#include "game/panels/Undo.h"
 #include "game/player/Data.h"
 #include "game/player/FPSDisplay.h"
 #include "game/player/PlayerDump.h"
@@ -53,7 +54,8 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
   }
   // Where the controls are on screen, for tools that check nothing is cut off.
   nlohmann::ordered_json controls = nlohmann::ordered_json::object();
-  for (const char* name : {"Vibrate", scene_names::Restart, scene_names::SKIP, "Sound", scene_names::Hint}) {
+  for (const char* name :
+       {"Vibrate", scene_names::Restart, scene_names::SKIP, "Sound", scene_names::Hint, scene_names::Undo}) {
     eng::GameObject* obj = rt.Find(name);
     std::optional<eng::Rect> r = obj ? eng::UI::ScreenRectOf(*obj) : std::nullopt;
     controls[name] = r ? nlohmann::ordered_json{r->x, r->y, r->width, r->height} : nlohmann::ordered_json(nullptr);
@@ -83,6 +85,8 @@ void GameSetup::ExtendDump(nlohmann::ordered_json& dump) {
   dump["sounds"] = eng::Audio::Played();
   Hint* hint = GameSceneState::On<Hint>(scene_names::Hint);
   dump["hint"] = hint ? hint->DumpValue() : eng::Json::Value(nullptr);
+  Undo* undo = GameSceneState::On<Undo>(scene_names::Undo);
+  dump["undo"] = undo ? undo->DumpValue() : eng::Json::Value(nullptr);
   ScreenKeys(dump);
 }
 
