@@ -61,6 +61,14 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
     controls[name] = r ? nlohmann::ordered_json{r->x, r->y, r->width, r->height} : nlohmann::ordered_json(nullptr);
   }
   dump["controls"] = controls;
+  // The boxes of the top texts, for the same tools.
+  nlohmann::ordered_json texts = nlohmann::ordered_json::object();
+  for (const char* name : {"LevelDisplay", "GoalCaption", "StageGoalNumber"}) {
+    eng::GameObject* obj = rt.Find(name);
+    std::optional<eng::Rect> r = obj && obj->activeInHierarchy() ? eng::UI::ScreenRectOf(*obj) : std::nullopt;
+    texts[name] = r ? nlohmann::ordered_json{r->x, r->y, r->width, r->height} : nlohmann::ordered_json(nullptr);
+  }
+  dump["texts"] = texts;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -89,11 +90,15 @@ TEST(ScreenFit, BoardHandAndControlsStayInsideTheSafeArea) {
         EXPECT_TRUE(inside(px, py)) << name << ": hand corner at " << px << "," << py;
       }
     // Controls: whole inside the safe area, their colour at a point inside the rim.
-    for (const char* c : {"Vibrate", "Restart", "SKIP"}) {
+    // Before the first placement Restart and Undo take no taps and show it faded (the
+    // control's colour at 0.4 over the background).
+    for (const char* c : {"Vibrate", "Restart", "SKIP", "Undo"}) {
       ASSERT_TRUE(d["controls"][c].is_array()) << name << " " << c;
       const float x = d["controls"][c][0], y = d["controls"][c][1], w = d["controls"][c][2], h = d["controls"][c][3];
       EXPECT_TRUE(inside(x, y) && inside(x + w, y + h)) << name << ": " << c << " at " << x << "," << y;
-      EXPECT_TRUE(Near(shot.At(x + w * 0.07f, y + h * 0.5f), 107, 97, 128, 16)) << name << ": " << c << " not drawn";
+      const bool faded = std::string(c) == "Restart" || std::string(c) == "Undo";
+      const SDL_Color face = shot.At(x + w * 0.07f, y + h * 0.5f);
+      EXPECT_TRUE(faded ? Near(face, 191, 184, 190, 16) : Near(face, 107, 97, 128, 16)) << name << ": " << c << " not drawn";
     }
   }
 }
@@ -170,4 +175,49 @@ TEST(ScreenFit, UpdatePromptAndClearPanelStayInsideTheSafeArea) {
   }
   server.stop();
   serving.join();
+}
+
+namespace {
+
+using Box = std::array<float, 4>;  // x, y, w, h in screen pixels
+
+Box BoxOf(const nlohmann::json& rect) { return {rect[0], rect[1], rect[2], rect[3]}; }
+
+bool Overlap(const Box& a, const Box& b) {
+  return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+}
+
+}  // namespace
+
+// The controls added beside the game's own (Undo) stand inside the safe area on every
+// fitted shape and cover no other control, no top text and no tile of a 5 x 5 board.
+TEST(ScreenFit, AddedControlsCoverNoneOfTheGamesOwn) {
+  for (const Shape& sh : kPanelShapes) {
+    const std::string name = std::to_string(sh.w) + "x" + std::to_string(sh.h) + " " + sh.safeArea;
+    const std::string dir = FreshDir("added-controls");
+    WriteFile(dir + "/LevelDesign.csv", kTable);
+    WriteFile(dir + "/s.txt", "wait 6\ndump\n");
+    RunResult r = RunTessora(ShapeArgs(sh, dir));
+    ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u) << name;
+    const auto& d = r.dumps[0];
+    std::vector<std::pair<std::string, Box>> own;
+    for (const char* c : {"Vibrate", "Sound", "Restart", "SKIP", "Hint"}) own.push_back({c, BoxOf(d["controls"][c])});
+    for (const char* t : {"LevelDisplay", "GoalCaption", "StageGoalNumber"}) own.push_back({t, BoxOf(d["texts"][t])});
+    const float size = d["camera"]["size"], cx = d["camera"]["x"], cy = d["camera"]["y"];
+    const float ppu = sh.h / (2 * size);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const float wx = -2.3f + 1.1f * x, wy = 3.3f - 1.1f * y;
+        own.push_back({"tile " + std::to_string(x) + "," + std::to_string(y),
+                       {sh.w / 2 + (wx - 0.5f - cx) * ppu, sh.h / 2 + (wy - 0.5f - cy) * ppu, ppu, ppu}});
+      }
+    for (const char* added : {"Undo"}) {
+      ASSERT_TRUE(d["controls"][added].is_array()) << name << ": " << added;
+      const Box box = BoxOf(d["controls"][added]);
+      EXPECT_TRUE(box[0] >= sh.sx && box[1] >= sh.sy && box[0] + box[2] <= sh.sx + sh.sw && box[1] + box[3] <= sh.sy + sh.sh)
+          << name << ": " << added << " outside the safe area";
+      for (const auto& [what, other] : own) EXPECT_FALSE(Overlap(box, other)) << name << ": " << added << " covers " << what;
+    }
+  }
 }
