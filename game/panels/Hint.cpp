@@ -54,9 +54,19 @@ void Hint::ShowHint() {
   shown = move;
   tile = target;
   target->ShowTutorial(static_cast<ColorType>(move->number));
+  auto& rt = eng::RT();
+  if (Outline) {
+    // Steady, in front of the tile's covers: it reads the same at every step of the blink.
+    auto* o = rt.CreateObject("HintOutline", &target->transform());
+    o->transform().localPosition({0, 0, -0.03f});
+    auto* s = o->AddComponent<eng::SpriteRenderer>();
+    s->sprite(Outline);
+    s->size({OutlineSide, OutlineSide});
+    s->sortingOrder(3);
+    ring = o;
+  }
 
   // A glow of the card's colour just behind the card, breathing like the tile.
-  auto& rt = eng::RT();
   auto* g = rt.CreateObject("HintGlow", &card->transform());
   g->transform().localPosition({0, 0, 0.02f});
   auto* s = g->AddComponent<eng::SpriteRenderer>();
@@ -82,6 +92,8 @@ void Hint::HideHint() {
   tile = nullptr;
   if (auto* g = glow.get()) eng::RT().Destroy(g);
   glow = nullptr;
+  if (auto* o = ring.get()) eng::RT().Destroy(o);
+  ring = nullptr;
 }
 
 bool Hint::NoClearShown() const {

@@ -145,6 +145,7 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   auto* hint = ui.hint->AddComponent<Hint>();
   hint->Message = ui.hintMessage;
   hint->MessageBox = ui.hintBox;
+  hint->Outline = Art::TileOutline();
   ui.hintButton->onClick().AddListener([h = eng::Ref<Hint>(hint)] {
     if (h) h->ShowHint();
   });
