@@ -23,5 +23,6 @@ inline constexpr const char* ClearPanel = "ClearPanel";
 inline constexpr const char* SafeArea = "SafeArea";
 inline constexpr const char* Hint = "Hint";
 inline constexpr const char* Undo = "Undo";
+inline constexpr const char* RuleLine = "RuleLine";
 
 }  // namespace scene_names

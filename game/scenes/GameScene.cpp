@@ -14,6 +14,7 @@
 #include "game/cards/Card.h"
 #include "game/cards/CardAutoMove.h"
 #include "game/guidance/Hand.h"
+#include "game/guidance/RuleLine.h"
 #include "game/guidance/Tutorial.h"
 #include "game/level/MapInfo.h"
 #include "game/panels/ButtonRecommend.h"
@@ -41,6 +42,7 @@ constexpr float kHandAreaY = -3.6f;
 constexpr eng::Color kBackground{0.97f, 0.95f, 0.91f, 1};
 constexpr eng::Color kTileRim{0.84f, 0.81f, 0.77f, 1};
 constexpr eng::Color kCardShadow{0.22f, 0.2f, 0.26f, 0.45f};
+constexpr eng::Color kRuleInk{0.27f, 0.24f, 0.28f, 1};
 
 eng::SpriteRenderer* AddRounded(eng::GameObject* obj, float side, float radius, eng::Color c, int order) {
   auto* s = obj->AddComponent<eng::SpriteRenderer>();
@@ -211,6 +213,16 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   handSprite->sprite(hand->Drop);
   tutorial->hand = hand;
   handObj->SetActive(false);
+
+  auto* ruleObj = rt.CreateObject(scene_names::RuleLine);
+  auto* ruleText = rt.CreateObject("RuleText", &ruleObj->transform());
+  auto* ruleLabel = ruleText->AddComponent<eng::TextMesh>();
+  ruleLabel->text(RuleLine::Shown());
+  ruleLabel->characterSize(RuleLine::CharacterSize);
+  ruleLabel->color(kRuleInk);
+  ruleLabel->sortingOrder(2);
+  ruleText->SetActive(false);
+  ruleObj->AddComponent<RuleLine>()->Label = ruleLabel;
 
   auto* video = rt.CreateObject(scene_names::ForVideo);
   auto* pointer = video->AddComponent<eng::SpriteRenderer>();

@@ -6,6 +6,7 @@
 #include "engine/ui/UI.h"
 #include "game/board/GameManager.h"
 #include "game/board/StageManager.h"
+#include "game/guidance/RuleLine.h"
 #include "game/panels/Hint.h"
 #include "game/panels/Undo.h"
 #include "game/player/Data.h"
@@ -68,6 +69,9 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
     std::optional<eng::Rect> r = obj && obj->activeInHierarchy() ? eng::UI::ScreenRectOf(*obj) : std::nullopt;
     texts[name] = r ? nlohmann::ordered_json{r->x, r->y, r->width, r->height} : nlohmann::ordered_json(nullptr);
   }
+  RuleLine* rule = GameSceneState::On<RuleLine>(scene_names::RuleLine);
+  std::optional<eng::Rect> box = rule ? rule->ScreenBox() : std::nullopt;
+  texts["RuleLine"] = box ? nlohmann::ordered_json{box->x, box->y, box->width, box->height} : nlohmann::ordered_json(nullptr);
   dump["texts"] = texts;
 }
 
@@ -95,6 +99,8 @@ void GameSetup::ExtendDump(nlohmann::ordered_json& dump) {
   dump["hint"] = hint ? hint->DumpValue() : eng::Json::Value(nullptr);
   Undo* undo = GameSceneState::On<Undo>(scene_names::Undo);
   dump["undo"] = undo ? undo->DumpValue() : eng::Json::Value(nullptr);
+  RuleLine* rule = GameSceneState::On<RuleLine>(scene_names::RuleLine);
+  dump["rule"] = rule ? rule->DumpValue() : eng::Json::Value(nullptr);
   ScreenKeys(dump);
 }
 

@@ -189,18 +189,22 @@ bool Overlap(const Box& a, const Box& b) {
 
 }  // namespace
 
-// The controls added beside the game's own (Undo) stand inside the safe area on every
-// fitted shape and cover no other control, no top text and no tile of a 5 x 5 board.
+// What was added beside the game's own controls (Undo, and level 3's rule line) stands
+// inside the safe area on every fitted shape and covers no other control, no top text,
+// no tile of a 5 x 5 board and no card of a hand of 8.
 TEST(ScreenFit, AddedControlsCoverNoneOfTheGamesOwn) {
   for (const Shape& sh : kPanelShapes) {
     const std::string name = std::to_string(sh.w) + "x" + std::to_string(sh.h) + " " + sh.safeArea;
     const std::string dir = FreshDir("added-controls");
     WriteFile(dir + "/LevelDesign.csv", kTable);
     WriteFile(dir + "/s.txt", "wait 6\ndump\n");
-    RunResult r = RunTessora(ShapeArgs(sh, dir));
+    std::vector<std::string> args = ShapeArgs(sh, dir);
+    args.insert(args.end(), {"--level", "3"});  // the table's one record, as level 3
+    RunResult r = RunTessora(args);
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
     ASSERT_EQ(r.dumps.size(), 1u) << name;
     const auto& d = r.dumps[0];
+    ASSERT_EQ(d["rule"]["shown"], true) << name;
     std::vector<std::pair<std::string, Box>> own;
     for (const char* c : {"Vibrate", "Sound", "Restart", "SKIP", "Hint"}) own.push_back({c, BoxOf(d["controls"][c])});
     for (const char* t : {"LevelDisplay", "GoalCaption", "StageGoalNumber"}) own.push_back({t, BoxOf(d["texts"][t])});
@@ -212,9 +216,15 @@ TEST(ScreenFit, AddedControlsCoverNoneOfTheGamesOwn) {
         own.push_back({"tile " + std::to_string(x) + "," + std::to_string(y),
                        {sh.w / 2 + (wx - 0.5f - cx) * ppu, sh.h / 2 + (wy - 0.5f - cy) * ppu, ppu, ppu}});
       }
-    for (const char* added : {"Undo"}) {
-      ASSERT_TRUE(d["controls"][added].is_array()) << name << ": " << added;
-      const Box box = BoxOf(d["controls"][added]);
+    // Hand of 8: three cards from x -1.2 at y -3.0, five from x -2.4 at y -4.2.
+    for (int i = 0; i < 8; ++i) {
+      const float wx = i < 3 ? -1.2f + 1.2f * i : -2.4f + 1.2f * (i - 3), wy = i < 3 ? -3.0f : -4.2f;
+      own.push_back({"hand card " + std::to_string(i),
+                     {sh.w / 2 + (wx - 0.5f - cx) * ppu, sh.h / 2 + (wy - 0.5f - cy) * ppu, ppu, ppu}});
+    }
+    for (const auto& added : {d["controls"]["Undo"], d["texts"]["RuleLine"]}) {
+      ASSERT_TRUE(added.is_array()) << name;
+      const Box box = BoxOf(added);
       EXPECT_TRUE(box[0] >= sh.sx && box[1] >= sh.sy && box[0] + box[2] <= sh.sx + sh.sw && box[1] + box[3] <= sh.sy + sh.sh)
           << name << ": " << added << " outside the safe area";
       for (const auto& [what, other] : own) EXPECT_FALSE(Overlap(box, other)) << name << ": " << added << " covers " << what;
