@@ -24,5 +24,6 @@ inline constexpr const char* SafeArea = "SafeArea";
 inline constexpr const char* Hint = "Hint";
 inline constexpr const char* Undo = "Undo";
 inline constexpr const char* RuleLine = "RuleLine";
+inline constexpr const char* TableEnd = "TableEnd";
 
 }  // namespace scene_names

@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/panels/ClearPanel.h"
 #include "game/panels/ControlLook.h"
+#include "game/panels/TableEndPanel.h"
 #include "game/scenes/Art.h"
 #include "game/screen/CelebrationParticles.h"
 #include "game/screen/ParticleScaleManager.h"
@@ -134,6 +135,30 @@ ClearParts BuildClearPanel(eng::Runtime& rt) {
   return parts;
 }
 
+// The end-of-table panel: a veil and three lines, over everything, hidden until the
+// table's last level is cleared.
+void BuildTableEndPanel(eng::Runtime& rt) {
+  auto* canvasObj = rt.CreateObject("TableEndCanvas");
+  canvasObj->AddComponent<eng::Canvas>()->sortingOrder(11);
+  auto* panelObj = rt.CreateObject(scene_names::TableEnd, &canvasObj->transform());
+  panelObj->AddComponent<eng::RectTransform>()->Stretch();
+  panelObj->AddComponent<eng::CanvasGroup>();
+  // The veil also keeps every control behind it from taking a tap.
+  auto* veilObj = rt.CreateObject("TableEndVeil", &panelObj->transform());
+  AddRect(veilObj, {0.5f, 0.5f}, {0, 0}, {4000, 4000});
+  veilObj->AddComponent<eng::UIImage>()->color({1, 1, 1, 0.96f});
+  const eng::Vec2 mid{0.5f, 0.5f};
+  auto* textsObj = rt.CreateObject("TableEndTexts", &panelObj->transform());
+  AddRect(textsObj, mid, {0, 0}, {700, 360});
+  textsObj->AddComponent<SafeAreaFit>();
+  auto* p = &textsObj->transform();
+  AddText(rt, "TableEndTitle", p, mid, {0, 110}, {700, 100}, 64, kInk, TableEndPanel::Title);
+  AddText(rt, "TableEndBody", p, mid, {0, 10}, {700, 60}, 34, kControl, TableEndPanel::Body);
+  AddText(rt, "TableEndPrompt", p, mid, {0, -130}, {700, 60}, 34, kInk, TableEndPanel::Prompt);
+  panelObj->AddComponent<TableEndPanel>();
+  panelObj->SetActive(false);
+}
+
 }  // namespace
 
 GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
@@ -219,6 +244,7 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   ui.hintBox = box;
 
   ClearParts clear = BuildClearPanel(rt);
+  BuildTableEndPanel(rt);
   ui.clearPanel = clear.panel;
   area->WhateOut = clear.veil;
   for (auto* t : clear.particles) scaler->particles.emplace_back(t);

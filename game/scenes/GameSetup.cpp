@@ -8,6 +8,7 @@
 #include "game/board/StageManager.h"
 #include "game/guidance/RuleLine.h"
 #include "game/panels/Hint.h"
+#include "game/panels/TableEndPanel.h"
 #include "game/panels/Undo.h"
 #include "game/player/Data.h"
 #include "game/player/FPSDisplay.h"
@@ -43,8 +44,8 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
       if (auto* r = v->GetComponent<eng::RectTransform>()) veil = {r->size().x, r->size().y};
     dump["layout"] = {{"panel", {p.x, p.y, s.x, s.y}}, {"veil", veil}, {"correction", area->UIscaleCorrection}};
     // The two boxes that fit themselves into the safe area, on screen while they show.
-    const std::pair<const char*, const char*> boxes[] = {{"updatePrompt", boot_scene::PromptBox},
-                                                         {"clearTexts", "ClearTexts"}};
+    const std::pair<const char*, const char*> boxes[] = {
+        {"updatePrompt", boot_scene::PromptBox}, {"clearTexts", "ClearTexts"}, {"tableEndTexts", "TableEndTexts"}};
     for (auto [key, name] : boxes) {
       eng::GameObject* obj = rt.Find(name);
       std::optional<eng::Rect> r = obj && obj->activeInHierarchy() ? eng::UI::ScreenRectOf(*obj) : std::nullopt;
@@ -99,6 +100,8 @@ void GameSetup::ExtendDump(nlohmann::ordered_json& dump) {
   dump["hint"] = hint ? hint->DumpValue() : eng::Json::Value(nullptr);
   Undo* undo = GameSceneState::On<Undo>(scene_names::Undo);
   dump["undo"] = undo ? undo->DumpValue() : eng::Json::Value(nullptr);
+  TableEndPanel* end = GameSceneState::On<TableEndPanel>(scene_names::TableEnd);
+  dump["tableEnd"] = end ? end->DumpValue() : eng::Json::Value(nullptr);
   RuleLine* rule = GameSceneState::On<RuleLine>(scene_names::RuleLine);
   dump["rule"] = rule ? rule->DumpValue() : eng::Json::Value(nullptr);
   ScreenKeys(dump);

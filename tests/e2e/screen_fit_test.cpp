@@ -138,8 +138,8 @@ std::vector<std::string> ShapeArgs(const Shape& sh, const std::string& dir) {
 
 }  // namespace
 
-// The update prompt's box and the clear panel's texts fit inside the safe area on every
-// shape, portrait and landscape, side insets included.
+// The update prompt's box, the clear panel's texts and the end-of-table panel's texts
+// fit inside the safe area on every shape, portrait and landscape, side insets included.
 TEST(ScreenFit, UpdatePromptAndClearPanelStayInsideTheSafeArea) {
   httplib::Server server;
   server.Get(".*", [](const httplib::Request&, httplib::Response& res) {
@@ -166,12 +166,15 @@ TEST(ScreenFit, UpdatePromptAndClearPanelStayInsideTheSafeArea) {
     ExpectInside(prompt.dumps[0]["layout"]["updatePrompt"], sh, name + ": update prompt");
 
     std::filesystem::remove_all(dir + "/data");
-    WriteFile(dir + "/s.txt", "wait 6\ndrag 0 1 0\nwait 3\ndump\n");
+    // The table's one level cleared: its end panel follows the clear panel.
+    WriteFile(dir + "/s.txt", "wait 6\ndrag 0 1 0\nwait 3\ndump\ntap 5 5\nwait 1\ndump\n");
     RunResult clear = RunTessora(ShapeArgs(sh, dir));
     ASSERT_EQ(clear.status, 0) << name << ": " << clear.err;
-    ASSERT_EQ(clear.dumps.size(), 1u) << name;
+    ASSERT_EQ(clear.dumps.size(), 2u) << name;
     ASSERT_EQ(clear.dumps[0]["clearPanel"]["active"], true) << name;
     ExpectInside(clear.dumps[0]["layout"]["clearTexts"], sh, name + ": clear panel texts");
+    ASSERT_EQ(clear.dumps[1]["tableEnd"]["active"], true) << name;
+    ExpectInside(clear.dumps[1]["layout"]["tableEndTexts"], sh, name + ": end-of-table texts");
   }
   server.stop();
   serving.join();
