@@ -16,7 +16,7 @@
 #include "app/runner/WindowLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Audio.h"
-#include "engine/platform/BrowserFileSystem.h"
+#include "engine/platform/web/BrowserFileSystem.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
