@@ -20,6 +20,7 @@
 #include "game/panels/ButtonRecommend.h"
 #include "game/panels/EventController.h"
 #include "game/panels/Hint.h"
+#include "game/panels/ControlLook.h"
 #include "game/panels/LevelRestart.h"
 #include "game/panels/Undo.h"
 #include "game/player/AnalyticsSetting.h"
@@ -155,6 +156,10 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   ui.undoButton->onClick().AddListener([u = eng::Ref<Undo>(undo)] {
     if (u) u->TakeBack();
   });
+  // Restart and Undo take no taps for much of the play: they say so by fading. Added
+  // after Undo, so the face follows Undo's own step in the same frame (a still window
+  // steps no frame after it).
+  for (eng::GameObject* control : {ui.restart, ui.undo}) control->AddComponent<ControlLook>()->DimWhenIdle = true;
 
   auto* restart = ui.restart;
   auto* restartButton = ui.restartButton;

@@ -221,11 +221,7 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   ui.restartButton = ui.restart->AddComponent<eng::Button>();
   ui.undo = AddControl(rt, scene_names::Undo, &rightTop->transform(), topRight, {-72, -196}, Art::UndoIcon());
   ui.undoButton = ui.undo->AddComponent<eng::Button>();
-  // Restart and Undo take no taps for much of the play: they say so by fading.
-  for (eng::GameObject* control : {ui.restart, ui.undo}) {
-    control->AddComponent<eng::CanvasGroup>();
-    control->AddComponent<ControlLook>()->DimWhenIdle = true;
-  }
+  for (eng::GameObject* control : {ui.restart, ui.undo}) control->AddComponent<eng::CanvasGroup>();
   ui.skip = AddControl(rt, scene_names::SKIP, &rightTop->transform(), topRight, {-72, -76}, Art::SkipIcon());
   ui.skipButton = ui.skip->AddComponent<eng::Button>();
   ui.hint = AddControl(rt, scene_names::Hint, &rightTop->transform(), topRight, {-192, -196}, Art::HintIcon());

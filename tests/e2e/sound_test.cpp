@@ -54,7 +54,8 @@ TEST(Sound, TheSwitchSilencesTheGameAndIsKeptBesideTheSave) {
   RunResult on = RunWithTable(dir, "wait 6\npress Sound\nwait 0.5\ndump\n");
   ASSERT_EQ(on.dumps.size(), 1u);
   EXPECT_EQ(Sounds(on.dumps[0]), (std::vector<std::string>{"tap"})) << "switching on is heard";
-  EXPECT_EQ(nlohmann::json::parse(ReadFile(dir + "/data/settings")), nlohmann::json({{"Sound", true}, {"RuleShown", false}}));
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(dir + "/data/settings")), nlohmann::json({{"Sound", true}, {"RuleShown", true}}))
+      << "the switch keeps the rule line's key, set by the play on level 3 in between";
 }
 
 // A settings file the game cannot use: one error line naming it, the defaults (sound
