@@ -93,6 +93,7 @@ void StageManager::CreateLevelStage(int level) {
   if (auto* t = LevelDisplay.get()) t->text("Level " + std::to_string(current));
   built_ = true;
   ++buildCount_;
+  builtLevel_ = level;
   // The demonstration needs a card to start from and the second tile of the top row;
   // a level without them (one column, or no row at all) shows none.
   if (current <= 2 && !Cards.empty() && Tiles.size() >= 2 && !Tiles[1].empty() && !Empty(Cards.back())) {

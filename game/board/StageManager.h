@@ -75,6 +75,8 @@ class StageManager : public eng::Component {
   void Restore(const Snapshot& s);
   // How many times a level's stage has been built; a restart or a new level counts one.
   int BuildCount() const { return buildCount_; }
+  // The level whose stage was built last (after a clear the record already names the next).
+  int BuiltLevel() const { return builtLevel_; }
 
  private:
   void CreateTileAndBaseCard(const LevelData& levelData);
@@ -85,4 +87,5 @@ class StageManager : public eng::Component {
 
   bool built_ = false;
   int buildCount_ = 0;
+  int builtLevel_ = 0;
 };

@@ -6,7 +6,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "game/board/StageManager.h"
-#include "game/player/Data.h"
 #include "game/player/SettingsFile.h"
 #include "game/SceneNames.h"
 
@@ -23,7 +22,9 @@ void RuleLine::Update() {
   auto* label = Label.get();
   if (!label) return;
   auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
-  const bool onLevel = !seen && stage && stage->HasStage() && Data::GameData && Data::GameData->CurrentLevel == Level;
+  // The stage's own level: while the clear panel of level 2 shows, the record already
+  // names level 3 but the board is still level 2's.
+  const bool onLevel = !seen && stage && stage->HasStage() && stage->BuiltLevel() == Level;
   if (onLevel && stage->HandCards.size() < stage->CurrentLevelData->CardNum.size()) {
     // The first placement: the line has done its work, for good.
     seen = true;

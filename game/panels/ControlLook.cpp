@@ -13,7 +13,3 @@ void ControlLook::Update() {
   if (on && off && off->activeSelf() == on->activeSelf()) off->SetActive(!on->activeSelf());
 }
 
-bool ControlLook::Dimmed() const {
-  auto* group = GetComponent<eng::CanvasGroup>();
-  return DimWhenIdle && group && group->alpha() < 1.0f;
-}

@@ -14,5 +14,4 @@ class ControlLook : public eng::Component {
   eng::Ref<eng::GameObject> OffMark;  // shown while `On` is hidden, set by the scene
 
   void Update() override;
-  bool Dimmed() const;
 };

@@ -37,6 +37,24 @@ TEST_F(RuleLineTest, Level3ShowsTheRuleUntilTheFirstPlacementOnce) {
   EXPECT_FALSE(Shown(again.rt)) << "the next run";
 }
 
+// Level 2 cleared: while its clear panel shows, the record names level 3 over level 2's
+// board; the line waits for level 3's own board.
+TEST_F(RuleLineTest, WaitsForLevel3sOwnBoard) {
+  const TestLevel one{{"1 0"}, {1}, 2};
+  Start({one, one, kLevel}, 2, true);
+  Drag(0, 1, 0);
+  Wait(1);
+  ASSERT_TRUE(PanelActive());
+  ASSERT_EQ(Data::GameData->CurrentLevel, 3);
+  EXPECT_FALSE(Shown(rt)) << "over level 2's board";
+  EXPECT_FALSE(SettingsSayRuleShown());
+  Wait(2.5);
+  Tap({360, 400});
+  Wait(1);
+  ASSERT_EQ(stage->BuiltLevel(), 3);
+  EXPECT_TRUE(Shown(rt));
+}
+
 // Only on level 3; a player who has not yet seen it through sees it again there.
 TEST_F(RuleLineTest, OnlyLevel3AndOnlyUntilSeenThrough) {
   struct Case {
