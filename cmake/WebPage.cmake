@@ -33,7 +33,8 @@ target_link_options(tessora PRIVATE
 
 # What the page needs beside the link's output, and the compressed twins of it all.
 find_program(TESSORA_BROTLI brotli REQUIRED)
-set(TESSORA_PAGE_SOURCES ${CMAKE_SOURCE_DIR}/web/finish_page.py ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/page.css)
+file(GLOB TESSORA_PAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.py ${CMAKE_SOURCE_DIR}/web/page.*
+  ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/tessora.webmanifest)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page.stamp
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/web/finish_page.py ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/web
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/page.stamp

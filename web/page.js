@@ -109,5 +109,12 @@
     setStatus: function () {},
     onAbort: function (what) { say('Tessora stopped: ' + what, 'Reload'); }
   };
+  // Installed and offline: the service worker keeps this build's files (served over
+  // HTTPS or from this machine only, as browsers require).
+  if ('serviceWorker' in navigator) {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('tessora: no offline copy: ' + e.message); });
+    });
+  }
   window.addEventListener('error', function (e) { say('Tessora stopped: ' + e.message, 'Reload'); });
 })();

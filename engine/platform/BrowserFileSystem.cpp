@@ -23,7 +23,9 @@ EM_JS(void, tessora_storage_install, (), {
   if (Module.tessoraStorage) return;
   var STORE = 'FILE_DATA';
   var s = Module.tessoraStorage = {
-    dir: '', db: null, generation: 0, written: {}, running: false, again: false, stale: false, failing: false
+    dir: '', db: null, generation: 0, written: {}, running: false, again: false, stale: false, failing: false,
+    timeoutMs: 4000,  // a write or the first read that takes longer has failed
+    lastWriteMs: 0    // how long the last write took, start to end
   };
   var tell = function(what) { var f = Module['onTessora']; if (f) f(what); };
   var genKey = function() { return s.dir + '/.generation'; };
@@ -71,7 +73,7 @@ EM_JS(void, tessora_storage_install, (), {
       }
       done();
     };
-    var timer = setTimeout(function() { finish('no answer in 4 s'); }, 4000);
+    var timer = setTimeout(function() { finish('no answer in ' + s.timeoutMs + ' ms'); }, s.timeoutMs);
     try {
       FS.mount(IDBFS, {}, dir);
       // Opened here rather than by IDBFS, whose error path reports no error.
@@ -111,6 +113,7 @@ EM_JS(void, tessora_storage_install, (), {
       } else if (err) {
         cannotSave(err);
       } else {
+        if (next !== s.generation) s.lastWriteMs = performance.now() - started;
         s.generation = next;
         s.written = local;
         if (s.failing) { s.failing = false; tell('storage-ok'); }
@@ -118,10 +121,11 @@ EM_JS(void, tessora_storage_install, (), {
       if (s.again && !s.stale) { s.again = false; s.flush(); }
       else s.again = false;
     };
+    var started = performance.now();
     var timer = setTimeout(function() {
       try { tx.abort(); } catch (e) {}
-      end('no answer in 4 s');
-    }, 4000);
+      end('no answer in ' + s.timeoutMs + ' ms');
+    }, s.timeoutMs);
     try {
       tx = s.db.transaction([STORE], 'readwrite');
       var store = tx.objectStore(STORE);
