@@ -13,11 +13,13 @@ import { buildDir } from '../phone.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '..', '..');
 const glyphs = path.join(repo, 'web', 'glyphs.py');
+// Debian's python, the one with Debian's fontTools (scripts/web installs it).
+const python = fs.existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
 
 function charactersOf(folders) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessora-glyphs-'));
   try {
-    execFileSync('python3', [glyphs, path.join(dir, 'out.txt'), ...folders]);
+    execFileSync(python, [glyphs, path.join(dir, 'out.txt'), ...folders]);
     return [...fs.readFileSync(path.join(dir, 'out.txt'), 'utf8')];
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
@@ -27,7 +29,7 @@ function charactersOf(folders) {
 // The characters a font has, from its best character map.
 function fontCharacters(font) {
   const script = 'import sys; from fontTools.ttLib import TTFont; print(" ".join(str(c) for c in TTFont(sys.argv[1]).getBestCmap()))';
-  return new Set(execFileSync('python3', ['-c', script, font], { encoding: 'utf8' }).trim().split(' ').map(Number));
+  return new Set(execFileSync(python, ['-c', script, font], { encoding: 'utf8' }).trim().split(' ').map(Number));
 }
 
 test('characters written as escapes count, an escaped backslash does not start one', () => {
