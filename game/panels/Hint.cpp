@@ -15,6 +15,7 @@
 #include "game/board/Tile.h"
 #include "game/cards/Card.h"
 #include "game/guidance/ColorDefine.h"
+#include "game/guidance/Tutorial.h"
 #include "game/panels/SceneLoader.h"
 #include "game/SceneNames.h"
 
@@ -75,6 +76,9 @@ void Hint::ShowHint() {
   if (!card || !target) return;
   shown = move;
   tile = target;
+  // The first levels' demonstration may be blinking this very tile; it gets it back.
+  auto* tutorial = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial);
+  tutorialBlinked = tutorial && tutorial->BlinkingTile() == target && eng::RT().tweens().CountFor(target->BaseCover.get()) > 0;
   target->ShowTutorial(static_cast<ColorType>(move->number));
 
   // A glow of the card's colour just behind the card, breathing like the tile.
@@ -100,7 +104,10 @@ void Hint::HideHint() {
     eng::tween::Kill(t->ColorCover.get());
     t->BaseCover->enabled(false);
     t->ColorCover->color(ColorDefine::GetColor(static_cast<ColorType>(t->type())));
+    auto* tutorial = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial);
+    if (tutorialBlinked && tutorial && tutorial->IsShowTutorial() && tutorial->BlinkingTile() == t) tutorial->Blink();
   }
+  tutorialBlinked = false;
   tile = nullptr;
   if (auto* g = glow.get()) eng::RT().Destroy(g);
   glow = nullptr;
