@@ -160,11 +160,15 @@ int RunWindow(const Options& o) {
               << "); play headless instead: tessora --headless --script FILE\n";
     return 1;
   }
-  if (o.safeArea) rt.SetSafeArea(*o.safeArea);
-  GameSetup::RegisterScenes(rt, GameSettings(o));
+  // The window may be smaller than --screen (fitted to the desktop) or larger (--scale):
+  // the safe area and the preview presets are that screen's pixels and scale with it.
+  if (auto safe = SafeAreaOnScreen(sized, rt.ScreenWidth(), rt.ScreenHeight())) rt.SetSafeArea(*safe);
+  GameSetup::Settings settings = GameSettings(o);
+  settings.displayTestScreen = {float(sized.screenWidth), float(sized.screenHeight)};
+  GameSetup::RegisterScenes(rt, settings);
   rt.LoadScene(GameSetup::FirstScene());
 
-  RunWindowLoop(rt, *win, o);
+  RunWindowLoop(rt, *win, sized);
   return 0;
 }
 

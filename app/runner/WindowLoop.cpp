@@ -92,7 +92,7 @@ void HandleWindowEvent(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         rt.SetScreen(density.drawableW, density.drawableH);
-        if (o.safeArea) rt.SetSafeArea(*o.safeArea);
+        if (auto safe = SafeAreaOnScreen(o, density.drawableW, density.drawableH)) rt.SetSafeArea(*safe);
       } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
         rt.RequestRedraw();  // the desktop lost what was shown
       } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {

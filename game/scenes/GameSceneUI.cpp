@@ -153,13 +153,14 @@ ClearParts BuildClearPanel(eng::Runtime& rt) {
 }  // namespace
 
 GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
-                               std::optional<CustomSafearea::phone> displayTest) {
+                               std::optional<CustomSafearea::phone> displayTest, eng::Vec2 displayTestScreen) {
   GameSceneUI ui;
   if (displayTest) {
     auto* rig = rt.CreateObject(CustomSafearea::RigName);
     auto* custom = rig->AddComponent<CustomSafearea>();
     custom->PhoneType = *displayTest;
     custom->UseCustomSafeArea = true;
+    custom->PresetScreen = displayTestScreen;
   }
 
   auto* canvasObj = rt.CreateObject("Canvas");

@@ -65,4 +65,26 @@ TEST(WindowEvents, LosingTheWindowEndsEveryPressOverNothing) {
   }
 }
 
+// A window that shows --screen at another size (fitted to the desktop, or resized) keeps
+// --safe-area, given in --screen pixels, on the same part of the picture.
+TEST(WindowEvents, TheSafeAreaScalesWithTheWindow) {
+  eng::Log::Quiet(true);
+  runner::Options o;
+  o.screenWidth = 1080, o.screenHeight = 2340;
+  o.safeArea = eng::Rect(0, 50, 1080, 2240);
+  eng::Runtime::Options ro;
+  ro.screenWidth = 540, ro.screenHeight = 1170;  // the window, shrunk to half
+  eng::Runtime rt(ro);
+  auto owned = eng::SdlRenderer::CreateOffscreen(rt);
+  eng::SdlRenderer& win = *owned;
+  rt.SetRenderer(std::move(owned));
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  bool running = true;
+  runner::HandleWindowEvent(rt, win, o, e, running);
+  EXPECT_EQ(rt.ScreenWidth(), 540);
+  EXPECT_EQ(rt.SafeArea(), eng::Rect(0, 25, 540, 1120));
+}
+
 }  // namespace
