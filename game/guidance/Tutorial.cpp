@@ -16,7 +16,7 @@ void Tutorial::SetTutorial(eng::Vec3 startPosition, eng::Vec3 targetPosition) {
   if (!isTutorialUse) return;
   hand->gameObject().SetActive(true);
   hand->SetMovePosition(startPosition, targetPosition);
-  gameManager->StageManager->Tiles.at(1).at(0)->ShowTutorial(ColorType::NO_1);
+  Blink();
 }
 
 Tile* Tutorial::BlinkingTile() const {

@@ -6,7 +6,6 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/PlatformError.h"
 #include "engine/render/Fonts.h"
-
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
