@@ -123,7 +123,7 @@ eng::Camera* BuildCameras(eng::Runtime& rt) {
 
 void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   eng::Camera* mainCamera = BuildCameras(rt);
-  GameSceneUI ui = GameSceneUI::Build(rt, mainCamera, s.displayTest);
+  GameSceneUI ui = GameSceneUI::Build(rt, mainCamera, s.displayTest, s.displayTestScreen);
 
   // The level table wakes first, so a table that cannot be read holds the saves before
   // the player data (which saves on its day count) wakes; the record is still live
