@@ -13,19 +13,22 @@ std::string SettingsFile::GetPath() {
 
 SettingsFile::Values SettingsFile::Load() {
   const std::string path = GetPath();
+  // A process killed in the middle of a save leaves its temporary file, as with the save.
+  // Only the copy that holds the folder clears them: another one may be writing its own.
+  if (DataManager::TakeFolder()) eng::Files::RemoveStaleTemporaries(path);
   Values v;
   std::string reason;
   try {
     if (!eng::Files::Exists(path)) return v;
-    const std::string text = eng::Files::ReadText(path);
+    const std::string text = eng::Files::ReadText(path, DataManager::MaxFileBytes);
     if (text.empty()) return v;  // as with the save: an empty file is a new one
-    const eng::Json::Value j = eng::Json::Value::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object())
-      reason = "not a JSON object";
-    else if (j.contains("Sound") && !j["Sound"].is_boolean())
-      reason = "\"Sound\" is not true or false";
-    else if (j.contains("Sound"))
-      v.Sound = j["Sound"].get<bool>();
+    if (const auto j = DataManager::ParseObject(text, reason)) {
+      const auto it = j->find("Sound");
+      if (it != j->end() && !it->is_boolean())
+        reason = "\"Sound\" is not true or false";
+      else if (it != j->end())
+        v.Sound = it->get<bool>();
+    }
   } catch (const std::exception& e) {
     reason = e.what();
   }
@@ -36,6 +39,7 @@ SettingsFile::Values SettingsFile::Load() {
 }
 
 void SettingsFile::Save(const Values& values) {
+  if (!DataManager::TakeFolder()) return;
   eng::Json::Value j = eng::Json::Value::object();
   j["Sound"] = values.Sound;
   try {
