@@ -47,8 +47,10 @@ std::optional<nlohmann::json> DataManager::ParseObject(const std::string& text, 
     if (j.is_object()) return j;
     why = std::string("not a JSON object but ") + j.type_name();
   } catch (const nlohmann::json::parse_error& e) {
-    // The parser's own message quotes the input; the byte offset is enough.
+    // The parser's own messages quote the input; the byte offset is enough.
     why = "not JSON (syntax error at byte " + std::to_string(e.byte) + ")";
+  } catch (const nlohmann::json::exception&) {
+    why = "not JSON (a number beyond the range of a double)";
   }
   return std::nullopt;
 }

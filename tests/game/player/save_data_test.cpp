@@ -98,8 +98,9 @@ TEST_F(SaveData, FileThatIsNotARecordIsKeptAsideUnderANameOfItsOwn) {
       "\"text\"",
       "{\"CurrentLevel\":8,\"First",
       "{\"CurrentLevel\":8}{}",
+      "{\"CurrentLevel\":214748E3647}",  // the parser's other error: a number past a double
   };
-  const std::string names[] = {".corrupt", ".corrupt-2", ".corrupt-3", ".corrupt-4", ".corrupt-5"};
+  const std::string names[] = {".corrupt", ".corrupt-2", ".corrupt-3", ".corrupt-4", ".corrupt-5", ".corrupt-6"};
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i]);
     WriteSave(cases[i]);
@@ -121,7 +122,7 @@ TEST_F(SaveData, FileThatIsNotARecordIsKeptAsideUnderANameOfItsOwn) {
   eng::Clock::SetFixedStart("2026-03-01 09:00:00");
   AddDataObject(rt);
   rt.Step(1.0 / 60);
-  EXPECT_EQ(eng::Files::ReadText(SavePath() + ".corrupt-6"), "{broken");
+  EXPECT_EQ(eng::Files::ReadText(SavePath() + ".corrupt-7"), "{broken");
   EXPECT_EQ(DataManager::LoadDataNonSecret().LatestDataSendDay, "2026-03-01 09:00:00");
   EXPECT_EQ(Data::GameData->CurrentLevel, 1);
 }
