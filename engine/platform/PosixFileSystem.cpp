@@ -155,6 +155,12 @@ PosixFileSystem::~PosixFileSystem() {
 }
 
 FileSystem::Lock PosixFileSystem::LockFile(const std::string& path, std::string& why) {
+#if defined(__EMSCRIPTEN__)
+  // One page has its storage to itself here; two tabs are the page's own business.
+  (void)path;
+  (void)why;
+  return Lock::Taken;
+#else
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd < 0) {
     why = "cannot write " + path + ": " + std::strerror(errno);
@@ -169,6 +175,7 @@ FileSystem::Lock PosixFileSystem::LockFile(const std::string& path, std::string&
   }
   locks_.push_back(fd);
   return Lock::Taken;
+#endif
 }
 
 std::string PosixFileSystem::DefaultDataFolder() {
