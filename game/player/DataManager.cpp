@@ -144,7 +144,8 @@ GameData DataManager::LoadDataNonSecret() {
   GameData d;
   const std::vector<std::string> bad = ReadRecord(*j, d);
   if (!bad.empty())
-    eng::Log::Error(path + ": " + Joined(bad) + (bad.size() == 1 ? "; that key takes its default" : "; those keys take their defaults") +
+    eng::Log::Error(path + ": " + Joined(bad) +
+                    (bad.size() == 1 ? "; that key takes its default" : "; those keys take their defaults") +
                     ", the rest of the record is kept");
   return d;
 }
