@@ -11,10 +11,11 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   static std::unique_ptr<FileSystem> MakeDefault();  // the build's own
-  // Regular files only, opened without blocking (a FIFO or a device in the file's place
-  // fails at once instead of hanging or flooding memory); a file longer than `maxBytes`
-  // fails too.
-  virtual std::string ReadText(const std::string& path, size_t maxBytes) = 0;
+  virtual std::string ReadText(const std::string& path) = 0;
+  // A file the game keeps (a save, its settings): a regular file only, opened without
+  // blocking (a FIFO or a device in its place fails at once instead of hanging or
+  // flooding memory), and at most `maxBytes` long.
+  virtual std::string ReadDataFile(const std::string& path, size_t maxBytes) = 0;
   // Creates or truncates, then writes the whole text.
   virtual void WriteText(const std::string& path, const std::string& text) = 0;
   // Either the whole new text is in place afterwards or the old file is untouched.

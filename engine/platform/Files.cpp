@@ -15,7 +15,10 @@ FileSystem& Files::System() { return Platform::Current().Instance<FileSystem>();
 
 void Files::SetFileSystem(std::unique_ptr<FileSystem> fs) { Platform::Current().SetInstance(std::move(fs)); }
 
-std::string Files::ReadText(const std::string& path, size_t maxBytes) { return System().ReadText(path, maxBytes); }
+std::string Files::ReadText(const std::string& path) { return System().ReadText(path); }
+std::string Files::ReadDataFile(const std::string& path, size_t maxBytes) {
+  return System().ReadDataFile(path, maxBytes);
+}
 void Files::WriteText(const std::string& path, const std::string& text) { System().WriteText(path, text); }
 int Files::RemoveStaleTemporaries(const std::string& path) { return System().RemoveStaleTemporaries(path); }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -12,8 +11,9 @@ namespace eng {
 // path and the reason ("cannot write /x/privateData: No space left on device").
 class Files {
  public:
-  // Only a regular file, read without blocking; longer than `maxBytes` throws.
-  static std::string ReadText(const std::string& path, size_t maxBytes = std::numeric_limits<size_t>::max());
+  static std::string ReadText(const std::string& path);
+  // Only a regular file, opened without blocking; longer than `maxBytes` throws.
+  static std::string ReadDataFile(const std::string& path, size_t maxBytes);
   // Creates or cuts the file to zero, then writes the whole text.
   static void WriteText(const std::string& path, const std::string& text);
   // Crash-safe replace: afterwards the file holds either the whole new text or, on

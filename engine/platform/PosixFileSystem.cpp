@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "engine/platform/PlatformError.h"
 
@@ -59,17 +60,21 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-std::string PosixFileSystem::ReadText(const std::string& path, size_t maxBytes) {
-  Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+namespace {
+
+// The whole file, failing past `maxBytes`; a data file must be a regular one and is
+// opened without blocking, where a plain read (a script) may come from a pipe.
+std::string ReadWhole(const std::string& path, size_t maxBytes, bool dataFile) {
+  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | (dataFile ? O_NONBLOCK | O_NOCTTY : 0))};
   if (f.fd < 0) Fail("read", path, errno);
   struct stat st {};
   if (::fstat(f.fd, &st) != 0) Fail("read", path, errno);
   if (S_ISDIR(st.st_mode)) Fail("read", path, EISDIR);
-  if (!S_ISREG(st.st_mode)) throw PlatformError("cannot read " + path + ": not a regular file");
+  if (dataFile && !S_ISREG(st.st_mode)) throw PlatformError("cannot read " + path + ": not a regular file");
   auto tooLong = [&] {
     throw PlatformError("cannot read " + path + ": longer than " + std::to_string(maxBytes) + " bytes");
   };
-  if (static_cast<uintmax_t>(st.st_size) > maxBytes) tooLong();
+  if (S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > maxBytes) tooLong();
   std::string out;
   char buf[65536];
   for (;;) {
@@ -84,6 +89,16 @@ std::string PosixFileSystem::ReadText(const std::string& path, size_t maxBytes) 
     out.append(buf, static_cast<size_t>(n));
   }
   return out;
+}
+
+}  // namespace
+
+std::string PosixFileSystem::ReadText(const std::string& path) {
+  return ReadWhole(path, std::numeric_limits<size_t>::max(), false);
+}
+
+std::string PosixFileSystem::ReadDataFile(const std::string& path, size_t maxBytes) {
+  return ReadWhole(path, maxBytes, true);
 }
 
 void PosixFileSystem::WriteText(const std::string& path, const std::string& text) {

@@ -9,7 +9,8 @@ namespace eng {
 class PosixFileSystem : public FileSystem {
  public:
   ~PosixFileSystem() override;
-  std::string ReadText(const std::string& path, size_t maxBytes) override;
+  std::string ReadText(const std::string& path) override;
+  std::string ReadDataFile(const std::string& path, size_t maxBytes) override;
   void WriteText(const std::string& path, const std::string& text) override;
   // Temporary file in the same folder, fsync, rename over the target, fsync the
   // folder. On failure the temporary file is removed and the target left as it was.

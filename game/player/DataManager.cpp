@@ -131,7 +131,7 @@ GameData DataManager::LoadDataNonSecret() {
   std::string why;
   std::optional<nlohmann::json> j;
   try {
-    const std::string text = eng::Files::ReadText(path, MaxFileBytes);
+    const std::string text = eng::Files::ReadDataFile(path, MaxFileBytes);
     if (text.empty()) return GameData();
     j = ParseObject(text, why);
   } catch (const eng::PlatformError& e) {
@@ -164,7 +164,8 @@ GameData DataManager::Load() {
 
 void DataManager::SaveFile(const std::string& jsonData) { eng::Files::WriteTextAtomic(GetPath(), jsonData); }
 
-std::string DataManager::LoadFile(const std::string& path) { return eng::Files::ReadText(path, 2 * MaxFileBytes); }
+// Base64 is a third longer than what it carries.
+std::string DataManager::LoadFile(const std::string& path) { return eng::Files::ReadDataFile(path, 2 * MaxFileBytes); }
 
 std::string DataManager::Encrypt(const std::string& data) { return AesCipher::ToBase64(CreateRijndaelManaged().Encrypt(data)); }
 

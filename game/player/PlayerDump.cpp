@@ -9,7 +9,7 @@ eng::Json::Value PlayerDump::Save() {
   try {
     const std::string path = DataManager::GetPath();
     if (!eng::Files::Exists(path)) return nullptr;
-    auto v = eng::Json::Value::parse(eng::Files::ReadText(path, DataManager::MaxFileBytes), nullptr, false);
+    auto v = eng::Json::Value::parse(eng::Files::ReadDataFile(path, DataManager::MaxFileBytes), nullptr, false);
     if (v.is_discarded()) return nullptr;
     return v;
   } catch (const std::exception&) {

@@ -20,7 +20,7 @@ SettingsFile::Values SettingsFile::Load() {
   std::string reason;
   try {
     if (!eng::Files::Exists(path)) return v;
-    const std::string text = eng::Files::ReadText(path, DataManager::MaxFileBytes);
+    const std::string text = eng::Files::ReadDataFile(path, DataManager::MaxFileBytes);
     if (text.empty()) return v;  // as with the save: an empty file is a new one
     if (const auto j = DataManager::ParseObject(text, reason)) {
       const auto it = j->find("Sound");

@@ -203,17 +203,17 @@ TEST_F(PersistentDataPathTest, DefaultIsSdlsPreferenceFolderWithoutTrailingSlash
   EXPECT_TRUE(fs::is_directory(path));
 }
 
-// Reads take only a regular file, never wait on one that is not, and stop at the size
-// they are given.
-TEST_F(FilesTest, ReadTakesOnlyARegularFileUpToItsLimit) {
+// A data file is only a regular file, never waited on when it is not, and read up to the
+// size given.
+TEST_F(FilesTest, DataFileReadTakesOnlyARegularFileUpToItsLimit) {
   const std::string fifo = dir / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  EXPECT_NE(ErrorOf([&] { Files::ReadText(fifo); }).find(fifo + ": not a regular file"), std::string::npos);
-  EXPECT_NE(ErrorOf([&] { Files::ReadText("/dev/zero", 1024); }).find("not a regular file"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { Files::ReadDataFile(fifo, 1024); }).find(fifo + ": not a regular file"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { Files::ReadDataFile("/dev/zero", 1024); }).find("not a regular file"), std::string::npos);
   const std::string path = dir / "text";
   Files::WriteText(path, std::string(100, 'x'));
-  EXPECT_EQ(Files::ReadText(path, 100).size(), 100u);
-  EXPECT_NE(ErrorOf([&] { Files::ReadText(path, 99); }).find(path + ": longer than 99 bytes"), std::string::npos);
+  EXPECT_EQ(Files::ReadDataFile(path, 100).size(), 100u);
+  EXPECT_NE(ErrorOf([&] { Files::ReadDataFile(path, 99); }).find(path + ": longer than 99 bytes"), std::string::npos);
 }
 
 // One holder at a time, across descriptors (as across processes); the lock goes with
