@@ -1,6 +1,8 @@
 #include "game/player/SettingsFile.h"
 
+#include <array>
 #include <exception>
+#include <utility>
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
@@ -10,6 +12,13 @@
 std::string SettingsFile::GetPath() {
   return eng::Files::PathCombine(eng::Files::PersistentDataPath(), "settings");
 }
+
+namespace {
+using Field = bool SettingsFile::Values::*;
+std::array<std::pair<const char*, Field>, 2> Keys() {
+  return {{{"Sound", &SettingsFile::Values::Sound}, {"RuleShown", &SettingsFile::Values::RuleShown}}};
+}
+}  // namespace
 
 SettingsFile::Values SettingsFile::Load() {
   const std::string path = GetPath();
@@ -23,11 +32,15 @@ SettingsFile::Values SettingsFile::Load() {
     const std::string text = eng::Files::ReadDataFile(path, DataManager::MaxFileBytes);
     if (text.empty()) return v;  // as with the save: an empty file is a new one
     if (const auto j = DataManager::ParseObject(text, reason)) {
-      const auto it = j->find("Sound");
-      if (it != j->end() && !it->is_boolean())
-        reason = "\"Sound\" is not true or false";
-      else if (it != j->end())
-        v.Sound = it->get<bool>();
+      for (auto [key, field] : Keys()) {
+        const auto it = j->find(key);
+        if (it == j->end()) continue;
+        if (!it->is_boolean()) {
+          reason = std::string("\"") + key + "\" is not true or false";
+          break;
+        }
+        v.*field = it->get<bool>();
+      }
     }
   } catch (const std::exception& e) {
     reason = e.what();
@@ -41,7 +54,7 @@ SettingsFile::Values SettingsFile::Load() {
 void SettingsFile::Save(const Values& values) {
   if (!DataManager::TakeFolder()) return;
   eng::Json::Value j = eng::Json::Value::object();
-  j["Sound"] = values.Sound;
+  for (auto [key, field] : Keys()) j[key] = values.*field;
   try {
     eng::Files::WriteTextAtomic(GetPath(), eng::Json::Dump(j));
   } catch (const std::exception& e) {
