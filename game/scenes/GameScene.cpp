@@ -26,12 +26,12 @@
 #include "game/player/AnalyticsSetting.h"
 #include "game/player/AttributionSetting.h"
 #include "game/player/Data.h"
+#include "game/player/SaveNotice.h"
 #include "game/player/SocialSdkSetting.h"
 #include "game/player/SoundSwitch.h"
 #include "game/player/VIBRATE.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/GameSceneUI.h"
-#include "game/scenes/TableGuard.h"
 #include "game/screen/CameraRatio.h"
 #include "game/SceneNames.h"
 #include "game/sound/GameSound.h"
@@ -125,17 +125,14 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   eng::Camera* mainCamera = BuildCameras(rt);
   GameSceneUI ui = GameSceneUI::Build(rt, mainCamera, s.displayTest, s.displayTestScreen);
 
-  // The level table wakes first, so a table that cannot be read holds the saves before
-  // the player data (which saves on its day count) wakes; the record is still live
-  // before anything starts.
   auto* mapObj = rt.CreateObject("MapInfo");
   auto* map = mapObj->AddComponent<MapInfo>();
-  mapObj->AddComponent<TableGuard>();
 
   auto* dataObj = rt.CreateObject(scene_names::GameData);
   auto* vibrate = dataObj->AddComponent<VIBRATE>();
   vibrate->On = ui.vibrateOn;
   dataObj->AddComponent<Data>()->startLevel = s.startLevel;
+  dataObj->AddComponent<SaveNotice>()->Text = ui.saveNotice;
   ui.vibrate->AddComponent<eng::Button>()->onClick().AddListener([v = eng::Ref<VIBRATE>(vibrate)] {
     if (v) v->SetBibrate();
   });
