@@ -2,6 +2,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlatformError.h"
@@ -277,6 +279,7 @@ TEST(WindowRenderer, WindowFrameIsReadableForScreenshotsWithoutADisplay) {
   rt.SetScreen(320, 240);
   SdlRenderer::WindowOptions o;
   o.forceSoftware = true;
+  o.readableFrame = true;
   auto owned = SdlRenderer::CreateWindowed(rt, o);
   SdlRenderer* r = owned.get();
   rt.SetRenderer(std::move(owned));
@@ -299,4 +302,12 @@ TEST(WindowRenderer, WindowFrameIsReadableForScreenshotsWithoutADisplay) {
   Png png(dir / "window.png");
   ASSERT_NE(png.s, nullptr);
   EXPECT_TRUE(Near(png.At(w / 2, h / 2), kRed));
+  // A window not asked for a readable frame draws once, straight into itself: a
+  // screenshot then fails with a reason, and the game goes on.
+  Runtime plain;
+  plain.SetScreen(320, 240);
+  auto straight = SdlRenderer::CreateWindowed(plain, SdlRenderer::WindowOptions{"Tessora", true, true});
+  straight->Render(plain);
+  EXPECT_THROW(straight->SaveScreenshot(dir / "straight.png"), PlatformError);
+  EXPECT_FALSE(std::filesystem::exists(dir / "straight.png"));
 }
