@@ -134,8 +134,26 @@ void SdlRenderer::MakeWindowTarget(int w, int h) {
     if (!frameTex_) Fail("cannot create the frame texture");
     SDL_SetTextureBlendMode(frameTex_, SDL_BLENDMODE_NONE);  // shown as it is, over nothing
   }
+  backKept_ = !frameTex_ && BackBufferKept();
   frameW_ = w, frameH_ = h;
   hasFrame_ = false;
+}
+
+// Whether a present leaves the frame just shown in the back buffer (a swap by copy, as
+// Mesa's software GL and SDL's window surface do), so the next frame may draw over it;
+// a swap of buffers leaves an older frame or nothing there. Two shades of black no one
+// sees, each presented and read back.
+bool SdlRenderer::BackBufferKept() {
+  const SDL_Rect corner{0, 0, 1, 1};
+  for (Uint8 blue : {Uint8(1), Uint8(2)}) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, blue, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    Uint32 got = 0;
+    if (SDL_RenderReadPixels(renderer_, &corner, SDL_PIXELFORMAT_ARGB8888, &got, 4) != 0 || (got & 0xffffffu) != blue)
+      return false;
+  }
+  return true;
 }
 
 void SdlRenderer::OutputSize(int& w, int& h) const {
@@ -248,7 +266,7 @@ bool SdlRenderer::Op::SameDraw(const Op& o) const {
 
 std::vector<SDL_Rect> SdlRenderer::Changed() const {
   const SDL_Rect screen{0, 0, frameW_, frameH_};
-  if (!hasFrame_ || wholeFrames_ || (window_ && !frameTex_)) return {};
+  if (!hasFrame_ || wholeFrames_ || (window_ && !frameTex_ && !backKept_)) return {};
   std::vector<SDL_Rect> dirty;
   auto mark = [&](const SDL_Rect& r) {
     SDL_Rect in;
@@ -595,12 +613,13 @@ void SdlRenderer::DrawLabels(Runtime& rt) {
 SDL_Surface* SdlRenderer::ReadFrame() {
   if (!hasFrame_) Render(*rt_);
   if (!window_) return SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!frameTex_) Fail("this window keeps no readable frame");
+  // Straight into the window, the frame shown stays readable only where presents keep it.
+  if (!frameTex_ && !backKept_) Fail("this window keeps no readable frame");
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, frameW_, frameH_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) Fail("cannot create a surface");
-  SDL_SetRenderTarget(renderer_, frameTex_);
+  if (frameTex_) SDL_SetRenderTarget(renderer_, frameTex_);
   const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
-  SDL_SetRenderTarget(renderer_, nullptr);
+  if (frameTex_) SDL_SetRenderTarget(renderer_, nullptr);
   if (rc != 0) {
     SDL_FreeSurface(s);
     Fail("cannot read the frame");

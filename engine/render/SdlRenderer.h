@@ -28,7 +28,8 @@ struct UIElement;
 // window draws straight into itself, or, when asked for a readable frame, into a frame
 // texture it then shows.
 //
-// Where the target keeps the last frame (the surface, the frame texture), a frame is
+// Where the target keeps the last frame (the surface, the frame texture, a window whose
+// present leaves the frame shown in its back buffer), a frame is
 // first listed, compared with the last one, and only the changed rectangles are drawn
 // again: the old and new bounds of whatever was added, removed, changed or reordered,
 // every draw that touches them clipped to them, in the same order. When they cover much
@@ -43,9 +44,9 @@ class SdlRenderer : public Renderer {
     // density (1 where it reports none, as X11 does); 2 opens a window of twice the
     // pixels where the desktop does not scale windows itself.
     float scale = 0;
-    // Drawn into a frame texture kept for screenshots (and changed rectangles only),
-    // then shown; false: straight into the window, whole frames (what a swap leaves
-    // in the back buffer is undefined), no copy.
+    // Drawn into a frame texture kept for screenshots, then shown (a full-screen copy a
+    // frame); false: straight into the window, changed rectangles only where a present
+    // keeps the back buffer (checked when the window is made), whole frames elsewhere.
     bool readableFrame = false;
   };
   struct Stats {
@@ -108,6 +109,7 @@ class SdlRenderer : public Renderer {
   void DrawShape(Shape shape, float radius, Vec2 center, Vec2 size, float degrees, Color c);
   void DrawUIElement(const UIElement& e);
   SDL_Surface* ReadFrame();
+  bool BackBufferKept();
   // One draw of a frame, as listed before it is drawn.
   struct Op {
     enum class Kind : uint8_t { Clear, Fill, Copy, CopyF, CopyEx, Geometry } kind = Kind::Clear;
@@ -141,6 +143,7 @@ class SdlRenderer : public Renderer {
   bool accelerated_ = false;
   bool readableFrame_ = true;
   bool hasFrame_ = false;
+  bool backKept_ = false;  // the window's back buffer keeps the frame last shown
   bool wholeFrames_ = false;
   const void* drawing_ = nullptr;  // the key of the draws being listed
   std::vector<Op> ops_, lastOps_;
