@@ -144,6 +144,11 @@ void SdlRenderer::MakeWindowTarget(int w, int h) {
 // a swap of buffers leaves an older frame or nothing there. Two shades of black no one
 // sees, each presented and read back.
 bool SdlRenderer::BackBufferKept() {
+#ifdef __EMSCRIPTEN__
+  // The page's WebGL canvas is made without preserveDrawingBuffer: the browser clears it
+  // once shown, after the frame callback, which a check inside the callback cannot see.
+  return false;
+#endif
   const SDL_Rect corner{0, 0, 1, 1};
   for (Uint8 blue : {Uint8(1), Uint8(2)}) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, blue, 255);
