@@ -152,7 +152,7 @@ int RunWindow(const Options& o) {
   try {
     eng::SdlRenderer::WindowOptions wo;
     wo.scale = o.scale;
-    wo.readableFrame = !o.exitScreenshot.empty();  // drawn once, straight to the window, unless read back
+    wo.readableFrame = !o.exitScreenshot.empty();  // else never a frame texture, whatever the window keeps
     auto r = eng::SdlRenderer::CreateWindowed(rt, wo);
     win = r.get();
     rt.SetRenderer(std::move(r));

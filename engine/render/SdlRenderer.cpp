@@ -84,6 +84,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(Runtime& rt, const Wind
   int ow = 0, oh = 0;
   r->OutputSize(ow, oh);
   rt.SetScreen(ow, oh);
+  r->backKept_ = r->BackBufferKept();
   r->MakeWindowTarget(ow, oh);
   return r;
 }
@@ -129,12 +130,11 @@ void SdlRenderer::MakeOffscreenTarget(int w, int h) {
 void SdlRenderer::MakeWindowTarget(int w, int h) {
   if (frameTex_) SDL_DestroyTexture(frameTex_);
   frameTex_ = nullptr;
-  if (readableFrame_) {
+  if (readableFrame_ && !backKept_) {
     frameTex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!frameTex_) Fail("cannot create the frame texture");
     SDL_SetTextureBlendMode(frameTex_, SDL_BLENDMODE_NONE);  // shown as it is, over nothing
   }
-  backKept_ = !frameTex_ && BackBufferKept();
   frameW_ = w, frameH_ = h;
   hasFrame_ = false;
 }
@@ -271,7 +271,7 @@ bool SdlRenderer::Op::SameDraw(const Op& o) const {
 
 std::vector<SDL_Rect> SdlRenderer::Changed() const {
   const SDL_Rect screen{0, 0, frameW_, frameH_};
-  if (!hasFrame_ || wholeFrames_ || (window_ && !frameTex_ && !backKept_)) return {};
+  if (!hasFrame_ || (window_ && !frameTex_ && !backKept_)) return {};
   std::vector<SDL_Rect> dirty;
   auto mark = [&](const SDL_Rect& r) {
     SDL_Rect in;

@@ -25,15 +25,15 @@ struct UIElement;
 // The SDL2 renderer. A frame: every enabled camera in depth order (clear, then its
 // sprites and world texts far to near), then every canvas, then this frame's immediate
 // labels. Off-screen the frame is drawn into a surface of the runtime's screen size; a
-// window draws straight into itself, or, when asked for a readable frame, into a frame
-// texture it then shows.
+// window draws straight into itself, or, when asked for a readable frame that its back
+// buffer does not keep, into a frame texture it then shows.
 //
 // Where the target keeps the last frame (the surface, the frame texture, a window whose
-// present leaves the frame shown in its back buffer), a frame is
-// first listed, compared with the last one, and only the changed rectangles are drawn
-// again: the old and new bounds of whatever was added, removed, changed or reordered,
-// every draw that touches them clipped to them, in the same order. When they cover much
-// of the screen the whole frame is drawn.
+// present leaves the frame shown in its back buffer), a frame is first listed, compared
+// with the last one, and only the changed rectangles are drawn again: the old and new
+// bounds of whatever was added, removed, changed or reordered, every draw that touches
+// them clipped to them, in the same order. When they cover much of the screen the whole
+// frame is drawn.
 class SdlRenderer : public Renderer {
  public:
   struct WindowOptions {
@@ -44,9 +44,11 @@ class SdlRenderer : public Renderer {
     // density (1 where it reports none, as X11 does); 2 opens a window of twice the
     // pixels where the desktop does not scale windows itself.
     float scale = 0;
-    // Drawn into a frame texture kept for screenshots, then shown (a full-screen copy a
-    // frame); false: straight into the window, changed rectangles only where a present
-    // keeps the back buffer (checked when the window is made), whole frames elsewhere.
+    // Frames stay readable for screenshots. Where a present keeps the frame shown in the
+    // back buffer (checked once, when the window is made), the window draws straight into
+    // itself, changed rectangles only, and reads the frame from there; elsewhere true
+    // draws into a frame texture then shown (a full-screen copy a frame), and false
+    // straight into the window, whole frames, none readable.
     bool readableFrame = false;
   };
   struct Stats {
@@ -90,8 +92,6 @@ class SdlRenderer : public Renderer {
   uint64_t textRasterCount() const;
   // The next frame is drawn whole (the target's contents were lost).
   void Invalidate() { hasFrame_ = false; }
-  // Every frame drawn whole (a reference to compare changed-rectangle frames with).
-  void WholeFrames(bool on) { wholeFrames_ = on; }
 
  private:
   explicit SdlRenderer(Runtime& rt);
@@ -141,10 +141,9 @@ class SdlRenderer : public Renderer {
   uint64_t rasterBase_ = 0;
   int frameW_ = 0, frameH_ = 0;
   bool accelerated_ = false;
-  bool readableFrame_ = true;
+  bool readableFrame_ = false;
   bool hasFrame_ = false;
   bool backKept_ = false;  // the window's back buffer keeps the frame last shown
-  bool wholeFrames_ = false;
   const void* drawing_ = nullptr;  // the key of the draws being listed
   std::vector<Op> ops_, lastOps_;
   Stats stats_;
