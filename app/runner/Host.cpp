@@ -139,34 +139,50 @@ int RunWindow(const Options& o) {
     return 1;
   }
   SDL_InitSubSystem(SDL_INIT_HAPTIC);
-  eng::Device::Headless(false);
-  eng::Audio::UseDevice();  // headless runs never open one
-  Options sized = o;
-  if (!o.screenGiven) {
-    // A phone-shaped window that fits a desktop screen.
-    sized.screenWidth = 540;
-    sized.screenHeight = 960;
+  WindowStart start;
+  // A phone-shaped window that fits a desktop screen.
+  start.screenWidth = o.screenGiven ? o.screenWidth : 540;
+  start.screenHeight = o.screenGiven ? o.screenHeight : 960;
+  start.window.scale = o.scale;
+  start.window.readableFrame = !o.exitScreenshot.empty();  // else never a frame texture, whatever the window keeps
+  int status = 0;
+  {
+    WindowGame game;
+    try {
+      game = StartWindowGame(o, start);
+    } catch (const NoWindow& e) {
+      std::cerr << "tessora: cannot open a window (" << e.what()
+                << "); play headless instead: tessora --headless --script FILE\n";
+      status = 1;
+    }
+    if (game.rt) RunWindowLoop(*game.rt, *game.win, o);
   }
-  eng::Runtime rt(RuntimeOptions(sized, false));
-  eng::SdlRenderer* win = nullptr;
-  try {
-    eng::SdlRenderer::WindowOptions wo;
-    wo.scale = o.scale;
-    wo.readableFrame = !o.exitScreenshot.empty();  // else never a frame texture, whatever the window keeps
-    auto r = eng::SdlRenderer::CreateWindowed(rt, wo);
-    win = r.get();
-    rt.SetRenderer(std::move(r));
-  } catch (const std::exception& e) {
-    std::cerr << "tessora: cannot open a window (" << e.what()
-              << "); play headless instead: tessora --headless --script FILE\n";
-    return 1;
-  }
-  if (o.safeArea) rt.SetSafeArea(*o.safeArea);
-  GameSetup::RegisterScenes(rt, GameSettings(o));
-  rt.LoadScene(GameSetup::FirstScene());
+  // The window and the sound device go before SDL does.
+  eng::Audio::Reset();
+  SDL_Quit();
+  return status;
+}
 
-  RunWindowLoop(rt, *win, o);
-  return 0;
+WindowGame StartWindowGame(const Options& o, const WindowStart& start) {
+  eng::Device::Headless(false);
+  eng::Audio::UseDevice(start.audioAtFirstTouch);  // headless runs never open one
+  Options sized = o;
+  sized.screenWidth = start.screenWidth;
+  sized.screenHeight = start.screenHeight;
+  WindowGame game;
+  game.rt = std::make_unique<eng::Runtime>(RuntimeOptions(sized, false));
+  try {
+    auto r = eng::SdlRenderer::CreateWindowed(*game.rt, start.window);
+    game.win = r.get();
+    game.rt->SetRenderer(std::move(r));
+  } catch (const std::exception& e) {
+    throw NoWindow(e.what());
+  }
+  if (auto safe = start.safeArea ? start.safeArea(*game.win) : o.safeArea) game.rt->SetSafeArea(*safe);
+  GameSetup::RegisterScenes(*game.rt, GameSettings(o));
+  game.rt->LoadScene(GameSetup::FirstScene());
+  game.rt->drawOnDemand = true;
+  return game;
 }
 
 }  // namespace runner

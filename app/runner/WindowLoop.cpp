@@ -122,8 +122,9 @@ void HandleWindowEvent(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o
   }
 }
 
+double FrameStep(double elapsed, double stoodStill) { return std::clamp(elapsed, 1e-4, 0.1 + stoodStill); }
+
 void RunWindowLoop(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o) {
-  rt.drawOnDemand = true;
   const auto start = Clock::now();
   const auto at = [&](double s) {
     return s > 0 ? start + std::chrono::duration_cast<Clock::duration>(Seconds(s)) : Clock::time_point::max();
@@ -171,11 +172,8 @@ void RunWindowLoop(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o) {
 
     now = Clock::now();
     lastFrame = now;
-    double dt = Seconds(now - last).count();
+    const double dt = FrameStep(Seconds(now - last).count(), slept);
     last = now;
-    // A stall (a window drag) must not leap the game ahead; a sleep chosen here is time
-    // the game really spent still, and its waits must end on time.
-    dt = std::clamp(dt, 1e-4, 0.1 + slept);
     slept = 0;
     rt.renderThisFrame = true;
     rt.Step(dt);

@@ -1,4 +1,4 @@
-#include "engine/platform/CurlWebClient.h"
+#include "engine/platform/desktop/CurlWebClient.h"
 
 #include <curl/curl.h>
 

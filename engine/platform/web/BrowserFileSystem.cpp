@@ -1,4 +1,4 @@
-#include "engine/platform/BrowserFileSystem.h"
+#include "engine/platform/web/BrowserFileSystem.h"
 
 #include <emscripten/emscripten.h>
 #include <unistd.h>
