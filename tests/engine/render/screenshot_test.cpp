@@ -2,8 +2,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlatformError.h"
@@ -81,6 +79,17 @@ struct SmallScene : ::testing::Test {
     s->sortingOrder(order);
     return s;
   }
+};
+
+// The dummy video driver gives a window without a display; SDL then draws in software.
+struct DummyVideo {
+  std::string before;
+  bool had;
+  DummyVideo() : had(getenv("SDL_VIDEODRIVER") != nullptr) {
+    if (had) before = getenv("SDL_VIDEODRIVER");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+  }
+  ~DummyVideo() { had ? setenv("SDL_VIDEODRIVER", before.c_str(), 1) : unsetenv("SDL_VIDEODRIVER"); }
 };
 
 }  // namespace
@@ -265,16 +274,7 @@ TEST_F(SmallScene, ScreenshotToAnUnwritablePathIsAPlatformError) {
 
 TEST(WindowRenderer, WindowFrameIsReadableForScreenshotsWithoutADisplay) {
   Log::Quiet(true);
-  // The dummy video driver gives a window without a display; SDL then draws in software.
-  struct DummyVideo {
-    std::string before;
-    bool had;
-    DummyVideo() : had(getenv("SDL_VIDEODRIVER") != nullptr) {
-      if (had) before = getenv("SDL_VIDEODRIVER");
-      setenv("SDL_VIDEODRIVER", "dummy", 1);
-    }
-    ~DummyVideo() { had ? setenv("SDL_VIDEODRIVER", before.c_str(), 1) : unsetenv("SDL_VIDEODRIVER"); }
-  } dummy;
+  DummyVideo dummy;
   Runtime rt;
   rt.SetScreen(320, 240);
   SdlRenderer::WindowOptions o;
@@ -310,15 +310,7 @@ TEST(WindowRenderer, WindowFrameIsReadableForScreenshotsWithoutADisplay) {
 // frame shows.
 TEST(WindowRenderer, AWindowDrawnStraightRedrawsOnlyWhatMoved) {
   Log::Quiet(true);
-  struct DummyVideo {
-    std::string before;
-    bool had;
-    DummyVideo() : had(getenv("SDL_VIDEODRIVER") != nullptr) {
-      if (had) before = getenv("SDL_VIDEODRIVER");
-      setenv("SDL_VIDEODRIVER", "dummy", 1);
-    }
-    ~DummyVideo() { had ? setenv("SDL_VIDEODRIVER", before.c_str(), 1) : unsetenv("SDL_VIDEODRIVER"); }
-  } dummy;
+  DummyVideo dummy;
   Runtime rt;
   rt.SetScreen(320, 240);
   SdlRenderer::WindowOptions o;

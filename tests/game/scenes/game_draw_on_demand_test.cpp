@@ -124,7 +124,7 @@ class ChangedRectangles : public GameDrawOnDemand, public ::testing::WithParamIn
 TEST_P(ChangedRectangles, ShowWhatAWholeFrameShows) {
   const AnimatedScene& c = GetParam();
   rt.SetScreen(270, 480);
-  // Level 3 clears with a 1 on the free top cell and a 2 beside the 1 below it.
+  // Level 3 is cleared by the clear panel case's two drags.
   Start({{{"0 0", "0 1"}, {1, 2}, 8}, {{"0 0", "0 3"}, {1, 2}, 8}, {{"1 0", "0 0"}, {1, 2}, 8}}, c.level, true);
   if (c.level == 3) ASSERT_TRUE(Settle());
   int drawn = 0, partial = 0;
@@ -177,7 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
                                       f.Drag(0, 1, 0);
                                       f.Wait(1);
                                       f.Drag(0, 0, 0);
-                                      f.Wait(4);
+                                      f.Wait(1);
+                                      EXPECT_TRUE(f.PanelActive());
+                                      f.Wait(3);
                                     }}),
     [](const ::testing::TestParamInfo<AnimatedScene>& i) { return std::string(i.param.name); });
 
