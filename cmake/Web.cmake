@@ -43,5 +43,6 @@ find_package(CLI11 REQUIRED)
 
 set(TESSORA_PLATFORM_LIBS web_sdl2_ttf web_sdl2_image web_freetype web_png web_z web_sdl2 web_box2d web_pcre2
   web_crypto nlohmann_json::nlohmann_json spdlog::spdlog fmt::fmt)
-# libcurl and fontconfig have no place in a page: their browser twins replace them.
-set(TESSORA_OTHER_PLATFORM_SOURCES ".*/(CurlWebClient|PlatformDefaults|FontconfigLookup)\\.cpp$")
+# libcurl and fontconfig have no place in a page: the browser twins in engine/*/web/
+# replace the desktop's.
+set(TESSORA_PLATFORM web)

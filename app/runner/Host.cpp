@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -44,6 +45,11 @@ void ApplyPlatformSettings(const Options& o) {
   if (!o.configUrl.empty()) VersionChecker::ConfigBase(o.configUrl);
 }
 
+void KeepRecords(bool on) {
+  eng::Audio::KeepPlayed(on);
+  eng::Services::KeepEvents(on);
+}
+
 GameSetup::Settings GameSettings(const Options& o) {
   GameSetup::Settings s;
   s.fps = o.fps;
@@ -82,6 +88,9 @@ int RunHeadless(const Options& o) {
   }
 
   eng::Device::Headless(true);
+  // The sounds and events of a run are kept for the dump only; a run that never dumps
+  // plays on in constant memory.
+  KeepRecords(std::any_of(commands.begin(), commands.end(), [](const Command& c) { return c.kind == Command::Kind::Dump; }));
   eng::Runtime rt(RuntimeOptions(o, true));
   if (o.safeArea) rt.SetSafeArea(*o.safeArea);
   rt.renderThisFrame = false;
@@ -139,33 +148,63 @@ int RunWindow(const Options& o) {
     return 1;
   }
   SDL_InitSubSystem(SDL_INIT_HAPTIC);
-  eng::Device::Headless(false);
-  eng::Audio::UseDevice();  // headless runs never open one
+  KeepRecords(false);  // a window has no dump (the page's has, and keeps them)
+  WindowStart start;
+  // A phone-shaped window that fits a desktop screen.
+  start.screenWidth = o.screenGiven ? o.screenWidth : 540;
+  start.screenHeight = o.screenGiven ? o.screenHeight : 960;
+  start.window.scale = o.scale;
+  start.scaleToWindow = true;
+  // The loop refits the safe area on a resize, in the same screen's pixels.
   Options sized = o;
-  if (!o.screenGiven) {
-    // A phone-shaped window that fits a desktop screen.
-    sized.screenWidth = 540;
-    sized.screenHeight = 960;
+  sized.screenWidth = start.screenWidth;
+  sized.screenHeight = start.screenHeight;
+  start.window.readableFrame = !o.exitScreenshot.empty();  // else never a frame texture, whatever the window keeps
+  int status = 0;
+  {
+    WindowGame game;
+    try {
+      game = StartWindowGame(o, start);
+    } catch (const NoWindow& e) {
+      std::cerr << "tessora: cannot open a window (" << e.what()
+                << "); play headless instead: tessora --headless --script FILE\n";
+      status = 1;
+    }
+    if (game.rt) RunWindowLoop(*game.rt, *game.win, sized);
   }
-  eng::Runtime rt(RuntimeOptions(sized, false));
-  eng::SdlRenderer* win = nullptr;
-  try {
-    eng::SdlRenderer::WindowOptions wo;
-    wo.scale = o.scale;
-    auto r = eng::SdlRenderer::CreateWindowed(rt, wo);
-    win = r.get();
-    rt.SetRenderer(std::move(r));
-  } catch (const std::exception& e) {
-    std::cerr << "tessora: cannot open a window (" << e.what()
-              << "); play headless instead: tessora --headless --script FILE\n";
-    return 1;
-  }
-  if (o.safeArea) rt.SetSafeArea(*o.safeArea);
-  GameSetup::RegisterScenes(rt, GameSettings(o));
-  rt.LoadScene(GameSetup::FirstScene());
+  // The window and the sound device go before SDL does.
+  eng::Audio::Reset();
+  SDL_Quit();
+  return status;
+}
 
-  RunWindowLoop(rt, *win, o);
-  return 0;
+WindowGame StartWindowGame(const Options& o, const WindowStart& start) {
+  eng::Device::Headless(false);
+  eng::Audio::UseDevice(start.audioAtFirstTouch);  // headless runs never open one
+  Options sized = o;
+  sized.screenWidth = start.screenWidth;
+  sized.screenHeight = start.screenHeight;
+  WindowGame game;
+  game.rt = std::make_unique<eng::Runtime>(RuntimeOptions(sized, false));
+  try {
+    auto r = eng::SdlRenderer::CreateWindowed(*game.rt, start.window);
+    game.win = r.get();
+    game.rt->SetRenderer(std::move(r));
+  } catch (const std::exception& e) {
+    throw NoWindow(e.what());
+  }
+  GameSetup::Settings settings = GameSettings(o);
+  std::optional<eng::Rect> safe = o.safeArea;
+  if (start.scaleToWindow) {
+    safe = SafeAreaOnScreen(sized, game.rt->ScreenWidth(), game.rt->ScreenHeight());
+    settings.displayTestScreen = {float(sized.screenWidth), float(sized.screenHeight)};
+  }
+  if (start.safeArea) safe = start.safeArea(*game.win);
+  if (safe) game.rt->SetSafeArea(*safe);
+  GameSetup::RegisterScenes(*game.rt, settings);
+  game.rt->LoadScene(GameSetup::FirstScene());
+  game.rt->drawOnDemand = true;
+  return game;
 }
 
 }  // namespace runner

@@ -1,7 +1,13 @@
 #pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
 #include "app/runner/GameHooks.h"
 #include "app/runner/Options.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/SdlRenderer.h"
 #include "game/scenes/GameSetup.h"
 
 namespace runner {
@@ -11,6 +17,10 @@ namespace runner {
 // cannot be used.
 void ApplyPlatformSettings(const Options& o);
 
+// Whether the sounds played and the events sent are kept for a dump (the page keeps
+// them: its dump can be asked at any time).
+void KeepRecords(bool on);
+
 // What every host (headless, window, page) makes of the command line.
 GameSetup::Settings GameSettings(const Options& o);
 eng::Runtime::Options RuntimeOptions(const Options& o, bool headless);
@@ -19,5 +29,30 @@ eng::Runtime::Options RuntimeOptions(const Options& o, bool headless);
 // window, 2 for a bad script or command line.
 int RunHeadless(const Options& o);
 int RunWindow(const Options& o);
+
+// The game in a window: the desktop's, or the page's canvas.
+struct WindowGame {
+  std::unique_ptr<eng::Runtime> rt;
+  eng::SdlRenderer* win = nullptr;  // owned by rt
+};
+struct WindowStart {
+  int screenWidth = 0, screenHeight = 0;
+  eng::SdlRenderer::WindowOptions window;
+  bool audioAtFirstTouch = false;  // a browser starts sound only inside a gesture
+  // The command line's safe area and display-test presets are in pixels of the screen
+  // above, and scale with a window shown at another size (fitted to the desktop, --scale).
+  bool scaleToWindow = false;
+  // The safe area for the window just made; unset: the command line's.
+  std::function<std::optional<eng::Rect>(eng::SdlRenderer&)> safeArea;
+};
+// Nothing can be drawn: the renderer's reason.
+struct NoWindow : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// The start-up every window host shares, once SDL's video and events are up: the device
+// plays for a person, a runtime of the given screen size is drawn on demand by a window,
+// the safe area is set and the first scene loads. Throws NoWindow when no renderer can
+// be made.
+WindowGame StartWindowGame(const Options& o, const WindowStart& start);
 
 }  // namespace runner

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
 
 namespace runner {
 
@@ -42,10 +43,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   unsigned seed = 0;
   app.add_flag("--headless", o.headless, "run without a window at a fixed step");
   app.add_option("--script", o.script, "headless: the script to play");
-  app.add_option("--data-dir", o.dataDir, "persistent data folder (save file, event journal)");
+  auto* dataDirOpt = app.add_option("--data-dir", o.dataDir, "persistent data folder (save file, event journal)");
   app.add_option("--resources", o.resources, "resource folder (LevelDesign.csv)");
   app.add_option("--screen", screen, "screen size in pixels, WxH (default 720x1280)");
-  app.add_option("--safe-area", safeArea, "safe area in pixels, X,Y,W,H, origin bottom left");
+  app.add_option("--safe-area", safeArea, "safe area in --screen pixels, X,Y,W,H, origin bottom left");
   app.add_option("--dt", o.dt, "headless frame step in seconds (default 1/60)");
   auto* seedOpt = app.add_option("--seed", seed, "seed of the shared random generator");
   app.add_option("--clock", o.clock, "local clock start, \"YYYY-MM-DD HH:MM:SS\"");
@@ -73,18 +74,20 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   }
   if (!screen.empty()) {
     if (!ParseSize(screen, o.screenWidth, o.screenHeight))
-      throw std::invalid_argument("--screen: \"" + screen + "\" is not WxH (e.g. 1080x1920)");
+      throw std::invalid_argument("--screen: " + eng::Log::Quoted(screen) + " is not WxH (e.g. 1080x1920)");
     o.screenGiven = true;
   }
   if (!safeArea.empty()) {
     eng::Rect r;
-    if (!ParseRect(safeArea, r)) throw std::invalid_argument("--safe-area: \"" + safeArea + "\" is not X,Y,W,H");
+    if (!ParseRect(safeArea, r)) throw std::invalid_argument("--safe-area: " + eng::Log::Quoted(safeArea) + " is not X,Y,W,H");
     o.safeArea = r;
   }
   if (*seedOpt) o.seed = seed;
+  // An empty value would quietly fall back to the shared default folder.
+  if (*dataDirOpt && o.dataDir.empty()) throw std::invalid_argument("--data-dir: the folder name is empty");
   if (!(o.dt > 0 && o.dt <= 1)) throw std::invalid_argument("--dt: a frame step must be above 0 and at most 1 second");
   if (!o.clock.empty() && !eng::Clock::TryParse(o.clock))
-    throw std::invalid_argument("--clock: \"" + o.clock + "\" is not \"YYYY-MM-DD HH:MM:SS\"");
+    throw std::invalid_argument("--clock: " + eng::Log::Quoted(o.clock) + " is not \"YYYY-MM-DD HH:MM:SS\"");
   if (o.level < 0) throw std::invalid_argument("--level: a level is 1 or more");
   if (!(o.scale >= 0 && o.scale <= 8)) throw std::invalid_argument("--scale: a scale must be from 0 (the desktop's own) to 8");
   if (!(o.quitAfter >= 0)) throw std::invalid_argument("--quit-after: seconds cannot be negative");
@@ -103,6 +106,14 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   if (!o.headless && (!o.script.empty() || o.autoplay > 0))
     throw std::invalid_argument("--script and --autoplay run headless: add --headless");
   return o;
+}
+
+std::optional<eng::Rect> SafeAreaOnScreen(const Options& o, int w, int h) {
+  if (!o.safeArea) return std::nullopt;
+  const eng::Rect r = *o.safeArea;
+  if (o.screenWidth <= 0 || o.screenHeight <= 0) return r;
+  const float sx = float(w) / float(o.screenWidth), sy = float(h) / float(o.screenHeight);
+  return eng::Rect(r.x * sx, r.y * sy, r.width * sx, r.height * sy);
 }
 
 }  // namespace runner

@@ -76,6 +76,13 @@ void PrintStats(eng::SdlRenderer& win, const Counters& from, const Counters& to)
   std::cout << j.dump() << std::endl;
 }
 
+// The window lost the player's hand (another window took focus, it was minimised, the
+// app went to the background): every press ends over nothing. SDL 2 has no finger
+// cancel of its own; a touch cancel reaches it as a plain finger release.
+void CancelPresses(eng::Runtime& rt) {
+  rt.input().Push({eng::PointerEvent::Type::Cancel, {}, eng::PointerEvent::AllFingers, true});
+}
+
 }  // namespace
 
 void HandleWindowEvent(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o, const SDL_Event& ev, bool& running) {
@@ -85,13 +92,18 @@ void HandleWindowEvent(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         rt.SetScreen(density.drawableW, density.drawableH);
-        if (o.safeArea) rt.SetSafeArea(*o.safeArea);
+        if (auto safe = SafeAreaOnScreen(o, density.drawableW, density.drawableH)) rt.SetSafeArea(*safe);
       } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
         rt.RequestRedraw();  // the desktop lost what was shown
+      } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        CancelPresses(rt);
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: rt.RequestRedraw(); break;
+    case SDL_RENDER_DEVICE_RESET:
+      win.Invalidate();  // the kept frame is gone
+      rt.RequestRedraw();
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
@@ -113,14 +125,18 @@ void HandleWindowEvent(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o
                        int(ev.tfinger.fingerId & 0xffff), true});
       break;
     }
-    case SDL_APP_WILLENTERBACKGROUND: rt.PauseApp(true); break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      CancelPresses(rt);
+      rt.PauseApp(true);
+      break;
     case SDL_APP_DIDENTERFOREGROUND: rt.PauseApp(false); break;
     default: break;
   }
 }
 
+double FrameStep(double elapsed, double stoodStill) { return std::clamp(elapsed, 1e-4, 0.1 + stoodStill); }
+
 void RunWindowLoop(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o) {
-  rt.drawOnDemand = true;
   const auto start = Clock::now();
   const auto at = [&](double s) {
     return s > 0 ? start + std::chrono::duration_cast<Clock::duration>(Seconds(s)) : Clock::time_point::max();
@@ -168,11 +184,8 @@ void RunWindowLoop(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o) {
 
     now = Clock::now();
     lastFrame = now;
-    double dt = Seconds(now - last).count();
+    const double dt = FrameStep(Seconds(now - last).count(), slept);
     last = now;
-    // A stall (a window drag) must not leap the game ahead; a sleep chosen here is time
-    // the game really spent still, and its waits must end on time.
-    dt = std::clamp(dt, 1e-4, 0.1 + slept);
     slept = 0;
     rt.renderThisFrame = true;
     rt.Step(dt);

@@ -10,6 +10,12 @@ class SdlRenderer;
 
 namespace runner {
 
+// The frame rule of every window host: a frame steps the real time since the last one,
+// but a stall (a window drag, a busy tab) never leaps the game ahead by more than 0.1 s;
+// time the host chose to stand still since then (a sleep, frames it skipped) is time
+// the game really spent, and its waits must end on time.
+double FrameStep(double elapsed, double stoodStill);
+
 // The window's main loop: pointer and window events in, a frame out whenever the
 // runtime may show something new, and in between a sleep until the next event or the
 // runtime's next timed wake-up. Frames never come faster than the display's rate, also

@@ -15,8 +15,9 @@
 #include "app/runner/Options.h"
 #include "app/runner/WindowLoop.h"
 #include "engine/core/Scene.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/Audio.h"
-#include "engine/platform/BrowserFileSystem.h"
+#include "engine/platform/web/BrowserFileSystem.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
@@ -60,19 +61,25 @@ EM_JS(void, tessora_page_listen, (), {
     Module._tessora_page_first_touch();
   };
   ['touchend', 'mousedown', 'keydown'].forEach(function(t) { document.addEventListener(t, first, true); });
-  // Closing the tab or leaving the page: a last flush of the data folder.
+  // A touch the browser takes away (the notification shade, an edge gesture, a call) ends
+  // over nothing. Heard before the canvas's own handler, whose finger release follows.
+  document.addEventListener('touchcancel', function(e) {
+    for (var i = 0; i < e.changedTouches.length; i++) Module._tessora_page_touch_cancel(e.changedTouches[i].identifier & 0xffff);
+  }, true);
+  // Closing the tab or leaving the page: a last flush of the data folder (written only
+  // when no other tab has stored newer progress).
   window.addEventListener('pagehide', function() { Module._tessora_page_visibility(1); });
 });
 
 // The safe area in screen pixels (origin bottom left) for a drawable of w x h: the
 // command line's preview when given, else the page's safe-area insets.
-std::optional<eng::Rect> SafeAreaFor(int w, int h) {
+std::optional<eng::Rect> SafeAreaFor(eng::SdlRenderer& win, int w, int h) {
   Page& p = P();
   if (p.options.safeArea) return p.options.safeArea;
   const float* in = p.insets;
   if (in[0] <= 0 && in[1] <= 0 && in[2] <= 0 && in[3] <= 0) return std::nullopt;
   int cssW = 1, cssH = 1;
-  SDL_GetWindowSize(p.win->window(), &cssW, &cssH);
+  SDL_GetWindowSize(win.window(), &cssW, &cssH);
   const float sx = float(w) / float(std::max(1, cssW)), sy = float(h) / float(std::max(1, cssH));
   return eng::Rect(in[3] * sx, in[2] * sy, float(w) - (in[1] + in[3]) * sx, float(h) - (in[0] + in[2]) * sy);
 }
@@ -126,10 +133,9 @@ void Frame() {
   if (p.rt->ScreenWidth() != p.screenW || p.rt->ScreenHeight() != p.screenH) {
     // Resized (a turn of the phone): the insets are the page's, in the new size.
     p.screenW = p.rt->ScreenWidth(), p.screenH = p.rt->ScreenHeight();
-    if (auto safe = SafeAreaFor(p.screenW, p.screenH)) p.rt->SetSafeArea(*safe);
+    if (auto safe = SafeAreaFor(*p.win, p.screenW, p.screenH)) p.rt->SetSafeArea(*safe);
   }
-  // A stall must not leap the game ahead; skipped frames were real time standing still.
-  const double dt = std::clamp(now - p.last, 1e-4, 0.1 + p.skipped);
+  const double dt = runner::FrameStep(now - p.last, p.skipped);
   p.last = now;
   p.skipped = 0;
   p.rt->renderThisFrame = true;
@@ -157,31 +163,29 @@ EMSCRIPTEN_KEEPALIVE void tessora_page_start() {
     std::cerr << "[error] tessora: cannot start SDL: " << SDL_GetError() << "\n";
     return;
   }
-  eng::Device::Headless(false);
-  eng::Audio::UseDevice(/*atFirstTouch=*/true);
-  runner::Options sized = p.options;
+  runner::WindowStart start;
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-  sized.screenWidth = std::max(1, int(cssW));
-  sized.screenHeight = std::max(1, int(cssH));
-  p.rt = std::make_unique<eng::Runtime>(runner::RuntimeOptions(sized, false));
+  start.screenWidth = std::max(1, int(cssW));
+  start.screenHeight = std::max(1, int(cssH));
+  start.window.readableFrame = false;  // no screenshots in a page; the browser's fill rate is precious
+  start.audioAtFirstTouch = true;
+  start.safeArea = [](eng::SdlRenderer& win) {
+    int w = 0, h = 0;
+    win.OutputSize(w, h);
+    return SafeAreaFor(win, w, h);
+  };
   try {
-    eng::SdlRenderer::WindowOptions wo;
-    wo.readableFrame = false;  // no screenshots in a page; the browser's fill rate is precious
-    auto r = eng::SdlRenderer::CreateWindowed(*p.rt, wo);
-    p.win = r.get();
-    p.rt->SetRenderer(std::move(r));
-  } catch (const std::exception& e) {
+    runner::WindowGame game = runner::StartWindowGame(p.options, start);
+    p.rt = std::move(game.rt);
+    p.win = game.win;
+  } catch (const runner::NoWindow& e) {
     std::cerr << "[error] tessora: cannot draw in this page (" << e.what() << ")\n";
     return;
   }
   int w = 0, h = 0;
   p.win->OutputSize(w, h);
-  if (auto safe = SafeAreaFor(w, h)) p.rt->SetSafeArea(*safe);
-  GameSetup::RegisterScenes(*p.rt, runner::GameSettings(p.options));
-  p.rt->LoadScene(GameSetup::FirstScene());
   p.hooks = runner::GameHooks(*p.rt);
-  p.rt->drawOnDemand = true;
   p.screenW = w, p.screenH = h;
   p.last = emscripten_get_now() / 1000.0;
   tessora_page_listen();
@@ -205,6 +209,12 @@ EMSCRIPTEN_KEEPALIVE void tessora_page_visibility(int hidden) {
 
 EMSCRIPTEN_KEEPALIVE void tessora_page_first_touch() { eng::Audio::ResumeAtFirstTouch(); }
 
+// `finger` as the window loop numbers SDL's fingers.
+EMSCRIPTEN_KEEPALIVE void tessora_page_touch_cancel(int finger) {
+  Page& p = P();
+  if (p.rt && !p.stopped) p.rt->input().Push({eng::PointerEvent::Type::Cancel, {}, finger, true});
+}
+
 // The page's safe-area insets in CSS pixels, whenever they may have changed.
 EMSCRIPTEN_KEEPALIVE void tessora_page_insets(float top, float right, float bottom, float left) {
   Page& p = P();
@@ -212,7 +222,7 @@ EMSCRIPTEN_KEEPALIVE void tessora_page_insets(float top, float right, float bott
   if (!p.rt || !p.win) return;
   int w = 0, h = 0;
   p.win->OutputSize(w, h);
-  auto safe = SafeAreaFor(w, h);
+  auto safe = SafeAreaFor(*p.win, w, h);
   p.rt->SetSafeArea(safe ? *safe : eng::Rect(0, 0, float(w), float(h)));
   p.rt->RequestRedraw();
 }
@@ -273,14 +283,6 @@ int main(int argc, char** argv) {
     std::cerr << "[error] tessora: " << e.what() << "\n";
   }
   // The data folder lives in IndexedDB: read it in before anything reads a save.
-  EM_ASM({
-    var dir = UTF8ToString($0);
-    FS.mkdir(dir);
-    FS.mount(IDBFS, {}, dir);
-    FS.syncfs(true, function(err) {
-      if (err) console.warn('tessora: the saved data could not be read: ' + err);
-      Module._tessora_page_start();
-    });
-  }, eng::BrowserFileSystem::kDataFolder);
+  eng::BrowserFileSystem::Load([] { tessora_page_start(); });
   return 0;
 }

@@ -13,6 +13,8 @@
 #include "game/cards/CardAutoMove.h"
 #include "game/guidance/Tutorial.h"
 #include "game/panels/EventController.h"
+#include "game/panels/TableEndPanel.h"
+#include "game/panels/Undo.h"
 #include "game/player/Data.h"
 #include "game/player/DataManager.h"
 #include "game/player/Util.h"
@@ -82,6 +84,7 @@ Tile* GameManager::FindAndColoringToNearstTile(Card& card) {
 bool GameManager::MoveCardToNearestTile(Card& MovingCard) {
   Tile* t = FindAndColoringToNearstTile(MovingCard);
   if (!t) return false;
+  if (auto* undo = eng::RT().FindComponent<Undo>(scene_names::Undo)) undo->Remember();
   const eng::Vec3 p = t->transform().position();
   MovingCard.transform().position(p);
   t->isAllocated(true);
@@ -133,7 +136,9 @@ eng::Co GameManager::MergeSequence(std::vector<eng::Ref<eng::GameObject>> target
   }
   co_await eng::wait(0.3);
   Card* survivor = StageManager->OnBoardCards.at(size_t(p.x)).at(size_t(p.y))->GetComponent<Card>();
-  survivor->Number(survivor->Number() + static_cast<int32_t>(targets.size()));
+  int32_t merged = 0;  // the level's records keep this in range; stop at the top all the same
+  if (__builtin_add_overflow(survivor->Number(), targets.size(), &merged)) merged = std::numeric_limits<int32_t>::max();
+  survivor->Number(merged);
   GameSound::Play(GameSound::Cue::Merge, survivor->Number());
   if (calledNumberingChang) GameSound::Play(GameSound::Cue::Chain);  // a step after an earlier merge
   co_await eng::wait(0.2);
@@ -182,16 +187,19 @@ void GameManager::ResetDatas() {
   HideTutorial();
 }
 
-bool GameManager::RebuildPending() const {
-  auto& scheduler = eng::RT().scheduler();
-  return (rebuildHandle != 0 && scheduler.Running(rebuildHandle)) || (skipHandle != 0 && scheduler.Running(skipHandle));
-}
+bool GameManager::Running(eng::CoHandle h) { return h != 0 && eng::RT().scheduler().Running(h); }
+
+bool GameManager::RebuildPending() const { return Running(rebuildHandle) || Running(skipHandle); }
 
 void GameManager::GoNext() {
   if (StageManager->TableFailed()) return;
+  // Past the table's last level its own panel comes first; a tap on it continues here.
+  if (auto* end = eng::RT().FindComponent<TableEndPanel>(scene_names::TableEnd))
+    if (end->HoldBeforeWrap()) return;
   StageManager->ReportLevelStart();
   // The stage on screen is the previous level's.
   const int level = Data::GameData->CurrentLevel;
+  restarting = false;
   rebuildHandle = StartCoroutine(RebuildSequence(level - 1, level));
 }
 
@@ -207,11 +215,16 @@ void GameManager::LevelRestart() {
   if (StageManager->TableFailed() || RebuildPending()) return;
   Util::SendData(Data::GameData->CurrentLevel, "_r");
   const int level = Data::GameData->CurrentLevel;
+  restarting = true;
   rebuildHandle = StartCoroutine(RebuildSequence(level, level));
 }
 
 void GameManager::LevelSkip() {
-  if (StageManager->TableFailed() || IsMerging() || RebuildPending()) return;
+  // A skip right after a restart is taken: the restart builds its stage, then the skip
+  // moves on from it. Any other pending rebuild refuses it.
+  const bool afterRestart = restarting && Running(rebuildHandle);
+  if (StageManager->TableFailed() || IsMerging() || Running(skipHandle) || (Running(rebuildHandle) && !afterRestart))
+    return;
   skipHandle = StartCoroutine(SkipSequence());
 }
 
@@ -230,6 +243,9 @@ eng::Co GameManager::SkipSequence() {
   g.CurrentLevel = NextLevel(g.CurrentLevel);
   DataManager::SaveDataNonSecret(g);
   co_await eng::wait(0.1);
+  // A restart's build may be due in this very frame; it comes first, so the stage the
+  // skip leaves is whole.
+  while (Running(rebuildHandle)) co_await eng::nextFrame();
   GoNext();
   co_await eng::wait(0.1);
   SetSkipEnabled(true);

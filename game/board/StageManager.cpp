@@ -57,6 +57,13 @@ std::string Wrapped(const std::string& text, size_t width) {
 }
 }  // namespace
 
+void StageManager::ShowTableError(const std::string& line) {
+  if (auto* t = TableErrorText.get()) {
+    t->text(Wrapped(line, 44));
+    t->gameObject().SetActive(true);
+  }
+}
+
 void StageManager::Start() {
   Cards.clear();
   HandCards.clear();
@@ -66,10 +73,7 @@ void StageManager::Start() {
     std::string line = MapData ? MapData->LoadError() : std::string("LevelDesign: no level table");
     if (line.empty()) line = std::string(MapInfo::TableResource) + ": no levels";
     if (!MapData) eng::Log::Error(line);
-    if (auto* t = TableErrorText.get()) {
-      t->text(Wrapped(line, 44));
-      t->gameObject().SetActive(true);
-    }
+    ShowTableError(line);
     return;
   }
   CreateLevelStage(Data::GameData->CurrentLevel);
@@ -79,19 +83,35 @@ void StageManager::Start() {
 void StageManager::ReportLevelStart() {
   GameData& g = *Data::GameData;
   if (g.CurrentLevelStartDataSend) return;
+  // A level whose record is refused never starts.
+  if (!MapData->RecordError(g.CurrentLevel).empty()) return;
   Util::SendData(g.CurrentLevel, "_s");
   g.CurrentLevelStartDataSend = true;
   DataManager::SaveDataNonSecret(g);
 }
 
 void StageManager::CreateLevelStage(int level) {
+  const int current = Data::GameData->CurrentLevel;
+  if (auto* t = LevelDisplay.get()) t->text("Level " + std::to_string(current));
+  // A record the board cannot hold is refused here, for its level only: the error is
+  // on screen instead of a stage, and Skip moves on to the next level.
+  if (const std::string error = MapData->RecordError(level); !error.empty()) {
+    CurrentLevelData = nullptr;
+    Tiles.clear();
+    OnBoardCards.clear();
+    if (auto* t = StageGoalNumber.get()) t->text("");
+    eng::Log::Error(error);
+    ShowTableError(error);
+    return;
+  }
+  if (auto* t = TableErrorText.get()) t->gameObject().SetActive(false);
   CurrentLevelData = &MapData->GetLevelData(level);
   CreateTileAndBaseCard(*CurrentLevelData);
   CreateDecks(CurrentLevelData->CardNum);
   if (auto* t = StageGoalNumber.get()) t->text(std::to_string(CurrentLevelData->GoalNumber));
-  const int current = Data::GameData->CurrentLevel;
-  if (auto* t = LevelDisplay.get()) t->text("Level " + std::to_string(current));
   built_ = true;
+  ++buildCount_;
+  builtLevel_ = level;
   // The demonstration needs a card to start from and the second tile of the top row;
   // a level without them (one column, or no row at all) shows none.
   if (current <= 2 && !Cards.empty() && Tiles.size() >= 2 && !Tiles[1].empty() && !Empty(Cards.back())) {
@@ -160,6 +180,10 @@ void StageManager::CleanStage(int preLevel) {
   // where the level counter stood still at its highest value: there the level "before"
   // is another record, whose size would leave tiles of this stage on screen.
   (void)preLevel;
+  DestroyStage();
+}
+
+void StageManager::DestroyStage() {
   for (size_t x = 0; x < Tiles.size(); ++x)
     for (size_t y = 0; y < Tiles[x].size(); ++y) {
       if (auto* t = Tiles[x][y].get()) eng::RT().Destroy(&t->gameObject());
@@ -169,6 +193,27 @@ void StageManager::CleanStage(int preLevel) {
     if (!Empty(c)) eng::RT().Destroy(&c->gameObject());
   Cards.clear();
   HandCards.clear();
+}
+
+StageManager::Snapshot StageManager::TakeSnapshot() const {
+  Snapshot s{ToBoardState(), {}};
+  for (auto& h : HandCards)
+    if (!Empty(h)) s.handSlots.push_back(h->FirstPosition);
+  return s;
+}
+
+void StageManager::Restore(const Snapshot& s) {
+  DestroyStage();
+  // The board's cards stand where the record's base cards would: one build for both.
+  LevelData stage = *CurrentLevelData;
+  for (int x = 0; x < stage.Col; ++x)
+    for (int y = 0; y < stage.Row; ++y)
+      stage.TileTable[size_t(x)][size_t(y)] = s.board.IsBlank({x, y}) ? TileType::BLANK
+                                              : s.board.HasCard({x, y}) ? static_cast<TileType>(s.board.Number({x, y}))
+                                                                        : TileType::NONE;
+  CreateTileAndBaseCard(stage);
+  for (size_t i = 0; i < s.board.Hand.size() && i < s.handSlots.size(); ++i)
+    HandCards.emplace_back(CreateCardes(s.board.Hand[i], s.handSlots[i].xy()));
 }
 
 bool StageManager::Empty(const eng::Ref<Card>& c) { return c.get() == nullptr; }

@@ -1,9 +1,9 @@
 #include "game/panels/Hint.h"
 
+#include <cmath>
 #include <exception>
 
 #include "engine/core/Runtime.h"
-#include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/render/SpriteRenderer.h"
@@ -15,75 +15,121 @@
 #include "game/board/Tile.h"
 #include "game/cards/Card.h"
 #include "game/guidance/ColorDefine.h"
-#include "game/panels/SceneLoader.h"
+#include "game/guidance/Tutorial.h"
+#include "game/panels/ControlGate.h"
 #include "game/SceneNames.h"
-
-namespace {
-
-bool Booting() {
-  for (eng::Scene* s : eng::RT().LoadedScenes())
-    if (s->buildIndex() == SceneLoader::BootSceneIndex) return true;
-  return false;
-}
-
-bool ClearPanelShowing() {
-  auto* panel = eng::RT().Find(scene_names::ClearPanel);
-  return panel && panel->activeInHierarchy();
-}
-
-}  // namespace
 
 void Hint::Start() {
   button = GetComponent<eng::Button>();
   if (auto* box = MessageBox.get()) box->SetActive(false);
 }
 
-bool Hint::Usable() const {
-  auto* gm = eng::RT().FindComponent<GameManager>(scene_names::GameManager);
-  auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
-  // The input lock covers the placement and the whole merge chain after it.
-  return gm && stage && stage->HasStage() && !gm->IsCardMoving() && !gm->IsMerging() && !ClearPanelShowing() &&
-         !Booting();
-}
+bool Hint::Usable() const { return ControlGate::BoardAtRest(); }
 
 void Hint::Update() {
   if (auto* b = button.get()) b->interactable(Usable());
+  const bool touched = long(eng::Time::frameCount()) != shownFrame && eng::Input::GetMouseButtonDown(0);
+  if (search) {
+    // A touch or a board that moved on makes the question moot.
+    if (touched || !Usable()) {
+      StopThinking();
+      return;
+    }
+    Think();
+    return;
+  }
   const bool showing = shown || NoClearShown();
-  if (showing && long(eng::Time::frameCount()) != shownFrame && eng::Input::GetMouseButtonDown(0)) HideHint();
+  if (showing && touched) HideHint();
 }
 
 void Hint::ShowHint() {
   HideHint();
   if (!Usable()) return;
   auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
-  std::optional<Solver::Move> move;
   try {
-    move = NextClearingMove(stage->ToBoardState());
+    search = std::make_unique<ClearingMoveSearch>(stage->ToBoardState(), StateLimit);
   } catch (const std::exception& e) {
     eng::Log::Error(std::string("hint: ") + e.what());
     return;
   }
   shownFrame = long(eng::Time::frameCount());
-  if (!move) {
-    if (auto* m = Message.get()) m->text(NoClearText);
-    if (auto* box = MessageBox.get()) box->SetActive(true);
+  thinkingSince = eng::Time::time();
+  if (auto* icon = Icon()) iconRest = icon->color();
+  Think();
+}
+
+void Hint::Think() {
+  using Status = ClearingMoveSearch::Status;
+  const Status status = search->Step(StatesPerFrame);
+  if (status == Status::Searching) {
+    // The icon breathes while the search goes on, a frame at a time.
+    if (auto* icon = Icon()) {
+      const double phase = (eng::Time::time() - thinkingSince) * 2 * 3.14159265358979;
+      icon->color({iconRest.r, iconRest.g, iconRest.b, iconRest.a * float(0.6 + 0.4 * std::cos(phase))});
+    }
+    eng::RT().RequestFrame();
     return;
   }
-  if (move->handIndex >= stage->HandCards.size() || !stage->HandCards[move->handIndex]) return;
-  Card* card = stage->HandCards[move->handIndex].get();
-  Tile* target = stage->Tiles.at(size_t(move->cell.x)).at(size_t(move->cell.y)).get();
+  const std::optional<Solver::Move> move = search->Move();
+  const size_t states = search->States();
+  StopThinking();
+  switch (status) {
+    case Status::Found:
+      Present(*move);
+      break;
+    case Status::NoClear:
+      if (auto* m = Message.get()) m->text(NoClearText);
+      if (auto* box = MessageBox.get()) box->SetActive(true);
+      break;
+    default:
+      eng::Log::Error("hint: the search stopped after " + std::to_string(states) +
+                      " states without finding a clearing line or ruling one out");
+      break;
+  }
+}
+
+eng::UIImage* Hint::Icon() const {
+  for (eng::Transform* child : transform().children())
+    if (child->gameObject().name() == "Icon") return child->gameObject().GetComponent<eng::UIImage>();
+  return nullptr;
+}
+
+void Hint::StopThinking() {
+  if (!search) return;
+  search.reset();
+  if (auto* icon = Icon()) icon->color(iconRest);
+}
+
+void Hint::Present(const Solver::Move& move) {
+  auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
+  if (!stage || move.handIndex >= stage->HandCards.size() || !stage->HandCards[move.handIndex]) return;
+  Card* card = stage->HandCards[move.handIndex].get();
+  Tile* target = stage->Tiles.at(size_t(move.cell.x)).at(size_t(move.cell.y)).get();
   if (!card || !target) return;
   shown = move;
   tile = target;
-  target->ShowTutorial(static_cast<ColorType>(move->number));
+  // The first levels' demonstration may be blinking this very tile; it gets it back.
+  auto* tutorial = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial);
+  tutorialBlinked = tutorial && tutorial->BlinkingTile() == target && eng::RT().tweens().CountFor(target->BaseCover.get()) > 0;
+  target->ShowTutorial(static_cast<ColorType>(move.number));
+  auto& rt = eng::RT();
+  if (Outline) {
+    // Steady, in front of the tile's covers: it reads the same at every step of the blink.
+    auto* o = rt.CreateObject("HintOutline", &target->transform());
+    o->transform().localPosition({0, 0, -0.03f});
+    auto* s = o->AddComponent<eng::SpriteRenderer>();
+    s->sprite(Outline);
+    s->size({OutlineSide, OutlineSide});
+    s->sortingOrder(3);
+    ring = o;
+  }
 
   // A glow of the card's colour just behind the card, breathing like the tile.
-  auto& rt = eng::RT();
   auto* g = rt.CreateObject("HintGlow", &card->transform());
   g->transform().localPosition({0, 0, 0.02f});
   auto* s = g->AddComponent<eng::SpriteRenderer>();
   s->SetRoundedRect({1.2f, 1.2f}, 0.28f);
-  const eng::Color c = ColorDefine::GetColor(move->number);
+  const eng::Color c = ColorDefine::GetColor(move.number);
   s->color({c.r, c.g, c.b, 0.9f});
   s->sortingOrder(0);
   eng::tween::Fade(*s, 0.2f, 0.5f).From(0.9f).SetEase(eng::Ease::Linear).SetLoops(-1, eng::LoopType::Yoyo);
@@ -91,6 +137,7 @@ void Hint::ShowHint() {
 }
 
 void Hint::HideHint() {
+  StopThinking();
   shown.reset();
   if (auto* box = MessageBox.get()) box->SetActive(false);
   if (Tile* t = tile.get()) {
@@ -100,10 +147,15 @@ void Hint::HideHint() {
     eng::tween::Kill(t->ColorCover.get());
     t->BaseCover->enabled(false);
     t->ColorCover->color(ColorDefine::GetColor(static_cast<ColorType>(t->type())));
+    auto* tutorial = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial);
+    if (tutorialBlinked && tutorial && tutorial->IsShowTutorial() && tutorial->BlinkingTile() == t) tutorial->Blink();
   }
+  tutorialBlinked = false;
   tile = nullptr;
   if (auto* g = glow.get()) eng::RT().Destroy(g);
   glow = nullptr;
+  if (auto* o = ring.get()) eng::RT().Destroy(o);
+  ring = nullptr;
 }
 
 bool Hint::NoClearShown() const {
@@ -115,5 +167,8 @@ eng::Json::Value Hint::DumpValue() const {
   using Json = eng::Json::Value;
   Json move = nullptr;
   if (shown) move = {{"hand", shown->handIndex}, {"number", shown->number}, {"cell", {shown->cell.x, shown->cell.y}}};
-  return {{"usable", Usable()}, {"move", move}, {"message", NoClearShown() ? Message->text() : std::string()}};
+  return {{"usable", Usable()},
+          {"move", move},
+          {"message", NoClearShown() ? Message->text() : std::string()},
+          {"thinking", Thinking()}};
 }

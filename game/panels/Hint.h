@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -6,8 +7,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/platform/Json.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "game/rules/ClearingMove.h"
 #include "game/rules/Solver.h"
 
 class Tile;
@@ -15,14 +19,28 @@ class Tile;
 // The Hint control, beside Restart. A tap asks the solver for the next move of a line
 // that clears the board as it stands, and shows it until the next touch: the hand card
 // glows and its tile blinks in the card's colour, as the first levels' demonstration
-// does. With no clearing line left, one line of text says so and points at Restart.
-// Unusable while a move resolves, while the clear panel shows and during the boot fade.
+// does, inside a dark outline that tells the tile by its shape too. With no clearing line
+// left, one line of text says so and points at Restart. Unusable while a move resolves,
+// while the clear panel shows and during the boot fade.
+// The search runs a slice a frame, so a hard board never freezes the game: meanwhile the
+// control's icon breathes ("thinking"), and the next touch cancels it.
 class Hint : public eng::Component {
  public:
   static constexpr const char* NoClearText = "No way to clear from here. Restart \u2197";
+  // New solver states a frame, about 8 ms of a desktop core (bench/README.md); every
+  // shipped position is answered within the first slice, in the tap's own frame.
+  static constexpr size_t StatesPerFrame = 1000;
+  // The search's memory grows with its states: at this limit about 90 MB at its peak,
+  // which a phone's browser can give, after some 500 frames of thinking. A board that
+  // needs more gets no hint rather than a guess.
+  static constexpr size_t StateLimit = 500'000;
 
   eng::Ref<eng::UIText> Message;         // set by the scene
   eng::Ref<eng::GameObject> MessageBox;  // set by the scene: what shows and hides with the line
+  // Set by the scene: the ring drawn round the hinted tile, so the tile is told by its
+  // shape and not by the blink's colour alone. Drawn `OutlineSide` world units across.
+  std::shared_ptr<const eng::Sprite> Outline;
+  static constexpr float OutlineSide = 1.12f;
 
   void Start() override;
   void Update() override;
@@ -35,13 +53,25 @@ class Hint : public eng::Component {
   // The move shown, if any; the no-clear line shows when `NoClearShown()`.
   const std::optional<Solver::Move>& Shown() const { return shown; }
   bool NoClearShown() const;
-  // {"usable": bool, "move": {"hand", "number", "cell": [x, y]} or null, "message": text or ""}
+  bool Thinking() const { return search != nullptr; }
+  // {"usable": bool, "move": {"hand", "number", "cell": [x, y]} or null, "message": text or "",
+  //  "thinking": bool}
   eng::Json::Value DumpValue() const;
 
  private:
   eng::Ref<eng::Button> button;
   std::optional<Solver::Move> shown;
   eng::Ref<Tile> tile;
+  bool tutorialBlinked = false;  // the demonstration was blinking the hinted tile
   eng::Ref<eng::GameObject> glow;
+  eng::Ref<eng::GameObject> ring;
   long shownFrame = -1;
+  std::unique_ptr<ClearingMoveSearch> search;  // while thinking
+  double thinkingSince = 0;
+  eng::Color iconRest{1, 1, 1, 1};
+
+  eng::UIImage* Icon() const;
+  void Think();
+  void Present(const Solver::Move& move);
+  void StopThinking();
 };

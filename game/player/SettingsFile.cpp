@@ -1,6 +1,8 @@
 #include "game/player/SettingsFile.h"
 
+#include <array>
 #include <exception>
+#include <utility>
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
@@ -11,21 +13,35 @@ std::string SettingsFile::GetPath() {
   return eng::Files::PathCombine(eng::Files::PersistentDataPath(), "settings");
 }
 
+namespace {
+using Field = bool SettingsFile::Values::*;
+std::array<std::pair<const char*, Field>, 2> Keys() {
+  return {{{"Sound", &SettingsFile::Values::Sound}, {"RuleShown", &SettingsFile::Values::RuleShown}}};
+}
+}  // namespace
+
 SettingsFile::Values SettingsFile::Load() {
   const std::string path = GetPath();
+  // A process killed in the middle of a save leaves its temporary file, as with the save.
+  // Only the copy that holds the folder clears them: another one may be writing its own.
+  if (DataManager::TakeFolder()) eng::Files::RemoveStaleTemporaries(path);
   Values v;
   std::string reason;
   try {
     if (!eng::Files::Exists(path)) return v;
-    const std::string text = eng::Files::ReadText(path);
+    const std::string text = eng::Files::ReadDataFile(path, DataManager::MaxFileBytes);
     if (text.empty()) return v;  // as with the save: an empty file is a new one
-    const eng::Json::Value j = eng::Json::Value::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object())
-      reason = "not a JSON object";
-    else if (j.contains("Sound") && !j["Sound"].is_boolean())
-      reason = "\"Sound\" is not true or false";
-    else if (j.contains("Sound"))
-      v.Sound = j["Sound"].get<bool>();
+    if (const auto j = DataManager::ParseObject(text, reason)) {
+      for (auto [key, field] : Keys()) {
+        const auto it = j->find(key);
+        if (it == j->end()) continue;
+        if (!it->is_boolean()) {
+          reason = std::string("\"") + key + "\" is not true or false";
+          break;
+        }
+        v.*field = it->get<bool>();
+      }
+    }
   } catch (const std::exception& e) {
     reason = e.what();
   }
@@ -36,8 +52,9 @@ SettingsFile::Values SettingsFile::Load() {
 }
 
 void SettingsFile::Save(const Values& values) {
+  if (!DataManager::TakeFolder()) return;
   eng::Json::Value j = eng::Json::Value::object();
-  j["Sound"] = values.Sound;
+  for (auto [key, field] : Keys()) j[key] = values.*field;
   try {
     eng::Files::WriteTextAtomic(GetPath(), eng::Json::Dump(j));
   } catch (const std::exception& e) {

@@ -9,7 +9,7 @@ Entry Search::Visit(const BoardState& b, const Hand& hand, int32_t boardMax) {
   if (hand.size == 0) return Rules::IsCleared(b) && Ends(shown) ? Entry{1, shown} : Entry{};
   // Numbers in play never fall, so the last card is at least the largest shown now.
   if (shown > maxFinal_) return Entry{};
-  if (saturated_) return Entry{};
+  if (saturated_ || paused_) return Entry{};
   // Most children are dead; telling so costs less than a memo look-up, so dead states
   // are never stored.
   if (opt_.prune) {
@@ -20,6 +20,10 @@ Entry Search::Visit(const BoardState& b, const Hand& hand, int32_t boardMax) {
   if (const Entry* found = memo_.Find(key)) return *found;
   if (memo_.size() >= opt_.stateLimit) {
     res_.complete = false;
+    return Entry{};
+  }
+  if (memo_.size() >= pauseAt_) {
+    paused_ = true;
     return Entry{};
   }
   Entry e;
@@ -50,7 +54,7 @@ Entry Search::Visit(const BoardState& b, const Hand& hand, int32_t boardMax) {
       line_.pop_back();
       // Once the sequences found reach the cap, so has the start's count; what is left
       // half-counted is never stored.
-      if (saturated_) return true;
+      if (saturated_ || paused_) return true;
       if (c.count == 0) return false;
       const uint32_t before = e.count;
       e.count = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{e.count} + c.count, opt_.solutionCap));
@@ -69,6 +73,7 @@ Entry Search::Visit(const BoardState& b, const Hand& hand, int32_t boardMax) {
     });
   }
   if (saturated_) return saturatesHere ? e : Entry{};
+  if (paused_) return Entry{};
   memo_.Insert(key, e);
   if (mode_ == Mode::Decide && done) return e;
   found_ -= e.count;  // the parent adds it back as its own

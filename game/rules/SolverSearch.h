@@ -29,6 +29,14 @@ class Search {
   Entry Visit(const BoardState& b, const Hand& hand, int32_t boardMax = -1);
 
   bool Saturated() const { return saturated_; }
+  // A search may pause once the memo holds `states` states and go on from where it was by
+  // visiting the start again: what a paused visit left unfinished is never stored, and
+  // what it finished is found in the memo.
+  void PauseAt(size_t states) {
+    pauseAt_ = states;
+    paused_ = false;
+  }
+  bool Paused() const { return paused_; }
   const std::vector<std::pair<int32_t, BoardCoordinate>>& FoundLine() const { return foundLine_; }
 
   // Whether a state clears, as far as the search has settled it, without searching.
@@ -55,6 +63,8 @@ class Search {
   int32_t minFinal_;
   int32_t maxFinal_;
   bool saturated_ = false;
+  size_t pauseAt_ = SIZE_MAX;
+  bool paused_ = false;
   // The counts so far of the states on the path from the start, added up: each counts
   // sequences the others do not (they part at different states), so the start's count
   // is at least this much.

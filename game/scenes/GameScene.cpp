@@ -14,21 +14,24 @@
 #include "game/cards/Card.h"
 #include "game/cards/CardAutoMove.h"
 #include "game/guidance/Hand.h"
+#include "game/guidance/RuleLine.h"
 #include "game/guidance/Tutorial.h"
 #include "game/level/MapInfo.h"
 #include "game/panels/ButtonRecommend.h"
 #include "game/panels/EventController.h"
 #include "game/panels/Hint.h"
+#include "game/panels/ControlLook.h"
 #include "game/panels/LevelRestart.h"
+#include "game/panels/Undo.h"
 #include "game/player/AnalyticsSetting.h"
 #include "game/player/AttributionSetting.h"
 #include "game/player/Data.h"
+#include "game/player/SaveNotice.h"
 #include "game/player/SocialSdkSetting.h"
 #include "game/player/SoundSwitch.h"
 #include "game/player/VIBRATE.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/GameSceneUI.h"
-#include "game/scenes/TableGuard.h"
 #include "game/screen/CameraRatio.h"
 #include "game/SceneNames.h"
 #include "game/sound/GameSound.h"
@@ -40,6 +43,7 @@ constexpr float kHandAreaY = -3.6f;
 constexpr eng::Color kBackground{0.97f, 0.95f, 0.91f, 1};
 constexpr eng::Color kTileRim{0.84f, 0.81f, 0.77f, 1};
 constexpr eng::Color kCardShadow{0.22f, 0.2f, 0.26f, 0.45f};
+constexpr eng::Color kRuleInk{0.27f, 0.24f, 0.28f, 1};
 
 eng::SpriteRenderer* AddRounded(eng::GameObject* obj, float side, float radius, eng::Color c, int order) {
   auto* s = obj->AddComponent<eng::SpriteRenderer>();
@@ -119,19 +123,16 @@ eng::Camera* BuildCameras(eng::Runtime& rt) {
 
 void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   eng::Camera* mainCamera = BuildCameras(rt);
-  GameSceneUI ui = GameSceneUI::Build(rt, mainCamera, s.displayTest);
+  GameSceneUI ui = GameSceneUI::Build(rt, mainCamera, s.displayTest, s.displayTestScreen);
 
-  // The level table wakes first, so a table that cannot be read holds the saves before
-  // the player data (which saves on its day count) wakes; the record is still live
-  // before anything starts.
   auto* mapObj = rt.CreateObject("MapInfo");
   auto* map = mapObj->AddComponent<MapInfo>();
-  mapObj->AddComponent<TableGuard>();
 
   auto* dataObj = rt.CreateObject(scene_names::GameData);
   auto* vibrate = dataObj->AddComponent<VIBRATE>();
   vibrate->On = ui.vibrateOn;
   dataObj->AddComponent<Data>()->startLevel = s.startLevel;
+  dataObj->AddComponent<SaveNotice>()->Text = ui.saveNotice;
   ui.vibrate->AddComponent<eng::Button>()->onClick().AddListener([v = eng::Ref<VIBRATE>(vibrate)] {
     if (v) v->SetBibrate();
   });
@@ -144,9 +145,18 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   auto* hint = ui.hint->AddComponent<Hint>();
   hint->Message = ui.hintMessage;
   hint->MessageBox = ui.hintBox;
+  hint->Outline = Art::TileOutline();
   ui.hintButton->onClick().AddListener([h = eng::Ref<Hint>(hint)] {
     if (h) h->ShowHint();
   });
+  auto* undo = ui.undo->AddComponent<Undo>();
+  ui.undoButton->onClick().AddListener([u = eng::Ref<Undo>(undo)] {
+    if (u) u->TakeBack();
+  });
+  // Restart and Undo take no taps for much of the play: they say so by fading. Added
+  // after Undo, so the face follows Undo's own step in the same frame (a still window
+  // steps no frame after it).
+  for (eng::GameObject* control : {ui.restart, ui.undo}) control->AddComponent<ControlLook>()->DimWhenIdle = true;
 
   auto* restart = ui.restart;
   auto* restartButton = ui.restartButton;
@@ -188,7 +198,7 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
 
   // Every control answers a tap with the same short sound (after its own action, so
   // switching Sound on is heard and switching it off is not).
-  for (eng::GameObject* control : {ui.vibrate, ui.sound, ui.hint, ui.restart, ui.skip})
+  for (eng::GameObject* control : {ui.vibrate, ui.sound, ui.hint, ui.undo, ui.restart, ui.skip})
     control->GetComponent<eng::Button>()->onClick().AddListener([] { GameSound::Play(GameSound::Cue::Tap); });
 
   auto* tutorialObj = rt.CreateObject(scene_names::Tutorial);
@@ -205,6 +215,16 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   handSprite->sprite(hand->Drop);
   tutorial->hand = hand;
   handObj->SetActive(false);
+
+  auto* ruleObj = rt.CreateObject(scene_names::RuleLine);
+  auto* ruleText = rt.CreateObject("RuleText", &ruleObj->transform());
+  auto* ruleLabel = ruleText->AddComponent<eng::TextMesh>();
+  ruleLabel->text(RuleLine::Shown());
+  ruleLabel->characterSize(RuleLine::CharacterSize);
+  ruleLabel->color(kRuleInk);
+  ruleLabel->sortingOrder(2);
+  ruleText->SetActive(false);
+  ruleObj->AddComponent<RuleLine>()->Label = ruleLabel;
 
   auto* video = rt.CreateObject(scene_names::ForVideo);
   auto* pointer = video->AddComponent<eng::SpriteRenderer>();

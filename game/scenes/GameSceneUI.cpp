@@ -1,11 +1,17 @@
 #include "game/scenes/GameSceneUI.h"
 
+#include <algorithm>
 #include <string>
 
+#include "engine/platform/Log.h"
+#include "engine/platform/PlatformError.h"
+#include "engine/render/Fonts.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/panels/ClearPanel.h"
+#include "game/panels/ControlLook.h"
+#include "game/panels/TableEndPanel.h"
 #include "game/scenes/Art.h"
 #include "game/screen/CelebrationParticles.h"
 #include "game/screen/ParticleScaleManager.h"
@@ -120,6 +126,18 @@ ClearParts BuildClearPanel(eng::Runtime& rt) {
   auto* caption = AddText(rt, "LevelComplete", p, mid, {0, 30}, {700, 70}, 44, kControl, "Level Complete");
   auto* prompt = AddText(rt, "Continue", p, mid, {0, -160}, {700, 60}, 34, kInk, "Tap to continue");
   auto* c = panelObj->AddComponent<ClearPanel>();
+  // The box is as wide as the widest line the panel can show, so the fit shrinks the texts
+  // only where they would not fit themselves, not where their 700-px rectangles would not.
+  try {
+    auto& fonts = eng::Fonts::Get();
+    float widest = std::max(fonts.TextSize(caption->text(), caption->fontSize()).x,
+                            fonts.TextSize(prompt->text(), prompt->fontSize()).x);
+    for (const std::string& word : c->messege) widest = std::max(widest, fonts.TextSize(word, praise->fontSize()).x);
+    auto* box = textsObj->GetComponent<eng::RectTransform>();
+    box->size({std::min(widest, box->size().x), box->size().y});
+  } catch (const eng::PlatformError& e) {
+    eng::Log::Error(std::string("clear panel: ") + e.what());  // no font: the box keeps its width
+  }
   c->Wonderful = praise;
   c->LevelComplete = caption;
   c->Continue = prompt;
@@ -133,16 +151,41 @@ ClearParts BuildClearPanel(eng::Runtime& rt) {
   return parts;
 }
 
+// The end-of-table panel: a veil and three lines, over everything, hidden until the
+// table's last level is cleared.
+void BuildTableEndPanel(eng::Runtime& rt) {
+  auto* canvasObj = rt.CreateObject("TableEndCanvas");
+  canvasObj->AddComponent<eng::Canvas>()->sortingOrder(11);
+  auto* panelObj = rt.CreateObject(scene_names::TableEnd, &canvasObj->transform());
+  panelObj->AddComponent<eng::RectTransform>()->Stretch();
+  panelObj->AddComponent<eng::CanvasGroup>();
+  // The veil also keeps every control behind it from taking a tap.
+  auto* veilObj = rt.CreateObject("TableEndVeil", &panelObj->transform());
+  AddRect(veilObj, {0.5f, 0.5f}, {0, 0}, {4000, 4000});
+  veilObj->AddComponent<eng::UIImage>()->color({1, 1, 1, 0.96f});
+  const eng::Vec2 mid{0.5f, 0.5f};
+  auto* textsObj = rt.CreateObject("TableEndTexts", &panelObj->transform());
+  AddRect(textsObj, mid, {0, 0}, {700, 360});
+  textsObj->AddComponent<SafeAreaFit>();
+  auto* p = &textsObj->transform();
+  AddText(rt, "TableEndTitle", p, mid, {0, 110}, {700, 100}, 64, kInk, TableEndPanel::Title);
+  AddText(rt, "TableEndBody", p, mid, {0, 10}, {700, 60}, 34, kControl, TableEndPanel::Body);
+  AddText(rt, "TableEndPrompt", p, mid, {0, -130}, {700, 60}, 34, kInk, TableEndPanel::Prompt);
+  panelObj->AddComponent<TableEndPanel>();
+  panelObj->SetActive(false);
+}
+
 }  // namespace
 
 GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
-                               std::optional<CustomSafearea::phone> displayTest) {
+                               std::optional<CustomSafearea::phone> displayTest, eng::Vec2 displayTestScreen) {
   GameSceneUI ui;
   if (displayTest) {
     auto* rig = rt.CreateObject(CustomSafearea::RigName);
     auto* custom = rig->AddComponent<CustomSafearea>();
     custom->PhoneType = *displayTest;
     custom->UseCustomSafeArea = true;
+    custom->PresetScreen = displayTestScreen;
   }
 
   auto* canvasObj = rt.CreateObject("Canvas");
@@ -174,6 +217,14 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   ui.vibrateOn = &AddIcon(rt, "On", &ui.vibrate->transform(), Art::VibrationWaves())->gameObject();
   ui.sound = AddControl(rt, "Sound", &leftTop->transform(), topLeft, {192, -76}, Art::SpeakerIcon());
   ui.soundOn = &AddIcon(rt, "SoundOn", &ui.sound->transform(), Art::SoundWaves())->gameObject();
+  // Off shows as a slash over the icon; the switches' own code knows only their On.
+  const auto slash = Art::OffSlash(kControl);
+  for (auto [control, on] : {std::pair{ui.vibrate, ui.vibrateOn}, std::pair{ui.sound, ui.soundOn}}) {
+    auto* look = control->AddComponent<ControlLook>();
+    look->On = on;
+    look->OffMark = &AddIcon(rt, "Off", &control->transform(), slash)->gameObject();
+    look->OffMark->SetActive(false);
+  }
 
   auto* ct = &centerTop->transform();
   ui.levelText = AddText(rt, "LevelDisplay", ct, top, {0, -64}, {360, 60}, 44, kInk, "");
@@ -182,9 +233,14 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   ui.errorText = AddText(rt, "TableError", &center->transform(), {0.5f, 0.5f}, {0, 0}, {700, 200}, 28,
                          {0.75f, 0.15f, 0.15f, 1}, "");
   ui.errorText->gameObject().SetActive(false);
+  ui.saveNotice = AddText(rt, "SaveNotice", ct, top, {0, -212}, {700, 30}, 22, {0.75f, 0.15f, 0.15f, 1}, "");
+  ui.saveNotice->gameObject().SetActive(false);
 
   ui.restart = AddControl(rt, scene_names::Restart, &rightTop->transform(), topRight, {-192, -76}, Art::RestartIcon());
   ui.restartButton = ui.restart->AddComponent<eng::Button>();
+  ui.undo = AddControl(rt, scene_names::Undo, &rightTop->transform(), topRight, {-72, -196}, Art::UndoIcon());
+  ui.undoButton = ui.undo->AddComponent<eng::Button>();
+  for (eng::GameObject* control : {ui.restart, ui.undo}) control->AddComponent<eng::CanvasGroup>();
   ui.skip = AddControl(rt, scene_names::SKIP, &rightTop->transform(), topRight, {-72, -76}, Art::SkipIcon());
   ui.skipButton = ui.skip->AddComponent<eng::Button>();
   ui.hint = AddControl(rt, scene_names::Hint, &rightTop->transform(), topRight, {-192, -196}, Art::HintIcon());
@@ -203,6 +259,7 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   ui.hintBox = box;
 
   ClearParts clear = BuildClearPanel(rt);
+  BuildTableEndPanel(rt);
   ui.clearPanel = clear.panel;
   area->WhateOut = clear.veil;
   for (auto* t : clear.particles) scaler->particles.emplace_back(t);

@@ -18,10 +18,13 @@ struct GameSceneUI {
   eng::UIText* levelText = nullptr;
   eng::UIText* goalText = nullptr;
   eng::UIText* errorText = nullptr;
+  eng::UIText* saveNotice = nullptr;  // under the goal; hidden while saves succeed
   eng::GameObject* restart = nullptr;
   eng::Button* restartButton = nullptr;
   eng::GameObject* skip = nullptr;
   eng::Button* skipButton = nullptr;
+  eng::GameObject* undo = nullptr;
+  eng::Button* undoButton = nullptr;
   eng::GameObject* hint = nullptr;
   eng::Button* hintButton = nullptr;
   eng::GameObject* hintBox = nullptr;  // the strip that carries hintMessage
@@ -30,5 +33,5 @@ struct GameSceneUI {
 
   // `displayTest` adds the "forDisplayTest" rig with that preset.
   static GameSceneUI Build(eng::Runtime& rt, eng::Camera* mainCamera,
-                           std::optional<CustomSafearea::phone> displayTest);
+                           std::optional<CustomSafearea::phone> displayTest, eng::Vec2 displayTestScreen = {});
 };

@@ -142,8 +142,9 @@ TEST(LevelsTool, DesignRulesAndUnplayableRecordsAreProblems) {
       {"1,5,2,1", "1,0,0,0,0", {"every clearing line stays inside 1 of 4 free tiles"}},
       // One of two is half, not less; a dead tile is allowed up to level 10.
       {"1,3,2,1", "1,0,0,,", {"recipe 1 -> 2 used more than three times"}},
-      {"1,2,2,1,0", "1,0,,,", {"CardNum card 2 is 0, below 1"}},
-      {"1,2,2,-3", "1,0,,,", {"CardNum card 1 is -3, below 1"}},
+      // Cards of 0 and below are cards the game plays; a 0 beside the 1 never merges.
+      {"1,2,2,1,0", "1,0,,,", {"cannot be cleared (closest line leaves 2 cards)"}},
+      {"1,2,2,-3", "1,0,,,", {"the solver takes card numbers 0 to 200"}},
       {"6,2,2,1", "1,0,,,", {"Row 6 outside 1..5", "recipe 1 -> 2 used more than three times"}},
       {fine.levelCells, fine.tiles, {"same level as 1 (up to symmetry)", "recipe 1 -> 2 used more than three times"}},
       {"1,3,2,1", "1,0,0,,",
@@ -173,9 +174,9 @@ TEST(LevelsTool, DesignRulesAndUnplayableRecordsAreProblems) {
   EXPECT_EQ(old.exitCode, 1);
   EXPECT_EQ(old.out, r.out);
   // solve refuses a record the game refuses, with the game's words.
-  const ToolRun solve = Tool("solve " + path + " 7");
+  const ToolRun solve = Tool("solve " + path + " 9");
   EXPECT_EQ(solve.exitCode, 1);
-  EXPECT_NE(solve.out.find("record 7: CardNum card 2 is 0, below 1"), std::string::npos) << solve.out;
+  EXPECT_NE(solve.out.find("record 9: Row 6 outside 1..5"), std::string::npos) << solve.out;
 }
 
 TEST(LevelsTool, TableThatDoesNotReadGivesItsOneError) {

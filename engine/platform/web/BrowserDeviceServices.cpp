@@ -1,4 +1,4 @@
-#include "engine/platform/BrowserDeviceServices.h"
+#include "engine/platform/web/BrowserDeviceServices.h"
 
 #include <emscripten/emscripten.h>
 

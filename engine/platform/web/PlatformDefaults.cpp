@@ -1,9 +1,9 @@
-// The web build's own platform services, in place of PlatformDefaults.cpp: the one
-// place that picks them for a page.
-#include "engine/platform/BrowserDeviceServices.h"
-#include "engine/platform/BrowserFileSystem.h"
-#include "engine/platform/BrowserWebClient.h"
+// The web build's own platform services, in place of the desktop's PlatformDefaults.cpp:
+// the one place that picks them for a page.
 #include "engine/platform/SdlAudioOutput.h"
+#include "engine/platform/web/BrowserDeviceServices.h"
+#include "engine/platform/web/BrowserFileSystem.h"
+#include "engine/platform/web/BrowserWebClient.h"
 
 namespace eng {
 

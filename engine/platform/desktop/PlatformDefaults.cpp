@@ -1,8 +1,8 @@
 // The build's own platform services: the one place that picks them.
-#include "engine/platform/CurlWebClient.h"
 #include "engine/platform/PosixFileSystem.h"
 #include "engine/platform/SdlAudioOutput.h"
-#include "engine/platform/SdlDeviceServices.h"
+#include "engine/platform/desktop/CurlWebClient.h"
+#include "engine/platform/desktop/SdlDeviceServices.h"
 
 namespace eng {
 

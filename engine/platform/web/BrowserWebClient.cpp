@@ -1,4 +1,4 @@
-#include "engine/platform/BrowserWebClient.h"
+#include "engine/platform/web/BrowserWebClient.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>

@@ -1,4 +1,4 @@
-#include "engine/platform/SdlDeviceServices.h"
+#include "engine/platform/desktop/SdlDeviceServices.h"
 
 #include <SDL.h>
 
