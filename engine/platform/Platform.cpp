@@ -7,15 +7,25 @@ namespace eng {
 
 namespace {
 Platform* g_owner = nullptr;
-}
 
-Platform::Platform() : previous_(g_owner), current_(true) { g_owner = this; }
+// Filled by the initialisers of statics, so made at its first use.
+std::vector<std::function<void()>>& ClassWide() {
+  static auto* fields = new std::vector<std::function<void()>>();
+  return *fields;
+}
+}  // namespace
+
+Platform::Platform() : previous_(g_owner), current_(true) {
+  g_owner = this;
+  PutBackClassWide();
+}
 
 Platform::Platform(DefaultTag) {}
 
 Platform::~Platform() {
   Shutdown();
   DropStates();
+  if (current_) PutBackClassWide();
   if (current_ && g_owner == this) g_owner = previous_;
 }
 
@@ -37,7 +47,17 @@ void Platform::DropStates() {
 
 void Platform::Reset() {
   DropStates();
+  PutBackClassWide();
   shutDown_ = false;
+}
+
+bool Platform::RegisterClassWide(std::function<void()> putBack) {
+  ClassWide().push_back(std::move(putBack));
+  return true;
+}
+
+void Platform::PutBackClassWide() {
+  for (auto& putBack : ClassWide()) putBack();
 }
 
 void Platform::Shutdown() {

@@ -24,7 +24,8 @@ class Platform {
 
   static Platform& Current();
 
-  // Every service back to its start state, as on a fresh owner.
+  // Every service and every registered class-wide field back to its start state, as
+  // on a fresh owner.
   void Reset();
   // The one shut-down order of every exit: the outside services flush what they hold
   // (they may still send), then the web client's requests end and the client closes,
@@ -32,6 +33,17 @@ class Platform {
   void Shutdown();
   // Once a frame: moves the web client's requests on (when a client exists).
   void Poll();
+
+  // A class-wide field of a layer above, one that must stay a static member by its
+  // name: `putBack` returns it to its start value. A host's or a fixture's owner puts
+  // every such field back when it is made, on Reset() and when it goes, so no run or
+  // test sees another's value. Returns true, for the initialiser of a static beside
+  // the field's definition.
+  static bool RegisterClassWide(std::function<void()> putBack);
+  template <class T>
+  static bool RegisterClassWide(T& field, T start) {
+    return RegisterClassWide([&field, start] { field = start; });
+  }
 
   // What belongs to the runtimes rather than to a service, so Reset leaves it: the
   // current one, and where the clock reads game time.
@@ -87,6 +99,7 @@ class Platform {
     std::shared_ptr<void> value;
   };
   void DropStates();
+  static void PutBackClassWide();
 
   std::vector<Entry> states_;
   Runtime* runtime_ = nullptr;

@@ -31,9 +31,6 @@ class VersionCheck : public ::testing::Test {
   void SetUp() override {
     eng::Log::Quiet(true);
     eng::Device::SetAppVersion("1.2.3");
-    VersionChecker::VersionOk = true;
-    VersionChecker::RemoteVersion = "";
-    GameType::GameSkinType = GameSkinType::TypeA;
     for (const char* path : {"/api/ExConfig/tessora", "/api/ExConfig/tessora2"})
       server.Get(path, [this](const httplib::Request& req, httplib::Response& res) {
         std::unique_lock lock(mu);
@@ -56,9 +53,6 @@ class VersionCheck : public ::testing::Test {
     server.stop();
     thread.join();
     VersionChecker::ConfigBase(VersionChecker::DefaultConfigBase());
-    VersionChecker::VersionOk = true;
-    VersionChecker::RemoteVersion = "";
-    GameType::GameSkinType = GameSkinType::TypeA;
   }
 
   void Reply(int s, std::string b, std::string type = "application/json") {
