@@ -26,40 +26,36 @@ double LevelCheck::Difficulty(const Solver::Measures& m) {
   return std::round((bits + 2.0 * losing) * 10.0) / 10.0;
 }
 
-LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit) {
-  LevelCheck c;
-  c.index = index;
-  c.data = level;
-  // The game refuses the same records with the same words.
-  const std::string unplayable = MapInfo::RecordProblem(level);
+namespace {
+
+// The record as the game reads it, and the tutorial's own needs.
+void RecordProblems(LevelCheck& c, const std::string& unplayable) {
+  const LevelData& level = c.data;
   if (!unplayable.empty()) c.problems.push_back(unplayable);
   // The game plays an empty deck, but its clear check never runs.
   if (level.CardNum.empty()) c.problems.push_back("empty deck (the clear check never runs)");
+  if (c.index > kTutorialLevels) return;
+  // The tutorial hand drags the last card onto tile (1, 0).
+  if (level.Col < 2) c.problems.push_back("tutorial level with fewer than two columns");
+  bool anyCard = !level.CardNum.empty();
+  for (int y = 0; y < level.Row && y < LevelData::TableSide; ++y)
+    for (int x = 0; x < level.Col && x < LevelData::TableSide; ++x) {
+      const TileType t = level.TileTable[x][y];
+      anyCard = anyCard || (t != TileType::NONE && t != TileType::BLANK);
+    }
+  if (!anyCard) c.problems.push_back("tutorial level with no card");
+  if (level.Row >= 1 && level.Col >= 2 && level.TileTable[1][0] != TileType::NONE)
+    c.problems.push_back("tutorial tile (1, 0) not free");
+}
 
-  if (index <= kTutorialLevels) {
-    // The tutorial hand drags the last card onto tile (1, 0).
-    if (level.Col < 2) c.problems.push_back("tutorial level with fewer than two columns");
-    bool anyCard = !level.CardNum.empty();
-    for (int y = 0; y < level.Row && y < LevelData::TableSide; ++y)
-      for (int x = 0; x < level.Col && x < LevelData::TableSide; ++x) {
-        const TileType t = level.TileTable[x][y];
-        anyCard = anyCard || (t != TileType::NONE && t != TileType::BLANK);
-      }
-    if (!anyCard) c.problems.push_back("tutorial level with no card");
-    if (level.Row >= 1 && level.Col >= 2 && level.TileTable[1][0] != TileType::NONE)
-      c.problems.push_back("tutorial tile (1, 0) not free");
-  }
-
-  if (!unplayable.empty() || level.CardNum.empty()) return c;
-
-  const BoardState start = BoardState::FromLevel(level);
+// Whether the level clears, and what its lines of play show. False when the solver
+// cannot take the level at all.
+bool SolveProblems(LevelCheck& c, const BoardState& start, const Solver::Options& options) {
   try {
-    Solver::Options options;
-    options.stateLimit = stateLimit;
     c.solve = Solver::Solve(start, options);
   } catch (const std::exception& e) {
     c.problems.push_back(e.what());
-    return c;
+    return false;
   }
   c.solvable = c.solve.solvable;
   if (!c.solve.complete)
@@ -69,12 +65,68 @@ LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit)
   if (c.solve.clearingMaxNumber >= kInvisibleFrom)
     c.problems.push_back(fmt::format("a clearing sequence shows {} (8 and above are invisible)",
                                      c.solve.clearingMaxNumber));
-
   if (c.solve.complete && c.solve.maxNumber >= kInvisibleFrom && c.solve.clearingMaxNumber < kInvisibleFrom)
     c.problems.push_back(fmt::format("a line of play shows {} (8 and above are invisible)", c.solve.maxNumber));
+  return true;
+}
 
+// The measures of a level that clears, and the design rules they judge: the goal shown
+// above the board must be the only way to clear, and the board's free tiles must matter
+// (a level played inside a small pocket is hard only by its traps).
+void MeasureProblems(LevelCheck& c, const BoardState& start, const Solver::Options& options) {
+  c.measures = Solver::Measure(start, options);
+  c.difficulty = LevelCheck::Difficulty(c.measures);
+  for (int y = 0; y < start.Row(); ++y)
+    for (int x = 0; x < start.Col(); ++x) {
+      const BoardCoordinate t{x, y};
+      if (start.IsFree(t) &&
+          std::find(c.measures.usedCells.begin(), c.measures.usedCells.end(), t) == c.measures.usedCells.end())
+        c.deadTiles.push_back(t);
+    }
+  if (!c.measures.complete) c.notes.push_back("measures stopped at the state limit");
+  for (int32_t f : c.measures.finalNumbers)
+    if (f != c.data.GoalNumber)
+      c.problems.push_back(fmt::format("clearing lines end on {}, not on the goal {}", f, c.data.GoalNumber));
+  const int used = c.freeTiles - static_cast<int>(c.deadTiles.size());  // of the tiles free at the start
+  if (2 * used < c.freeTiles)
+    c.problems.push_back(fmt::format("every clearing line stays inside {} of {} free tiles", used, c.freeTiles));
+  if (c.index > kDeadTilesAllowedUpTo)
+    for (const BoardCoordinate& t : c.deadTiles)
+      c.problems.push_back(fmt::format("no clearing line can use tile ({}, {})", t.x, t.y));
+}
+
+// Notes on a level that clears: its first line's end, and the tutorial's shown move.
+void SolvedNotes(LevelCheck& c, const BoardState& start) {
+  const LevelData& level = c.data;
+  // Said already among the problems when the measures list that final number.
+  const auto& finals = c.measures.finalNumbers;
+  if (c.solve.finalNumber != level.GoalNumber &&
+      std::find(finals.begin(), finals.end(), c.solve.finalNumber) == finals.end())
+    c.notes.push_back(fmt::format("GoalNumber {} but the first clearing sequence ends on {}", level.GoalNumber,
+                                  c.solve.finalNumber));
+  if (c.index <= kTutorialLevels && level.Col >= 2 && level.TileTable[1][0] == TileType::NONE) {
+    BoardState shown = start;
+    Rules::PlayHandCard(shown, shown.Hand.size() - 1, {1, 0});
+    const bool clears = Solver::Solve(shown).solvable;
+    if (!clears) c.notes.push_back("the tutorial's move (last hand card onto (1, 0)) cannot clear");
+  }
+}
+
+}  // namespace
+
+LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit) {
+  LevelCheck c;
+  c.index = index;
+  c.data = level;
+  // The game refuses the same records with the same words.
+  const std::string unplayable = MapInfo::RecordProblem(level);
+  RecordProblems(c, unplayable);
+  if (!unplayable.empty() || level.CardNum.empty()) return c;
+
+  const BoardState start = BoardState::FromLevel(level);
   Solver::Options options;
   options.stateLimit = stateLimit;
+  if (!SolveProblems(c, start, options)) return c;
   for (int y = 0; y < start.Row(); ++y)
     for (int x = 0; x < start.Col(); ++x) c.freeTiles += start.IsFree({x, y});
   if (!c.solvable && c.solve.complete) {
@@ -83,39 +135,8 @@ LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit)
                                      c.closest.complete ? "" : ", search stopped");
   }
   if (c.solvable) {
-    c.measures = Solver::Measure(start, options);
-    c.difficulty = Difficulty(c.measures);
-    for (int y = 0; y < start.Row(); ++y)
-      for (int x = 0; x < start.Col(); ++x) {
-        const BoardCoordinate t{x, y};
-        if (start.IsFree(t) &&
-            std::find(c.measures.usedCells.begin(), c.measures.usedCells.end(), t) == c.measures.usedCells.end())
-          c.deadTiles.push_back(t);
-      }
-    if (!c.measures.complete) c.notes.push_back("measures stopped at the state limit");
-    // The goal shown above the board must be the only way to clear, and the board's free
-    // tiles must matter: a level played inside a small pocket is hard only by its traps.
-    for (int32_t f : c.measures.finalNumbers)
-      if (f != level.GoalNumber)
-        c.problems.push_back(fmt::format("clearing lines end on {}, not on the goal {}", f, level.GoalNumber));
-    const int used = c.freeTiles - static_cast<int>(c.deadTiles.size());  // of the tiles free at the start
-    if (2 * used < c.freeTiles)
-      c.problems.push_back(fmt::format("every clearing line stays inside {} of {} free tiles", used, c.freeTiles));
-    if (index > kDeadTilesAllowedUpTo)
-      for (const BoardCoordinate& t : c.deadTiles)
-        c.problems.push_back(fmt::format("no clearing line can use tile ({}, {})", t.x, t.y));
-  }
-  // Said already among the problems when the measures list that final number.
-  const auto& finals = c.measures.finalNumbers;
-  if (c.solvable && c.solve.finalNumber != level.GoalNumber &&
-      std::find(finals.begin(), finals.end(), c.solve.finalNumber) == finals.end())
-    c.notes.push_back(fmt::format("GoalNumber {} but the first clearing sequence ends on {}", level.GoalNumber,
-                                  c.solve.finalNumber));
-  if (c.solvable && index <= kTutorialLevels && level.Col >= 2 && level.TileTable[1][0] == TileType::NONE) {
-    BoardState shown = start;
-    Rules::PlayHandCard(shown, shown.Hand.size() - 1, {1, 0});
-    const bool clears = Solver::Solve(shown).solvable;
-    if (!clears) c.notes.push_back("the tutorial's move (last hand card onto (1, 0)) cannot clear");
+    MeasureProblems(c, start, options);
+    SolvedNotes(c, start);
   }
   return c;
 }

@@ -78,6 +78,109 @@ bool ParseRange(const std::string& text, int& from, int& to) {
 
 std::string Cell(BoardCoordinate c) { return fmt::format("({}, {})", c.x, c.y); }
 
+// One level's line of the JSON report.
+nlohmann::ordered_json LevelJson(const LevelCheck& c) {
+  nlohmann::ordered_json l;
+  l["index"] = c.index;
+  l["level"] = c.data.Level;
+  l["rows"] = c.data.Row;
+  l["cols"] = c.data.Col;
+  l["hand"] = c.data.CardNum;
+  l["solvable"] = c.solvable;
+  l["solutions"] = c.solve.solutions;
+  l["maxNumber"] = c.solve.maxNumber;
+  l["problems"] = c.problems;
+  l["goalNumber"] = c.data.GoalNumber;
+  l["finalNumber"] = c.solve.finalNumber;
+  l["longestChain"] = c.solve.longestChain;
+  l["states"] = c.solve.states;
+  l["notes"] = c.notes;
+  l["freeTiles"] = c.freeTiles;
+  if (c.solvable) {
+    const Solver::Measures& m = c.measures;
+    l["finalNumbers"] = m.finalNumbers;
+    nlohmann::ordered_json used = nlohmann::ordered_json::array(), dead = nlohmann::ordered_json::array();
+    for (BoardCoordinate t : m.usedCells) used.push_back({t.x, t.y});
+    for (BoardCoordinate t : c.deadTiles) dead.push_back({t.x, t.y});
+    l["usedTiles"] = used;
+    l["deadTiles"] = dead;
+    l["firstMoves"] = m.firstMoves;
+    l["firstMovesClearable"] = m.firstMovesClearable;
+    l["firstMoveShare"] = m.firstMoves > 0 ? double(m.firstMovesClearable) / m.firstMoves : 0.0;
+    l["randomClearChance"] = m.randomClearChance;
+    l["clearingLongestChain"] = m.longestChain;
+    l["clearingMaxNumber"] = c.solve.clearingMaxNumber;
+    l["difficulty"] = c.difficulty;
+    l["measuresComplete"] = m.complete;
+  } else if (!c.closest.line.empty() || c.closest.cardsLeft > 0) {
+    nlohmann::ordered_json line = nlohmann::ordered_json::array();
+    for (const Solver::Move& mv : c.closest.line) line.push_back({{"number", mv.number}, {"cell", {mv.cell.x, mv.cell.y}}});
+    l["closest"] = {{"cardsLeft", c.closest.cardsLeft}, {"line", line}, {"complete", c.closest.complete}};
+  }
+  return l;
+}
+
+// What the checks found, over the levels checked and the table as a whole.
+struct CheckReport {
+  std::vector<LevelCheck> checks;
+  bool empty = false;  // a table of no levels gives the game nothing to play
+  size_t problems = 0;
+  size_t failing = 0;  // levels with a problem
+};
+
+CheckReport RunChecks(const std::vector<LevelData>& levels, int from, int to, size_t stateLimit) {
+  CheckReport r;
+  for (int i = from; i <= to && !levels.empty(); ++i)
+    r.checks.push_back(LevelCheck::Run(i, levels[static_cast<size_t>(i) - 1], stateLimit));
+  for (const auto& c : r.checks) {
+    r.problems += c.problems.size();
+    r.failing += !c.problems.empty();
+  }
+  r.empty = levels.empty();
+  if (r.empty) ++r.problems;
+  return r;
+}
+
+void PrintJson(const CheckReport& r) {
+  nlohmann::ordered_json out;
+  out["levels"] = nlohmann::ordered_json::array();
+  for (const auto& c : r.checks) out["levels"].push_back(LevelJson(c));
+  if (r.empty) out["error"] = "no levels";
+  out["problems"] = r.problems;
+  std::cout << out.dump() << "\n";
+}
+
+void PrintLevelText(const LevelCheck& c) {
+  std::string sol = std::to_string(c.solve.solutions) + (c.solve.capped ? "+" : "");
+  std::string remarks = Joined(c.problems);
+  if (!c.notes.empty()) remarks += (remarks.empty() ? "" : "; ") + ("note: " + Joined(c.notes));
+  std::cout << fmt::format("{:>5} {:>5} {:>5} {:<22} {:>8} {:>9} {:>4} {:>6}  {}\n", c.index, c.data.Level,
+                           fmt::format("{}x{}", c.data.Col, c.data.Row), HandText(c.data.CardNum),
+                           c.solvable ? "yes" : "no", sol, c.solve.maxNumber, c.solve.longestChain,
+                           remarks.empty() ? "-" : remarks);
+  if (c.solvable)
+    std::cout << fmt::format("{:>5} ends on {}; uses {} of {} free tiles; first moves clearable {}/{}; random line "
+                             "clears {:.3g}; difficulty {}\n",
+                             "", fmt::join(c.measures.finalNumbers, " "), c.freeTiles - c.deadTiles.size(), c.freeTiles,
+                             c.measures.firstMovesClearable, c.measures.firstMoves, c.measures.randomClearChance,
+                             c.difficulty);
+  if (!c.closest.line.empty()) {
+    std::string line;
+    for (const Solver::Move& mv : c.closest.line) line += fmt::format(" {}->{}", mv.number, Cell(mv.cell));
+    std::cout << fmt::format("{:>5} closest line, {} cards left:{}\n", "", c.closest.cardsLeft, line);
+  }
+}
+
+void PrintText(const CheckReport& r) {
+  std::cout << fmt::format("{:>5} {:>5} {:>5} {:<22} {:>8} {:>9} {:>4} {:>6}  {}\n", "#", "level", "size", "hand",
+                           "solvable", "solutions", "max", "chain", "problems");
+  for (const auto& c : r.checks) PrintLevelText(c);
+  if (r.empty)
+    std::cout << "no levels\n";
+  else
+    std::cout << fmt::format("{} levels, {} with problems, {} problems\n", r.checks.size(), r.failing, r.problems);
+}
+
 int Check(const std::string& path, bool json, size_t stateLimit, const std::string& range) {
   std::vector<LevelData> levels;
   try {
@@ -91,99 +194,18 @@ int Check(const std::string& path, bool json, size_t stateLimit, const std::stri
       std::cout << "table does not read: " << e.what() << "\n";
     return kProblems;
   }
-
   int from = 1, to = static_cast<int>(levels.size());
   if (!range.empty() && (!ParseRange(range, from, to) || from < 1 || to > static_cast<int>(levels.size()))) {
     std::cout << fmt::format("--level {}: not a record or range of records of the table (1 to {})\n", range,
                              levels.size());
     return kUnusable;
   }
-  std::vector<LevelCheck> checks;
-  for (int i = from; i <= to && !levels.empty(); ++i)
-    checks.push_back(LevelCheck::Run(i, levels[static_cast<size_t>(i) - 1], stateLimit));
-
-  size_t problems = 0, failing = 0;
-  for (const auto& c : checks) {
-    problems += c.problems.size();
-    failing += !c.problems.empty();
-  }
-  if (levels.empty()) ++problems;  // a table of no levels gives the game nothing to play
-
-  if (json) {
-    nlohmann::ordered_json out;
-    out["levels"] = nlohmann::ordered_json::array();
-    for (const auto& c : checks) {
-      nlohmann::ordered_json l;
-      l["index"] = c.index;
-      l["level"] = c.data.Level;
-      l["rows"] = c.data.Row;
-      l["cols"] = c.data.Col;
-      l["hand"] = c.data.CardNum;
-      l["solvable"] = c.solvable;
-      l["solutions"] = c.solve.solutions;
-      l["maxNumber"] = c.solve.maxNumber;
-      l["problems"] = c.problems;
-      l["goalNumber"] = c.data.GoalNumber;
-      l["finalNumber"] = c.solve.finalNumber;
-      l["longestChain"] = c.solve.longestChain;
-      l["states"] = c.solve.states;
-      l["notes"] = c.notes;
-      l["freeTiles"] = c.freeTiles;
-      if (c.solvable) {
-        const Solver::Measures& m = c.measures;
-        l["finalNumbers"] = m.finalNumbers;
-        nlohmann::ordered_json used = nlohmann::ordered_json::array(), dead = nlohmann::ordered_json::array();
-        for (BoardCoordinate t : m.usedCells) used.push_back({t.x, t.y});
-        for (BoardCoordinate t : c.deadTiles) dead.push_back({t.x, t.y});
-        l["usedTiles"] = used;
-        l["deadTiles"] = dead;
-        l["firstMoves"] = m.firstMoves;
-        l["firstMovesClearable"] = m.firstMovesClearable;
-        l["firstMoveShare"] = m.firstMoves > 0 ? double(m.firstMovesClearable) / m.firstMoves : 0.0;
-        l["randomClearChance"] = m.randomClearChance;
-        l["clearingLongestChain"] = m.longestChain;
-        l["clearingMaxNumber"] = c.solve.clearingMaxNumber;
-        l["difficulty"] = c.difficulty;
-        l["measuresComplete"] = m.complete;
-      } else if (!c.closest.line.empty() || c.closest.cardsLeft > 0) {
-        nlohmann::ordered_json line = nlohmann::ordered_json::array();
-        for (const Solver::Move& mv : c.closest.line) line.push_back({{"number", mv.number}, {"cell", {mv.cell.x, mv.cell.y}}});
-        l["closest"] = {{"cardsLeft", c.closest.cardsLeft}, {"line", line}, {"complete", c.closest.complete}};
-      }
-      out["levels"].push_back(std::move(l));
-    }
-    if (levels.empty()) out["error"] = "no levels";
-    out["problems"] = problems;
-    std::cout << out.dump() << "\n";
-  } else {
-    std::cout << fmt::format("{:>5} {:>5} {:>5} {:<22} {:>8} {:>9} {:>4} {:>6}  {}\n", "#", "level", "size", "hand",
-                             "solvable", "solutions", "max", "chain", "problems");
-    for (const auto& c : checks) {
-      std::string sol = std::to_string(c.solve.solutions) + (c.solve.capped ? "+" : "");
-      std::string remarks = Joined(c.problems);
-      if (!c.notes.empty()) remarks += (remarks.empty() ? "" : "; ") + ("note: " + Joined(c.notes));
-      std::cout << fmt::format("{:>5} {:>5} {:>5} {:<22} {:>8} {:>9} {:>4} {:>6}  {}\n", c.index, c.data.Level,
-                               fmt::format("{}x{}", c.data.Col, c.data.Row), HandText(c.data.CardNum),
-                               c.solvable ? "yes" : "no", sol, c.solve.maxNumber, c.solve.longestChain,
-                               remarks.empty() ? "-" : remarks);
-      if (c.solvable)
-        std::cout << fmt::format("{:>5} ends on {}; uses {} of {} free tiles; first moves clearable {}/{}; random line "
-                                 "clears {:.3g}; difficulty {}\n",
-                                 "", fmt::join(c.measures.finalNumbers, " "), c.freeTiles - c.deadTiles.size(), c.freeTiles,
-                                 c.measures.firstMovesClearable, c.measures.firstMoves,
-                                 c.measures.randomClearChance, c.difficulty);
-      if (!c.closest.line.empty()) {
-        std::string line;
-        for (const Solver::Move& mv : c.closest.line) line += fmt::format(" {}->{}", mv.number, Cell(mv.cell));
-        std::cout << fmt::format("{:>5} closest line, {} cards left:{}\n", "", c.closest.cardsLeft, line);
-      }
-    }
-    if (levels.empty())
-      std::cout << "no levels\n";
-    else
-      std::cout << fmt::format("{} levels, {} with problems, {} problems\n", checks.size(), failing, problems);
-  }
-  return problems == 0 ? kOk : kProblems;
+  const CheckReport report = RunChecks(levels, from, to, stateLimit);
+  if (json)
+    PrintJson(report);
+  else
+    PrintText(report);
+  return report.problems == 0 ? kOk : kProblems;
 }
 
 // Record `record` (from 1) of the table, or the exit code after its one error line.

@@ -1,0 +1,161 @@
+#include <unordered_map>
+
+#include "game/rules/Solver.h"
+#include "game/rules/SolverCuts.h"
+
+using namespace solver;
+
+namespace {
+
+// The measures of every state that can still clear, over all its clearing lines.
+struct Measured {
+  double chance = 0;      // a uniformly random line from here clears
+  uint64_t finals = 0;    // bit n: some clearing line ends on n (numbers up to 63)
+  uint32_t cells = 0;     // bit y * 5 + x: some clearing line puts a card there
+  int chain = 0;          // longest chain on a clearing line from here
+};
+
+class MeasureWalk {
+ public:
+  MeasureWalk(const Solver::Options& o, const BoardState& start)
+      : opt_(o), relaxation_(PlayableCells(start), 0), geometry_(start) {}
+
+  Measured Visit(const BoardState& b, const Hand& hand) {
+    if (hand.size == 0) {
+      Measured m;
+      if (Rules::IsCleared(b)) {
+        m.chance = 1;
+        m.finals = uint64_t{1} << std::min<int32_t>(LastCard(b), 63);
+      }
+      return m;
+    }
+    FixedList<int32_t, kCells> numbers;
+    if (Dead(b, hand, geometry_, numbers) || !relaxation_.Alive(numbers, hand)) return Measured{};
+    const Key key = Encode(b, hand);
+    if (const auto found = memo_.find(key); found != memo_.end()) return found->second;
+    if (memo_.size() >= opt_.stateLimit) {
+      complete_ = false;
+      return Measured{};
+    }
+    Measured m;
+    int freeCells = 0;
+    for (int y = 0; y < b.Row(); ++y)
+      for (int x = 0; x < b.Col(); ++x) freeCells += b.IsFree({x, y});
+    double sum = 0;
+    // Moves the number-only cuts close add nothing but still count among the choices.
+    PlainPlacements plain(b, hand, [&](const FixedList<int32_t, kCells>& numbers, const Hand& rest) {
+      return rest.size > 0 &&
+             (NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), rest) || !relaxation_.Alive(numbers, rest));
+    });
+    ForEachMove(b, hand.cards.data(), hand.size, [&](int i, BoardCoordinate cell) { return plain.Cut(i, cell); },
+                [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement& p) {
+                  const Measured c = Visit(next, hand.Without(i));
+                  if (c.finals == 0) return false;
+                  int copies = 0;
+                  for (int j = 0; j < hand.size; ++j) copies += hand[j] == hand[i];
+                  sum += copies * c.chance;
+                  m.finals |= c.finals;
+                  m.cells |= c.cells | (uint32_t{1} << (cell.y * BoardState::MaxSide + cell.x));
+                  m.chain = std::max({m.chain, c.chain, static_cast<int>(p.steps.size())});
+                  return false;
+                });
+    if (freeCells > 0) m.chance = sum / (static_cast<double>(hand.size) * freeCells);
+    memo_.emplace(key, m);
+    return m;
+  }
+  bool Complete() const { return complete_; }
+
+ private:
+  const Solver::Options& opt_;
+  Relaxation relaxation_;
+  Geometry geometry_;
+  std::unordered_map<Key, Measured, KeyHash> memo_;
+  bool complete_ = true;
+};
+
+// Fewest cards left over every line of play, no cut: a line that cannot clear counts too.
+class ClosestWalk {
+ public:
+  explicit ClosestWalk(const Solver::Options& o) : opt_(o) {}
+
+  struct Best {
+    int left = 0;
+    int32_t number = 0;  // the first move of the best line from here; 0 at its end
+    BoardCoordinate cell;
+  };
+
+  Best Visit(const BoardState& b, const Hand& hand) {
+    const int onBoard = b.CardsOnBoard();
+    Best best{onBoard + hand.size, 0, {}};
+    if (hand.size == 0) return best;
+    const Key key = Encode(b, hand);
+    if (const auto found = memo_.find(key); found != memo_.end()) return found->second;
+    if (memo_.size() >= opt_.stateLimit) {
+      complete_ = false;
+      return best;
+    }
+    ForEachMove(b, hand.cards.data(), hand.size,
+                [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement&) {
+                  const Best c = Visit(next, hand.Without(i));
+                  if (best.number == 0 || c.left < best.left) best = Best{c.left, hand[i], cell};
+                  return best.left <= 1;  // nothing comes closer than a clear
+                });
+    memo_.emplace(key, best);
+    return best;
+  }
+  bool Complete() const { return complete_; }
+
+ private:
+  const Solver::Options& opt_;
+  std::unordered_map<Key, Best, KeyHash> memo_;
+  bool complete_ = true;
+};
+
+}  // namespace
+
+Solver::Measures Solver::Measure(const BoardState& start, const Options& options) {
+  CheckEncodable(start);
+  Measures out;
+  BoardState board = start;
+  board.Hand.clear();
+  const Hand hand = Hand::Of(start.Hand);
+  MeasureWalk walk(options, start);
+  const Measured root = walk.Visit(board, hand);
+  // The first moves, each judged on its own.
+  ForEachMove(board, hand.cards.data(), hand.size,
+              [&](int i, BoardCoordinate, const BoardState& next, const Rules::Placement&) {
+                ++out.firstMoves;
+                out.firstMovesClearable += walk.Visit(next, hand.Without(i)).finals != 0;
+                return false;
+              });
+  out.complete = walk.Complete();
+  out.randomClearChance = root.chance;
+  out.longestChain = root.chain;
+  for (int32_t n = 0; n < 64; ++n)
+    if (root.finals >> n & 1) out.finalNumbers.push_back(n);
+  for (int y = 0; y < start.Row(); ++y)
+    for (int x = 0; x < start.Col(); ++x)
+      if (root.cells >> (y * BoardState::MaxSide + x) & 1) out.usedCells.push_back({x, y});
+  return out;
+}
+
+Solver::Closest Solver::ClosestLine(const BoardState& start, const Options& options) {
+  CheckEncodable(start);
+  Closest out;
+  BoardState board = start;
+  board.Hand.clear();
+  std::vector<int32_t> dealt = start.Hand;
+  ClosestWalk walk(options);
+  out.cardsLeft = walk.Visit(board, Hand::Of(dealt)).left;
+  // Follow the best first moves; the memo holds each answer.
+  while (!dealt.empty()) {
+    const ClosestWalk::Best step = walk.Visit(board, Hand::Of(dealt));
+    if (step.number == 0) break;
+    const size_t index = static_cast<size_t>(std::find(dealt.begin(), dealt.end(), step.number) - dealt.begin());
+    Rules::ResolvePlacement(board, step.cell, step.number);
+    out.line.push_back(Move{index, step.number, step.cell});
+    dealt.erase(dealt.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+  out.complete = walk.Complete();
+  return out;
+}

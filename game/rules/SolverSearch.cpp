@@ -1,0 +1,184 @@
+#include "game/rules/SolverSearch.h"
+
+namespace solver {
+
+Entry Search::Visit(const BoardState& b, const Hand& hand, int32_t boardMax) {
+  if (boardMax < 0) boardMax = ShownMax(b, Hand{});
+  const int32_t shown = std::max(boardMax, hand.size > 0 ? hand[hand.size - 1] : 0);
+  res_.maxNumber = std::max(res_.maxNumber, shown);
+  if (hand.size == 0) return Rules::IsCleared(b) && shown >= minFinal_ ? Entry{1, shown} : Entry{};
+  if (saturated_) return Entry{};
+  // Most children are dead; telling so costs less than a memo look-up, so dead states
+  // are never stored.
+  if (opt_.prune) {
+    FixedList<int32_t, kCells> numbers;
+    if (Dead(b, hand, geometry_, numbers) || !relaxation_.Alive(numbers, hand)) return Entry{};
+  }
+  const Key key = KeyOf(b, hand);
+  if (const Entry* found = memo_.Find(key)) return *found;
+  if (memo_.size() >= opt_.stateLimit) {
+    res_.complete = false;
+    return Entry{};
+  }
+  Entry e;
+  // A yes-or-no question tries placements that merge first: they shrink the board, so
+  // clearing lines come early. A count looks at every move anyway, in cell order.
+  const bool mergesFirst = mode_ == Mode::Decide;
+  bool done = false;       // saturated, or decided
+  bool saturatesHere = false;
+  // What the child's own number-only cuts would say; a child with an empty hand is
+  // judged by the clear condition instead.
+  PlainPlacements plain(b, hand, [&](const FixedList<int32_t, kCells>& numbers, const Hand& rest) {
+    return opt_.prune && rest.size > 0 &&
+           (NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), rest) || !relaxation_.Alive(numbers, rest));
+  });
+  // A move that merges nothing leaves the board a card more, so the child's own board
+  // cuts are asked here, before the board is copied: most children die of them.
+  std::optional<Chains> chains;
+  if (opt_.prune && hand.size > 1) chains.emplace(b, geometry_);
+  const Neighbours neighbours(b);
+  for (int pass = 0; pass < (mergesFirst ? 2 : 1) && !done; ++pass) {
+    const auto skip = [&](int i, BoardCoordinate cell) {
+      const bool merges = neighbours.Merges(cell, hand[i]);
+      if (mergesFirst && merges == (pass == 1)) return true;
+      if (merges) return false;
+      if (plain.CutPlain(i)) return true;
+      const int at = CellIndex(cell);
+      if (!chains) return false;
+      const uint32_t cards = chains->Cards() | uint32_t{1} << at;
+      return geometry_.Isolated(at) || !geometry_.Coverable(cards, geometry_.Playable() & ~cards, hand.size - 1) ||
+             chains->TooMany(hand.size - 1, at, hand[i]);
+    };
+    done = ForEachMove(b, hand.cards.data(), hand.size, skip,
+                       [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement& p) {
+      line_.push_back({hand[i], cell});
+      const Entry c = Visit(next, hand.Without(i), std::max(boardMax, p.finalNumber));
+      line_.pop_back();
+      // Once the sequences found reach the cap, so has the start's count; what is left
+      // half-counted is never stored.
+      if (saturated_) return true;
+      if (c.count == 0) return false;
+      const uint32_t before = e.count;
+      e.count = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{e.count} + c.count, opt_.solutionCap));
+      e.clearMax = std::max({e.clearMax, c.clearMax, shown});
+      if (mode_ == Mode::Decide) return true;
+      found_ += e.count - before;
+      if (found_ >= opt_.solutionCap) {
+        // The moves down to here, and this one, start a clearing line whose rest the
+        // memo holds in full.
+        saturated_ = saturatesHere = true;
+        foundLine_ = line_;
+        foundLine_.push_back({hand[i], cell});
+        return true;
+      }
+      return false;
+    });
+  }
+  if (saturated_) return saturatesHere ? e : Entry{};
+  memo_.Insert(key, e);
+  if (mode_ == Mode::Decide && done) return e;
+  found_ -= e.count;  // the parent adds it back as its own
+  return e;
+}
+
+void Reach::Visit(const BoardState& b, const Hand& hand) {
+  res_.maxNumber = std::max(res_.maxNumber, ShownMax(b, hand));
+  if (hand.size == 0 || stopped_) return;
+  // No dead-state cut here: a line that can no longer clear may still show a larger
+  // number, and the player sees it all the same.
+  if (Bound(Numbers(b), hand) <= res_.maxNumber) return;
+  Key key = Encode(b, hand);
+  symmetry_.Canonical(key);
+  if (seen_.Find(key)) return;
+  if (seen_.size() >= opt_.stateLimit) {
+    res_.complete = false;
+    stopped_ = true;
+    return;
+  }
+  seen_.Insert(key, Entry{1, 0});
+  // A placement that merges nothing shows nothing new itself.
+  PlainPlacements plain(b, hand, [&](const FixedList<int32_t, kCells>& numbers, const Hand& rest) {
+    return Bound(numbers, rest) <= res_.maxNumber;
+  });
+  ForEachMove(b, hand.cards.data(), hand.size, [&](int i, BoardCoordinate cell) { return plain.Cut(i, cell); },
+              [&](int i, BoardCoordinate, const BoardState& next, const Rules::Placement&) {
+                Visit(next, hand.Without(i));
+                return false;
+              });
+}
+
+int32_t Reach::Bound(const FixedList<int32_t, kCells>& board, const Hand& hand) {
+  int32_t shown = hand.size > 0 ? hand[hand.size - 1] : 0;
+  if (!board.empty()) shown = std::max(shown, board.back());
+  if (hand.size == 0 || static_cast<int>(board.size()) >= playable_) return shown;
+  const Key key = NumbersKey(board.begin(), static_cast<int>(board.size()), hand);
+  if (const Entry* found = bounds_.Find(key)) return found->clearMax;
+  int32_t best = shown;
+  for (int i = 0; i < hand.size; ++i) {
+    if (i > 0 && hand[i] == hand[i - 1]) continue;
+    const Hand rest = hand.Without(i);
+    ForEachChainEnd(board, hand[i], 0, [&](const FixedList<int32_t, kCells>& end) {
+      best = std::max(best, Bound(end, rest));
+      return false;
+    });
+  }
+  bounds_.Insert(key, Entry{1, best});
+  return best;
+}
+
+// Walks the first clearing sequence, in deal order then cell order, asking `search`
+// (whose memo holds most answers already) which moves still clear.
+void WalkFirstSolution(Search& search, BoardState board, std::vector<int32_t> dealt, Solver::Result& res) {
+  while (!dealt.empty()) {
+    const bool advanced = ForEachMove(
+        board, dealt.data(), static_cast<int>(dealt.size()),
+        [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement& p) {
+          std::vector<int32_t> rest = dealt;
+          rest.erase(rest.begin() + i);
+          if (search.Visit(next, Hand::Of(rest)).count == 0) return false;
+          res.firstSolution.push_back(Solver::Move{static_cast<size_t>(i), dealt[static_cast<size_t>(i)], cell});
+          res.longestChain = std::max(res.longestChain, static_cast<int>(p.steps.size()));
+          board = next;
+          dealt = std::move(rest);
+          return true;
+        });
+    if (!advanced) break;  // only when a state limit cut an answer short
+  }
+  res.finalNumber = LastCard(board);
+}
+
+// The searches above saw only lines that can still clear, and their children; every
+// other reachable board is searched for numbers above the best seen.
+void FinishMaxNumber(const Solver::Options& options, Solver::Result& res, const BoardState& board, const Hand& hand,
+                     const BoardState& start) {
+  Reach reach(options, res, start);
+  reach.Visit(board, hand);
+  res.states += reach.Size();
+}
+
+// Follows the line along which the count reached the cap, then the memo, which holds
+// every state below that line in full: the first move that still clears, in the count's
+// own order.
+void WalkFoundLine(Search& search, BoardState board, std::vector<int32_t> dealt, Solver::Result& res) {
+  auto play = [&](int32_t number, BoardCoordinate cell) {
+    const size_t index = static_cast<size_t>(std::find(dealt.begin(), dealt.end(), number) - dealt.begin());
+    const Rules::Placement p = Rules::ResolvePlacement(board, cell, number);
+    res.firstSolution.push_back(Solver::Move{index, number, cell});
+    res.longestChain = std::max(res.longestChain, static_cast<int>(p.steps.size()));
+    dealt.erase(dealt.begin() + static_cast<std::ptrdiff_t>(index));
+  };
+  for (const auto& [number, cell] : search.FoundLine()) play(number, cell);
+  while (!dealt.empty()) {
+    const Hand hand = Hand::Of(dealt);
+    const bool advanced = ForEachMove(board, hand.cards.data(), hand.size,
+                                      [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement&) {
+                                        if (!search.Known(next, hand.Without(i))) return false;
+                                        play(hand[i], cell);
+                                        return true;
+                                      });
+    if (!advanced) break;  // cannot happen: the line clears
+  }
+  res.finalNumber = LastCard(board);
+}
+
+}  // namespace solver
