@@ -35,6 +35,7 @@ struct ServicesState {
 };
 
 ServicesState& S() { return Platform::Current().State<ServicesState>(); }
+[[maybe_unused]] const bool placed = Platform::Place<ServicesState>(Platform::Order::Services);
 
 uint64_t CurrentFrame() { return Runtime::Exists() ? Runtime::Get().clock().frameCount : 0; }
 
@@ -112,6 +113,7 @@ void Services::Shutdown(double maxSeconds) {
   auto& s = S();
   if (!s.collector) return;
   s.collector->Flush();
+  if (WebClient::Instance().FinishesOnItsOwn()) return;
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
   for (;;) {
     WebClient::Instance().Poll();

@@ -38,7 +38,8 @@ class Services {
   // Later-steps wait, or the collector has records to send or requests out: the
   // runtime must keep giving frames.
   static bool Busy();
-  // At exit: flushes the collector and waits for its requests, at most maxSeconds.
+  // At exit: flushes the collector and waits for its requests, at most maxSeconds
+  // (not at all where the web client finishes them on its own).
   static void Shutdown(double maxSeconds = 2.0);
   // A fresh run: empty memory record, no pending steps, the journal, default services.
   static void Reset();
