@@ -6,10 +6,15 @@
 // Each position is timed alone; the counters give the slowest answer and where it was.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "bench/HintTiming.h"
+#include "game/panels/Hint.h"
 #include "game/rules/ClearingMove.h"
 
 namespace {
@@ -45,5 +50,64 @@ void BM_HintByNextMoveEveryShippedPosition(benchmark::State& st) {
   TimeEveryPosition(st, [](const BoardState& b) { return Solver::NextMove(b); });
 }
 BENCHMARK(BM_HintByNextMoveEveryShippedPosition)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The Hint control's own way: a slice of Hint::StatesPerFrame new states a frame. How many
+// frames each shipped position takes before the answer shows (1: the tap's own frame).
+void BM_HintFramesEveryShippedPosition(benchmark::State& st) {
+  const std::vector<HintPosition> positions =
+      HintPositions(ReadLevelTable(std::string(TESSORA_SOURCE_DIR) + "/resources/LevelDesign.csv"));
+  size_t maxFrames = 0, overOne = 0, maxStates = 0;
+  for (auto _ : st) {
+    maxFrames = overOne = maxStates = 0;
+    for (const HintPosition& p : positions) {
+      ClearingMoveSearch search(p.board, Hint::StateLimit);
+      size_t frames = 1;
+      while (search.Step(Hint::StatesPerFrame) == ClearingMoveSearch::Status::Searching) ++frames;
+      maxFrames = std::max(maxFrames, frames);
+      maxStates = std::max(maxStates, search.States());
+      if (frames > 1) ++overOne;
+    }
+  }
+  st.counters["positions"] = double(positions.size());
+  st.counters["max_frames"] = double(maxFrames);
+  st.counters["over_one_frame"] = double(overOne);
+  st.counters["max_states"] = double(maxStates);
+}
+BENCHMARK(BM_HintFramesEveryShippedPosition)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A designer's board the shipped table does not have (5 x 5, eleven cards, two on the
+// board) that runs the hint to its state limit: the slowest frame's share of the search,
+// the frames it thinks for, and the process's peak memory (run this benchmark alone for
+// that figure: --benchmark_filter=HintHardBoard).
+void BM_HintHardBoardSlices(benchmark::State& st) {
+  BoardState board(5, 5);
+  board.Hand = {3, 2, 4, 2, 2, 1, 4, 4, 2, 3, 1};
+  board.SetCard({4, 1}, 2);
+  board.SetCard({1, 4}, 1);
+  double worstMs = 0, totalMs = 0;
+  size_t frames = 0;
+  for (auto _ : st) {
+    ClearingMoveSearch search(board, Hint::StateLimit);
+    worstMs = totalMs = 0;
+    frames = 0;
+    ClearingMoveSearch::Status status = ClearingMoveSearch::Status::Searching;
+    while (status == ClearingMoveSearch::Status::Searching) {
+      const auto t0 = std::chrono::steady_clock::now();
+      status = search.Step(Hint::StatesPerFrame);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      worstMs = std::max(worstMs, ms);
+      totalMs += ms;
+      ++frames;
+    }
+    benchmark::DoNotOptimize(status);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  st.counters["frames"] = double(frames);
+  st.counters["mean_frame_ms"] = totalMs / double(frames);
+  st.counters["worst_frame_ms"] = worstMs;
+  st.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_HintHardBoardSlices)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/panels/Hint.h"
 
+#include <cmath>
 #include <exception>
 
 #include "engine/core/Runtime.h"
@@ -48,34 +49,87 @@ bool Hint::Usable() const {
 
 void Hint::Update() {
   if (auto* b = button.get()) b->interactable(Usable());
+  const bool touched = long(eng::Time::frameCount()) != shownFrame && eng::Input::GetMouseButtonDown(0);
+  if (search) {
+    // A touch or a board that moved on makes the question moot.
+    if (touched || !Usable()) {
+      StopThinking();
+      return;
+    }
+    Think();
+    return;
+  }
   const bool showing = shown || NoClearShown();
-  if (showing && long(eng::Time::frameCount()) != shownFrame && eng::Input::GetMouseButtonDown(0)) HideHint();
+  if (showing && touched) HideHint();
 }
 
 void Hint::ShowHint() {
   HideHint();
   if (!Usable()) return;
   auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
-  std::optional<Solver::Move> move;
   try {
-    move = NextClearingMove(stage->ToBoardState());
+    search = std::make_unique<ClearingMoveSearch>(stage->ToBoardState(), StateLimit);
   } catch (const std::exception& e) {
     eng::Log::Error(std::string("hint: ") + e.what());
     return;
   }
   shownFrame = long(eng::Time::frameCount());
-  if (!move) {
-    if (auto* m = Message.get()) m->text(NoClearText);
-    if (auto* box = MessageBox.get()) box->SetActive(true);
+  thinkingSince = eng::Time::time();
+  if (auto* icon = Icon()) iconRest = icon->color();
+  Think();
+}
+
+void Hint::Think() {
+  using Status = ClearingMoveSearch::Status;
+  const Status status = search->Step(StatesPerFrame);
+  if (status == Status::Searching) {
+    // The icon breathes while the search goes on, a frame at a time.
+    if (auto* icon = Icon()) {
+      const double phase = (eng::Time::time() - thinkingSince) * 2 * 3.14159265358979;
+      icon->color({iconRest.r, iconRest.g, iconRest.b, iconRest.a * float(0.6 + 0.4 * std::cos(phase))});
+    }
+    eng::RT().RequestFrame();
     return;
   }
-  if (move->handIndex >= stage->HandCards.size() || !stage->HandCards[move->handIndex]) return;
-  Card* card = stage->HandCards[move->handIndex].get();
-  Tile* target = stage->Tiles.at(size_t(move->cell.x)).at(size_t(move->cell.y)).get();
+  const std::optional<Solver::Move> move = search->Move();
+  const size_t states = search->States();
+  StopThinking();
+  switch (status) {
+    case Status::Found:
+      Present(*move);
+      break;
+    case Status::NoClear:
+      if (auto* m = Message.get()) m->text(NoClearText);
+      if (auto* box = MessageBox.get()) box->SetActive(true);
+      break;
+    default:
+      eng::Log::Error("hint: the search stopped after " + std::to_string(states) +
+                      " states without finding a clearing line or ruling one out");
+      break;
+  }
+}
+
+eng::UIImage* Hint::Icon() const {
+  for (eng::Transform* child : transform().children())
+    if (child->gameObject().name() == "Icon") return child->gameObject().GetComponent<eng::UIImage>();
+  return nullptr;
+}
+
+void Hint::StopThinking() {
+  if (!search) return;
+  search.reset();
+  if (auto* icon = Icon()) icon->color(iconRest);
+}
+
+void Hint::Present(const Solver::Move& move) {
+  auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
+  if (!stage || move.handIndex >= stage->HandCards.size() || !stage->HandCards[move.handIndex]) return;
+  Card* card = stage->HandCards[move.handIndex].get();
+  Tile* target = stage->Tiles.at(size_t(move.cell.x)).at(size_t(move.cell.y)).get();
   if (!card || !target) return;
   shown = move;
   tile = target;
-  target->ShowTutorial(static_cast<ColorType>(move->number));
+  target->ShowTutorial(static_cast<ColorType>(move.number));
 
   // A glow of the card's colour just behind the card, breathing like the tile.
   auto& rt = eng::RT();
@@ -83,7 +137,7 @@ void Hint::ShowHint() {
   g->transform().localPosition({0, 0, 0.02f});
   auto* s = g->AddComponent<eng::SpriteRenderer>();
   s->SetRoundedRect({1.2f, 1.2f}, 0.28f);
-  const eng::Color c = ColorDefine::GetColor(move->number);
+  const eng::Color c = ColorDefine::GetColor(move.number);
   s->color({c.r, c.g, c.b, 0.9f});
   s->sortingOrder(0);
   eng::tween::Fade(*s, 0.2f, 0.5f).From(0.9f).SetEase(eng::Ease::Linear).SetLoops(-1, eng::LoopType::Yoyo);
@@ -91,6 +145,7 @@ void Hint::ShowHint() {
 }
 
 void Hint::HideHint() {
+  StopThinking();
   shown.reset();
   if (auto* box = MessageBox.get()) box->SetActive(false);
   if (Tile* t = tile.get()) {
@@ -115,5 +170,8 @@ eng::Json::Value Hint::DumpValue() const {
   using Json = eng::Json::Value;
   Json move = nullptr;
   if (shown) move = {{"hand", shown->handIndex}, {"number", shown->number}, {"cell", {shown->cell.x, shown->cell.y}}};
-  return {{"usable", Usable()}, {"move", move}, {"message", NoClearShown() ? Message->text() : std::string()}};
+  return {{"usable", Usable()},
+          {"move", move},
+          {"message", NoClearShown() ? Message->text() : std::string()},
+          {"thinking", Thinking()}};
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -7,7 +8,9 @@
 #include "engine/core/Object.h"
 #include "engine/platform/Json.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "game/rules/ClearingMove.h"
 #include "game/rules/Solver.h"
 
 class Tile;
@@ -17,9 +20,18 @@ class Tile;
 // glows and its tile blinks in the card's colour, as the first levels' demonstration
 // does. With no clearing line left, one line of text says so and points at Restart.
 // Unusable while a move resolves, while the clear panel shows and during the boot fade.
+// The search runs a slice a frame, so a hard board never freezes the game: meanwhile the
+// control's icon breathes ("thinking"), and the next touch cancels it.
 class Hint : public eng::Component {
  public:
   static constexpr const char* NoClearText = "No way to clear from here. Restart \u2197";
+  // New solver states a frame, about 8 ms of a desktop core (bench/README.md); every
+  // shipped position is answered within the first slice, in the tap's own frame.
+  static constexpr size_t StatesPerFrame = 1000;
+  // The search's memory grows with its states: at this limit about 90 MB at its peak,
+  // which a phone's browser can give, after some 500 frames of thinking. A board that
+  // needs more gets no hint rather than a guess.
+  static constexpr size_t StateLimit = 500'000;
 
   eng::Ref<eng::UIText> Message;         // set by the scene
   eng::Ref<eng::GameObject> MessageBox;  // set by the scene: what shows and hides with the line
@@ -35,7 +47,9 @@ class Hint : public eng::Component {
   // The move shown, if any; the no-clear line shows when `NoClearShown()`.
   const std::optional<Solver::Move>& Shown() const { return shown; }
   bool NoClearShown() const;
-  // {"usable": bool, "move": {"hand", "number", "cell": [x, y]} or null, "message": text or ""}
+  bool Thinking() const { return search != nullptr; }
+  // {"usable": bool, "move": {"hand", "number", "cell": [x, y]} or null, "message": text or "",
+  //  "thinking": bool}
   eng::Json::Value DumpValue() const;
 
  private:
@@ -44,4 +58,12 @@ class Hint : public eng::Component {
   eng::Ref<Tile> tile;
   eng::Ref<eng::GameObject> glow;
   long shownFrame = -1;
+  std::unique_ptr<ClearingMoveSearch> search;  // while thinking
+  double thinkingSince = 0;
+  eng::Color iconRest{1, 1, 1, 1};
+
+  eng::UIImage* Icon() const;
+  void Think();
+  void Present(const Solver::Move& move);
+  void StopThinking();
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <optional>
 
 #include "game/rules/BoardState.h"
@@ -12,3 +13,27 @@
 // guess, and the hint must not send a player to Restart on a guess.
 std::optional<Solver::Move> NextClearingMove(const BoardState& board,
                                              size_t stateLimit = Solver::Options{}.stateLimit);
+
+// The same question asked a little at a time, so that a hard board never holds up a frame:
+// each Step stores at most `states` new states and returns, and the next Step goes on
+// where it stopped. The answer and the states searched are those of NextClearingMove.
+class ClearingMoveSearch {
+ public:
+  enum class Status { Searching, Found, NoClear, GaveUp };
+  // Throws std::invalid_argument for boards the solver cannot encode.
+  explicit ClearingMoveSearch(const BoardState& board, size_t stateLimit = Solver::Options{}.stateLimit);
+  ~ClearingMoveSearch();
+  ClearingMoveSearch(const ClearingMoveSearch&) = delete;
+  ClearingMoveSearch& operator=(const ClearingMoveSearch&) = delete;
+
+  Status Step(size_t states);
+  Status status() const { return status_; }
+  const std::optional<Solver::Move>& Move() const { return move_; }  // once Found
+  size_t States() const;  // memoised so far: what the search's memory grows with
+
+ private:
+  struct Work;
+  std::unique_ptr<Work> work_;
+  Status status_ = Status::Searching;
+  std::optional<Solver::Move> move_;
+};

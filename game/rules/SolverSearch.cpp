@@ -7,7 +7,7 @@ Entry Search::Visit(const BoardState& b, const Hand& hand, int32_t boardMax) {
   const int32_t shown = std::max(boardMax, hand.size > 0 ? hand[hand.size - 1] : 0);
   res_.maxNumber = std::max(res_.maxNumber, shown);
   if (hand.size == 0) return Rules::IsCleared(b) && shown >= minFinal_ ? Entry{1, shown} : Entry{};
-  if (saturated_) return Entry{};
+  if (saturated_ || paused_) return Entry{};
   // Most children are dead; telling so costs less than a memo look-up, so dead states
   // are never stored.
   if (opt_.prune) {
@@ -18,6 +18,10 @@ Entry Search::Visit(const BoardState& b, const Hand& hand, int32_t boardMax) {
   if (const Entry* found = memo_.Find(key)) return *found;
   if (memo_.size() >= opt_.stateLimit) {
     res_.complete = false;
+    return Entry{};
+  }
+  if (memo_.size() >= pauseAt_) {
+    paused_ = true;
     return Entry{};
   }
   Entry e;
@@ -56,7 +60,7 @@ Entry Search::Visit(const BoardState& b, const Hand& hand, int32_t boardMax) {
       line_.pop_back();
       // Once the sequences found reach the cap, so has the start's count; what is left
       // half-counted is never stored.
-      if (saturated_) return true;
+      if (saturated_ || paused_) return true;
       if (c.count == 0) return false;
       const uint32_t before = e.count;
       e.count = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{e.count} + c.count, opt_.solutionCap));
@@ -75,6 +79,7 @@ Entry Search::Visit(const BoardState& b, const Hand& hand, int32_t boardMax) {
     });
   }
   if (saturated_) return saturatesHere ? e : Entry{};
+  if (paused_) return Entry{};
   memo_.Insert(key, e);
   if (mode_ == Mode::Decide && done) return e;
   found_ -= e.count;  // the parent adds it back as its own

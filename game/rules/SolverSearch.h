@@ -2,6 +2,7 @@
 // The search over whole boards: the count and the yes-or-no question of whether a state
 // clears, the walk of every reachable board for its largest number, and the lines of
 // play read back from their memos.
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -27,6 +28,14 @@ class Search {
   Entry Visit(const BoardState& b, const Hand& hand, int32_t boardMax = -1);
 
   bool Saturated() const { return saturated_; }
+  // A search may pause once the memo holds `states` states and go on from where it was by
+  // visiting the start again: what a paused visit left unfinished is never stored, and
+  // what it finished is found in the memo.
+  void PauseAt(size_t states) {
+    pauseAt_ = states;
+    paused_ = false;
+  }
+  bool Paused() const { return paused_; }
   const std::vector<std::pair<int32_t, BoardCoordinate>>& FoundLine() const { return foundLine_; }
 
   // Whether a state clears, as far as the search has settled it, without searching.
@@ -50,6 +59,8 @@ class Search {
   Mode mode_;
   int32_t minFinal_;
   bool saturated_ = false;
+  size_t pauseAt_ = SIZE_MAX;
+  bool paused_ = false;
   // The counts so far of the states on the path from the start, added up: each counts
   // sequences the others do not (they part at different states), so the start's count
   // is at least this much.

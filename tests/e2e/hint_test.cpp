@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/support/RunTessora.h"
+#include "game/rules/ClearingMove.h"
 
 namespace {
 
@@ -8,6 +9,8 @@ namespace {
 const char* kOpen = ",1,3,3,4,1,1,2,3\n,0,0,0,0,0\n,0,2,0,0,0\n,0,0,1,0,0\n,0,0,0,0,0\n,0,0,0,0,0\n";
 // 3 x 1, hand 1, 1, 2: the two 1s on the two ends leave no way to clear.
 const char* kRow = ",1,1,3,3,1,1,2\n,0,0,0,0,0\n,0,0,0,0,0\n,0,0,0,0,0\n,0,0,0,0,0\n,0,0,0,0,0\n";
+// 5 x 5 and eleven cards: some tens of thousands of states before the first clearing line.
+const char* kWide = ",1,5,5,6,1,3,4,1,4,3,3,2,2,2,2\n,0,0,0,0,0\n,0,0,0,0,0\n,0,0,0,0,0\n,0,0,0,0,0\n,0,0,0,0,0\n";
 const std::string kReach = "wait 6\npress SKIP\nwait 1\npress SKIP\nwait 1\n";
 
 RunResult Play(const std::string& dir, const std::string& script) {
@@ -85,4 +88,34 @@ TEST(Hint, UnusableDuringTheBootFadeAndAMergeChain) {
   EXPECT_EQ(r.dumps[1]["hint"]["message"], "");
   EXPECT_TRUE(r.dumps[2]["hint"]["usable"]) << "usable again once the board has settled";
   EXPECT_TRUE(r.dumps[3]["hint"]["move"].is_object());
+}
+
+// A board that needs many states is searched a slice a frame: the game steps on while the
+// control shows it is thinking, a touch cancels the search, and asked again the hint
+// comes with the move the search gives in one go.
+TEST(Hint, AHardBoardIsThoughtOverFramesAndATouchCancelsIt) {
+  const std::string dir = FreshDir("hint-hard");
+  WriteFile(dir + "/LevelDesign.csv", ThreeLevelTable(kWide));
+  RunResult r = Play(dir, kReach + "press Hint\ndump\nframes 3\ndump\ntap 5 5\nframes 40\ndump\n"
+                                   "press Hint\nframes 120\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 4u) << r.out;
+  const auto& asked = r.dumps[0];
+  ASSERT_EQ(asked["level"], 3);
+  EXPECT_TRUE(asked["hint"]["thinking"]) << asked["hint"].dump();
+  EXPECT_TRUE(asked["hint"]["move"].is_null());
+  EXPECT_TRUE(r.dumps[1]["hint"]["thinking"]);
+  EXPECT_GT(r.dumps[1]["frame"].get<long>(), asked["frame"].get<long>()) << "frames go on while it thinks";
+  EXPECT_FALSE(r.dumps[2]["hint"]["thinking"]) << "the touch cancels the search";
+  EXPECT_TRUE(r.dumps[2]["hint"]["move"].is_null()) << "and nothing comes of it later";
+  const auto& answered = r.dumps[3]["hint"];
+  EXPECT_FALSE(answered["thinking"]);
+  ASSERT_TRUE(answered["move"].is_object()) << answered.dump();
+
+  BoardState board(5, 5);
+  board.Hand = {1, 3, 4, 1, 4, 3, 3, 2, 2, 2, 2};
+  const auto whole = NextClearingMove(board);
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(answered["move"]["hand"], whole->handIndex);
+  EXPECT_EQ(answered["move"]["number"], whole->number);
+  EXPECT_EQ(answered["move"]["cell"], nlohmann::json::array({whole->cell.x, whole->cell.y}));
 }

@@ -122,4 +122,48 @@ TEST(ClearingMove, ASearchStoppedByItsLimitIsNoAnswer) {
   }
 }
 
+// Asked a slice at a time, the search ends as it does in one go: the same answer after
+// the same states, whatever the slice, and it pauses at the slice's size.
+TEST(ClearingMove, ASearchInSlicesEndsAsOneInOneGo) {
+  using Status = ClearingMoveSearch::Status;
+  const std::vector<BoardState> boards = {
+      Picture({". . .", ". 2 .", ". . 1"}, {1, 1, 2, 3}),
+      Picture({". . . .", ". 1 . .", ". . 2 ."}, {1, 1, 2, 3, 1}),
+      Picture({". . .", ". . ."}, {1, 1, 1, 1, 1, 1}),
+      Picture({"2 . . 2"}, {1, 1}),  // no line clears
+      // Some hundreds to thousands of states each; the last clears on no line.
+      Picture({". . . #", ". . . .", ". . . .", ". . . ."}, {2, 3, 1, 2, 1, 2, 3, 3}),
+      Picture({". 2 . .", "# . . .", ". . . .", ". . . ."}, {1, 1, 3, 1, 3, 1, 3, 2}),
+      Picture({". . .", ". . .", ". . .", "1 . ."}, {2, 2, 1, 3, 1, 3, 2, 2}),
+      Picture({". . 3", ". . .", ". . .", "# . ."}, {3, 2, 2, 1, 1, 1, 3}),
+  };
+  for (size_t i = 0; i < boards.size(); ++i) {
+    ClearingMoveSearch whole(boards[i]);
+    const Status want = whole.Step(SIZE_MAX);
+    ASSERT_NE(want, Status::Searching) << i;
+    for (size_t slice : {size_t{1}, size_t{7}, size_t{250}}) {
+      ClearingMoveSearch sliced(boards[i]);
+      size_t steps = 0, before = 0;
+      Status got = Status::Searching;
+      while (got == Status::Searching) {
+        got = sliced.Step(slice);
+        ++steps;
+        // The slice, and the states on the path that the step finishes on its way back.
+        ASSERT_LE(sliced.States(), before + slice + boards[i].Hand.size()) << i << " slice " << slice;
+        before = sliced.States();
+        ASSERT_LT(steps, 1'000'000u) << i;
+      }
+      EXPECT_EQ(got, want) << i << " slice " << slice;
+      EXPECT_EQ(sliced.States(), whole.States()) << i << " slice " << slice;
+      ASSERT_EQ(sliced.Move().has_value(), whole.Move().has_value()) << i;
+      if (whole.Move()) {
+        EXPECT_EQ(sliced.Move()->handIndex, whole.Move()->handIndex) << i;
+        EXPECT_EQ(sliced.Move()->cell.x, whole.Move()->cell.x) << i;
+        EXPECT_EQ(sliced.Move()->cell.y, whole.Move()->cell.y) << i;
+      }
+      if (slice == 1 && whole.States() > 1) EXPECT_GT(steps, 1u) << i;
+    }
+  }
+}
+
 }  // namespace
