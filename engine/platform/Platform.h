@@ -34,6 +34,9 @@ class Platform {
   // does nothing.
   void Shutdown();
 
+  // Once a frame: moves the web client's requests on (when a client exists).
+  void Poll();
+
   // The one list of the owner's states, in the order they rank: each is made at its
   // first use but takes its place here, and the owner ends them in the reverse order
   // (what the layers above keep first, the log last), so a state that ends may still
@@ -50,8 +53,6 @@ class Platform {
   static bool PlaceInstance(Order order) {
     return Place<Slot<T>>(order);
   }
-  // Once a frame: moves the web client's requests on (when a client exists).
-  void Poll();
 
   // A class-wide field of a layer above, one that must stay a static member by its
   // name: `putBack` returns it to its start value. A host's or a fixture's owner puts
@@ -131,7 +132,7 @@ class Platform {
   Platform* previous_ = nullptr;
   bool current_ = false;  // made by a host or fixture, not the default
   bool shutDown_ = false;
-  bool ending_ = false;  // the states are ending, newest rank first
+  bool ending_ = false;  // the states are ending, highest rank first
 };
 
 }  // namespace eng
