@@ -7,7 +7,9 @@
 // around them). A readable version is accepted against itself.
 //
 // The input is tried as a whole reply (its "UpdateIOS" text then serves as a second app
-// version), and as "server version \n app version".
+// version), and as "server version \n app version". Every error text is fit for a log
+// line: short, no control bytes, whatever the input. Seeds past 4 KiB (the checker takes
+// up to VersionChecker::MaxReplyBytes) lift libFuzzer's default input length with them.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -67,11 +69,17 @@ std::string Shown(const std::string& s) {
   return "\"" + out + "\"";
 }
 
+void LogSafe(const std::string& error) {
+  FUZZ_CHECK(error.size() < 300, "an error text of " + std::to_string(error.size()) + " bytes");
+  for (unsigned char c : error) FUZZ_CHECK(c >= 0x20 && c != 0x7f, "a control byte in an error text: " + Shown(error));
+}
+
 void Compare(const std::string& server, const std::string& app) {
   std::optional<bool> got;
   try {
     got = VersionChecker::IsOkResultCompareVersion(server, app);
-  } catch (const eng::PlatformError&) {
+  } catch (const eng::PlatformError& e) {
+    LogSafe(e.what());
   }
   const std::optional<bool> want = Expected(server, app);
   const auto text = [](std::optional<bool> v) { return v ? (*v ? "true" : "false") : "an error"; };
@@ -93,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::optional<OsType> reply;
   try {
     reply = VersionChecker::JsonToData(text);
-  } catch (const eng::PlatformError&) {
+  } catch (const eng::PlatformError& e) {
+    LogSafe(e.what());
   }
   if (reply) {
     Compare(reply->UpdateAOS, "1.0.0");

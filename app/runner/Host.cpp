@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -44,6 +45,11 @@ void ApplyPlatformSettings(const Options& o) {
   if (!o.configUrl.empty()) VersionChecker::ConfigBase(o.configUrl);
 }
 
+void KeepRecords(bool on) {
+  eng::Audio::KeepPlayed(on);
+  eng::Services::KeepEvents(on);
+}
+
 GameSetup::Settings GameSettings(const Options& o) {
   GameSetup::Settings s;
   s.fps = o.fps;
@@ -82,6 +88,9 @@ int RunHeadless(const Options& o) {
   }
 
   eng::Device::Headless(true);
+  // The sounds and events of a run are kept for the dump only; a run that never dumps
+  // plays on in constant memory.
+  KeepRecords(std::any_of(commands.begin(), commands.end(), [](const Command& c) { return c.kind == Command::Kind::Dump; }));
   eng::Runtime rt(RuntimeOptions(o, true));
   if (o.safeArea) rt.SetSafeArea(*o.safeArea);
   rt.renderThisFrame = false;
@@ -139,6 +148,7 @@ int RunWindow(const Options& o) {
     return 1;
   }
   SDL_InitSubSystem(SDL_INIT_HAPTIC);
+  KeepRecords(false);  // a window has no dump (the page's has, and keeps them)
   WindowStart start;
   // A phone-shaped window that fits a desktop screen.
   start.screenWidth = o.screenGiven ? o.screenWidth : 540;

@@ -17,6 +17,10 @@ namespace runner {
 // cannot be used.
 void ApplyPlatformSettings(const Options& o);
 
+// Whether the sounds played and the events sent are kept for a dump (the page keeps
+// them: its dump can be asked at any time).
+void KeepRecords(bool on);
+
 // What every host (headless, window, page) makes of the command line.
 GameSetup::Settings GameSettings(const Options& o);
 eng::Runtime::Options RuntimeOptions(const Options& o, bool headless);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
 
 namespace runner {
 
@@ -73,18 +74,18 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   }
   if (!screen.empty()) {
     if (!ParseSize(screen, o.screenWidth, o.screenHeight))
-      throw std::invalid_argument("--screen: \"" + screen + "\" is not WxH (e.g. 1080x1920)");
+      throw std::invalid_argument("--screen: " + eng::Log::Quoted(screen) + " is not WxH (e.g. 1080x1920)");
     o.screenGiven = true;
   }
   if (!safeArea.empty()) {
     eng::Rect r;
-    if (!ParseRect(safeArea, r)) throw std::invalid_argument("--safe-area: \"" + safeArea + "\" is not X,Y,W,H");
+    if (!ParseRect(safeArea, r)) throw std::invalid_argument("--safe-area: " + eng::Log::Quoted(safeArea) + " is not X,Y,W,H");
     o.safeArea = r;
   }
   if (*seedOpt) o.seed = seed;
   if (!(o.dt > 0 && o.dt <= 1)) throw std::invalid_argument("--dt: a frame step must be above 0 and at most 1 second");
   if (!o.clock.empty() && !eng::Clock::TryParse(o.clock))
-    throw std::invalid_argument("--clock: \"" + o.clock + "\" is not \"YYYY-MM-DD HH:MM:SS\"");
+    throw std::invalid_argument("--clock: " + eng::Log::Quoted(o.clock) + " is not \"YYYY-MM-DD HH:MM:SS\"");
   if (o.level < 0) throw std::invalid_argument("--level: a level is 1 or more");
   if (!(o.scale >= 0 && o.scale <= 8)) throw std::invalid_argument("--scale: a scale must be from 0 (the desktop's own) to 8");
   if (!(o.quitAfter >= 0)) throw std::invalid_argument("--quit-after: seconds cannot be negative");

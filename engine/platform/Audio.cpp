@@ -12,6 +12,7 @@ namespace {
 struct AudioState {
   std::map<std::string, std::shared_ptr<const std::vector<float>>> sounds;
   std::vector<std::string> played;
+  bool keepPlayed = true;
   std::set<std::string> unknownLogged;
   bool wanted = false;  // a host asked for a device
   bool open = false;
@@ -59,7 +60,7 @@ std::shared_ptr<const std::vector<float>> Audio::Samples(const std::string& name
 
 void Audio::Play(const std::string& name) {
   auto& s = S();
-  s.played.push_back(name);
+  if (s.keepPlayed) s.played.push_back(name);
   auto it = s.sounds.find(name);
   if (it == s.sounds.end()) {
     if (s.unknownLogged.insert(name).second) Log::Error("sound: no sound named \"" + name + "\"");
@@ -70,11 +71,18 @@ void Audio::Play(const std::string& name) {
 
 const std::vector<std::string>& Audio::Played() { return S().played; }
 
+void Audio::KeepPlayed(bool on) {
+  auto& s = S();
+  s.keepPlayed = on;
+  if (!on) std::vector<std::string>().swap(s.played);
+}
+
 void Audio::Reset() {
   auto& s = S();
   if (s.open) Output().Close();
   s.sounds.clear();
   s.played.clear();
+  s.keepPlayed = true;
   s.unknownLogged.clear();
   s.wanted = s.open = s.failed = false;
 }

@@ -7,8 +7,9 @@
 
 namespace eng {
 
-// Short sounds made in memory and played by name. Every play is recorded, so a headless
-// run can show what would have been heard; a device opens only once a host asks for one.
+// Short sounds made in memory and played by name. Every play is recorded (unless the
+// host says nobody reads the record), so a headless run can show what would have been
+// heard; a device opens only once a host asks for one.
 //
 // Hosts: the window build calls UseDevice() after SDL_Init and the device opens at once.
 // A browser may only start audio inside a user gesture: its host calls
@@ -33,6 +34,9 @@ class Audio {
   // recorded and logged once as an error.
   static void Play(const std::string& name);
   static const std::vector<std::string>& Played();
+  // Whether Played() keeps the names (on by default). A host that never dumps turns it
+  // off, so memory does not grow with play.
+  static void KeepPlayed(bool on);
 
   // Sounds, the record and the device back to their start (no device, nothing kept).
   static void Reset();

@@ -18,6 +18,17 @@ Json::Value Json::ParseObject(std::string_view text) {
   return v;
 }
 
+Json::Plain Json::ParseOutsideObject(std::string_view text) {
+  Plain v;
+  try {
+    v = Plain::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::parse_error& e) {
+    throw PlatformError("not JSON (at byte " + std::to_string(e.byte) + ")");
+  }
+  if (!v.is_object()) throw PlatformError(std::string("not a JSON object but ") + v.type_name());
+  return v;
+}
+
 std::string Json::Dump(const Value& value) {
   try {
     return value.dump();

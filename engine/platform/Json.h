@@ -16,6 +16,12 @@ class Json {
   static Value Parse(std::string_view text);
   // Like Parse, and also throws unless the text is one JSON object.
   static Value ParseObject(std::string_view text);
+  // Input from outside (a server reply): plain json, whose members sit in a search
+  // tree, where ordered_json looks up each new member in a list (quadratic in members).
+  // Throws PlatformError unless the text is one JSON object; the error names the byte
+  // and never quotes the text.
+  using Plain = nlohmann::json;
+  static Plain ParseOutsideObject(std::string_view text);
   // Compact: no white space between tokens; UTF-8 kept as it is.
   static std::string Dump(const Value& value);
 };

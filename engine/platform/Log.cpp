@@ -64,11 +64,13 @@ size_t Log::ErrorCount() {
   return s.errors;
 }
 
-std::string Log::Quoted(std::string_view outside, size_t max) {
-  std::string out = "\"";
+namespace {
+// A quote inside quoted text is escaped too, so the quotes always show where it ends.
+std::string Escape(std::string_view outside, size_t max, bool quoted) {
+  std::string out;
   for (size_t i = 0; i < outside.size() && i < max; ++i) {
     const auto c = static_cast<unsigned char>(outside[i]);
-    if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+    if (c < 0x20 || c >= 0x7f || c == '\\' || (quoted && c == '"')) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\x%02X", c);
       out += buf;
@@ -77,8 +79,12 @@ std::string Log::Quoted(std::string_view outside, size_t max) {
     }
   }
   if (outside.size() > max) out += "...";
-  out += '"';
   return out;
 }
+}  // namespace
+
+std::string Log::Escaped(std::string_view outside, size_t max) { return Escape(outside, max, false); }
+
+std::string Log::Quoted(std::string_view outside, size_t max) { return '"' + Escape(outside, max, true) + '"'; }
 
 }  // namespace eng

@@ -23,6 +23,9 @@ class Log {
   // it: in double quotes, control and non-ASCII bytes escaped as \xNN, cut after `max`
   // bytes with "...", so it can neither forge a line or a colour nor flood the log.
   static std::string Quoted(std::string_view outside, size_t max = 40);
+  // The same escapes and cut without the quotes (a quote stays as it is), for a message
+  // that partly carries outside text (a library's error naming a host or a certificate).
+  static std::string Escaped(std::string_view outside, size_t max);
 };
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/platform/WebRequest.h"
 
+#include "engine/platform/Log.h"
+
 namespace eng {
 
 WebRequest::WebRequest(Method method, std::string url, std::string body, WebRequestOptions options)
@@ -21,7 +23,8 @@ void WebRequest::FailNetwork(std::string error, long responseCode) {
   done_ = true;
   networkError_ = true;
   responseCode_ = responseCode;
-  error_ = error.empty() ? "network error" : std::move(error);
+  // A library's text may carry the server's words (a certificate's name): callers log it.
+  error_ = error.empty() ? "network error" : Log::Escaped(error, 200);
 }
 
 }  // namespace eng

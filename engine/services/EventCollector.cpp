@@ -1,6 +1,7 @@
 #include "engine/services/EventCollector.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/platform/Log.h"
 #include "engine/platform/WebClient.h"
@@ -8,33 +9,80 @@
 
 namespace eng {
 
-EventCollector::EventCollector(std::string url, size_t maxBatch) : url_(std::move(url)), maxBatch_(std::max<size_t>(1, maxBatch)) {}
+namespace {
 
-void EventCollector::Add(Json::Value record) { pending_.push_back(std::move(record)); }
+bool Delivered(const WebRequest& r) { return !r.Failed() && r.ResponseCode() >= 200 && r.ResponseCode() < 300; }
 
-void EventCollector::Flush() {
-  for (size_t i = 0; i < pending_.size(); i += maxBatch_) {
-    const size_t end = std::min(pending_.size(), i + maxBatch_);
-    Json::Value batch = Json::Value::array();
-    for (size_t k = i; k < end; ++k) batch.push_back(std::move(pending_[k]));
-    inFlight_.push_back({WebClient::Instance().PostJson(url_, Json::Dump(batch)), end - i});
-  }
-  pending_.clear();
+// The address is left out: it may carry a token. Error texts come escaped from the client.
+std::string Reason(const WebRequest& r) {
+  return r.IsNetworkError() ? r.Error() : "status " + std::to_string(r.ResponseCode());
 }
 
-void EventCollector::Poll() {
-  for (auto it = inFlight_.begin(); it != inFlight_.end();) {
-    if (!it->request->Done()) {
-      ++it;
-      continue;
-    }
-    // The address is left out of the line: it may carry a token.
-    if (it->request->Failed())
-      Log::Error("event collector: " + std::to_string(it->count) + " events dropped: " +
-                 (it->request->IsHttpError() ? "status " + std::to_string(it->request->ResponseCode())
-                                             : it->request->Error()));
-    it = inFlight_.erase(it);
+}  // namespace
+
+EventCollector::EventCollector(std::string url, size_t maxBatch) : url_(std::move(url)), maxBatch_(std::max<size_t>(1, maxBatch)) {}
+
+void EventCollector::Add(Json::Value record) {
+  const auto at = record.find("seq");
+  const uint64_t seq = at != record.end() && at->is_number_unsigned() ? at->get<uint64_t>() : 0;
+  record.erase("seq");
+  record.erase("pending");
+  const size_t bytes = Json::Dump(record).size() + 1;
+  outbox_.push_back({std::move(record), seq, bytes});
+  outboxBytes_ += bytes;
+  size_t dropped = 0;
+  while (outboxBytes_ > MaxOutboxBytes && outbox_.size() > 1) {
+    outboxBytes_ -= outbox_.front().bytes;
+    outbox_.pop_front();
+    if (inFlight_ && inFlight_->count > 0) --inFlight_->count;  // the front is the batch's
+    ++dropped;
   }
+  if (dropped > 0 && !overflowLogged_) {
+    overflowLogged_ = true;
+    Log::Error("event collector: more than " + std::to_string(MaxOutboxBytes / 1024) +
+               " KiB of events wait; the oldest are dropped");
+  }
+}
+
+void EventCollector::Poll(double now) {
+  if (inFlight_) {
+    if (!inFlight_->request->Done()) return;
+    Finish(now);
+  }
+  if (!inFlight_ && !outbox_.empty() && (!down_ || now >= retryAt_)) Send();
+}
+
+void EventCollector::RetryNow() { retryAt_ = -std::numeric_limits<double>::infinity(); }
+
+void EventCollector::Finish(double now) {
+  const std::unique_ptr<Batch> batch = std::move(inFlight_);
+  const WebRequest& r = *batch->request;
+  if (!Delivered(r)) {
+    if (!down_) Log::Error("event collector: cannot deliver events (" + Reason(r) + "); they are kept and sent again later");
+    down_ = true;
+    retryDelay_ = retryDelay_ <= 0 ? FirstRetrySeconds : std::min(2 * retryDelay_, LongestRetrySeconds);
+    retryAt_ = now + retryDelay_;
+    return;
+  }
+  for (size_t k = 0; k < batch->count && !outbox_.empty(); ++k) {
+    outboxBytes_ -= outbox_.front().bytes;
+    outbox_.pop_front();
+  }
+  if (down_) Log::Info("event collector: delivering events again");
+  down_ = false;
+  retryDelay_ = 0;
+  if (onDelivered) onDelivered(batch->lastSeq);
+}
+
+void EventCollector::Send() {
+  const size_t n = std::min(outbox_.size(), maxBatch_);
+  Json::Value array = Json::Value::array();
+  for (size_t k = 0; k < n; ++k) array.push_back(outbox_[k].value);
+  auto batch = std::make_unique<Batch>();
+  batch->lastSeq = outbox_[n - 1].seq;
+  batch->count = n;
+  batch->request = WebClient::Instance().PostJson(url_, Json::Dump(array));
+  inFlight_ = std::move(batch);
 }
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/services/ServicePump.h"
 
+#include <limits>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/Services.h"
@@ -9,7 +11,18 @@ namespace eng {
 
 void ServicePump::Update() {
   Services::Poll();
-  if (Services::Busy()) gameObject().runtime().RequestFrame();
+  if (Services::Busy()) {
+    gameObject().runtime().RequestFrame();
+    return;
+  }
+  const double retry = Services::SecondsUntilRetry();
+  if (!waking_ && retry < std::numeric_limits<double>::infinity()) StartCoroutine(WakeIn(retry));
+}
+
+Co ServicePump::WakeIn(double seconds) {
+  waking_ = true;
+  co_await wait(seconds);
+  waking_ = false;  // resuming gives the frame in which Update polls again
 }
 
 void ServicePump::Ensure() {

@@ -9,12 +9,13 @@ namespace eng {
 
 class EventCollector;
 
-// Where the outside services' calls go. Every event is kept in memory for the run
-// (the headless dump shows them) and handed to one back end: the event journal
-// "events.jsonl" in the persistent data folder (the default), or an HTTP collector
-// (--events-url). Work that finishes on a later frame (collector batches, service
-// completions) is driven by a small keep-alive object the services add to the
-// current runtime when they first need it.
+// Where the outside services' calls go. Every call is written to the event journal
+// "events.jsonl" in the persistent data folder. With an HTTP collector (--events-url)
+// the journal also keeps what the collector has not delivered yet, so an outage or an
+// exit loses nothing; the next start sends it. Events are also kept in memory for the
+// headless dump, unless the host says no dump will read them. Work that finishes on a
+// later frame (collector batches, service completions) is driven by a small keep-alive
+// object the services add to the current runtime when they first need it.
 class Services {
  public:
   // The host's set-up: the --events-url address, else the TESSORA_EVENTS_URL
@@ -25,11 +26,14 @@ class Services {
   static bool UsingCollector();
   static EventCollector* Collector();  // null with the journal
 
-  // Stamps the local time, keeps an event in the memory record, hands the call to
-  // the back end. A journal that cannot be written logs one error line; the call is
-  // dropped and the game goes on.
+  // Stamps the local time, keeps an event in the memory record, writes the call to the
+  // journal and hands it to the collector. A journal that cannot be written logs one
+  // error line; the collector still gets the call, and the game goes on.
   static void Record(ServiceEvent call);
   static const std::vector<ServiceEvent>& Events();  // events of this run, in order
+  // Whether Events() keeps them (on by default). A host that never dumps turns it off,
+  // so memory does not grow with play.
+  static void KeepEvents(bool on);
 
   // Runs `step` on a later frame (the next Poll when no runtime exists).
   static void Later(std::function<void()> step);
@@ -38,8 +42,10 @@ class Services {
   // Later-steps wait, or the collector has records to send or requests out: the
   // runtime must keep giving frames.
   static bool Busy();
-  // At exit: flushes the collector and waits for its requests, at most maxSeconds
-  // (not at all where the web client finishes them on its own).
+  // While the collector waits to retry: the seconds until then (infinity otherwise).
+  static double SecondsUntilRetry();
+  // At exit: one more try to deliver what waits, for at most maxSeconds (not waiting at
+  // all where the web client finishes its requests on its own).
   static void Shutdown(double maxSeconds = 2.0);
   // A fresh run: empty memory record, no pending steps, the journal, default services.
   static void Reset();

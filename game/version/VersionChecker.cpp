@@ -42,7 +42,7 @@ std::vector<std::string> SplitDots(const std::string& s) {
 // Part k as a 32-bit decimal integer, with an optional sign and nothing else around it.
 int32_t VersionPart(const std::vector<std::string>& parts, size_t k, const std::string& whole) {
   if (k >= parts.size())
-    throw eng::PlatformError("version \"" + whole + "\" has no part " + std::to_string(k + 1));
+    throw eng::PlatformError("version " + eng::Log::Quoted(whole) + " has no part " + std::to_string(k + 1));
   const std::string& p = parts[k];
   const char* first = p.data();
   const char* last = p.data() + p.size();
@@ -51,8 +51,15 @@ int32_t VersionPart(const std::vector<std::string>& parts, size_t k, const std::
   int32_t value = 0;
   auto [end, ec] = std::from_chars(first, last, value);
   if (first == last || ec != std::errc() || end != last)
-    throw eng::PlatformError("version \"" + whole + "\": part \"" + p + "\" is not an integer");
+    throw eng::PlatformError("version " + eng::Log::Quoted(whole) + ": part " + eng::Log::Quoted(p) + " is not an integer");
   return value;
+}
+
+// A version as the log shows it: a plain one (digits and dots) as it stands, anything
+// else quoted, escaped and cut, so a hostile reply can neither forge a line nor flood.
+std::string Shown(const std::string& version) {
+  const bool plain = version.size() <= 40 && version.find_first_not_of("0123456789.") == std::string::npos;
+  return plain ? version : eng::Log::Quoted(version);
 }
 
 }  // namespace
@@ -79,7 +86,7 @@ std::string VersionChecker::ServerAddress() const {
 }
 
 ::OsType VersionChecker::JsonToData(const std::string& jsonData) {
-  const eng::Json::Value v = eng::Json::ParseObject(jsonData);
+  const eng::Json::Plain v = eng::Json::ParseOutsideObject(jsonData);
   ::OsType out;
   const auto aos = v.find("UpdateAOS");
   if (aos == v.end() || !aos->is_string()) throw eng::PlatformError("the reply has no UpdateAOS text");
@@ -107,10 +114,12 @@ eng::Co VersionChecker::GetVersion() {
     eng::Log::Info("version check skipped: no configuration server");
     co_return;
   }
-  const std::shared_ptr<eng::WebRequest> request = eng::WebClient::Instance().Get(address);
+  eng::WebRequestOptions options = eng::WebClient::Instance().DefaultOptions();
+  options.maxBodyBytes = MaxReplyBytes;
+  const std::shared_ptr<eng::WebRequest> request = eng::WebClient::Instance().Get(address, options);
   while (!request->Done()) co_await eng::nextFrame();
   if (request->IsNetworkError() || request->IsHttpError()) {
-    eng::Log::Error(request->Error());
+    eng::Log::Error("version check: " + request->Error());
     co_return;
   }
   try {
@@ -125,7 +134,8 @@ void VersionChecker::Accept(const std::string& body) {
   RemoteVersion = body;
   OsType = JsonToData(RemoteVersion);
   const std::string& app = eng::Device::AppVersion();
-  eng::Log::Info("안드 서버 버젼 " + OsType.UpdateAOS + ", ios서버 버젼 버젼 " + OsType.UpdateIOS + " 어플 버젼 " + app);
+  eng::Log::Info("안드 서버 버젼 " + Shown(OsType.UpdateAOS) + ", ios서버 버젼 버젼 " + Shown(OsType.UpdateIOS) +
+                 " 어플 버젼 " + Shown(app));
   VersionOk = IsOkResultCompareVersion(OsType.UpdateAOS, app);
   eng::Log::Info(VersionOk ? "True" : "False");
   // A prompt that has already started shows the new verdict too.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -10,6 +11,10 @@
 // survives scene loads, so a reply that arrives after its scene is gone still counts.
 class VersionChecker : public eng::Component {
  public:
+  // A longer reply ends the check as "response too large" before it is read: a real
+  // one is well under 100 bytes.
+  static constexpr size_t MaxReplyBytes = 8 * 1024;
+
   static std::string RemoteVersion;  // the whole text of the last reply; "" until then
   static bool VersionOk;             // true until a reply says otherwise
   ::OsType OsType;                   // the last reply that could be read

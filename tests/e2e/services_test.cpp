@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,4 +92,32 @@ TEST(OutsideServices, PlayDaysAreCountedAcrossRestarts) {
     ASSERT_EQ(r.dumps.size(), 1u) << s.clock;
     EXPECT_EQ(DayEvents(r.dumps[0]), s.sent) << s.clock;
   }
+}
+
+// A collector that is down for a whole run: one line says so, the events wait in the
+// journal, and nothing else of the collector reaches the log.
+TEST(OutsideServices, ACollectorDownForAWholeRunCostsOneLineAndKeepsTheEvents) {
+  const std::string dir = FreshDir("collector-down");
+  RunResult r = RunScript(dir, "dump\n",
+                          {"--autoplay", "10", "--seed", "7", "--clock", "2026-05-01 10:00:00", "--events-url",
+                           "http://127.0.0.1:1/events"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  long outage = 0, collectorLines = 0;
+  std::istringstream err(r.err);
+  for (std::string line; std::getline(err, line);) {
+    collectorLines += line.find("event collector:") != std::string::npos;
+    outage += line.find("event collector: cannot deliver events") != std::string::npos;
+  }
+  EXPECT_EQ(outage, 1) << r.err;
+  EXPECT_EQ(collectorLines, 2) << "the outage and what waits at exit: " << r.err;
+  long waiting = 0, completes = 0;
+  std::ifstream in(dir + "/data/events.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    const auto j = nlohmann::json::parse(line, nullptr, false);
+    if (!j.is_object() || !j.value("pending", false)) continue;
+    ++waiting;
+    completes += j.value("name", "") == "Level Complete";
+  }
+  EXPECT_EQ(completes, 10);
+  EXPECT_GE(waiting, 40) << "day, level and start-up calls all wait";
 }

@@ -90,6 +90,9 @@ void CurlWebClient::Start(std::shared_ptr<WebRequest> request) {
   if (t->request->GetMethod() == WebRequest::Method::Post) {
     t->headers = curl_slist_append(t->headers, "Content-Type: application/json");
     curl_easy_setopt(e, CURLOPT_POST, 1L);
+    // A redirect keeps the method and the body: by default curl turns a POST answered
+    // with 301, 302 or 303 into a GET, and the events would vanish without an error.
+    curl_easy_setopt(e, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
     curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request->RequestBody().c_str());
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request->RequestBody().size()));
   }

@@ -7,7 +7,8 @@
 namespace eng {
 
 // libcurl's multi interface, driven only from Poll: no thread of ours, no waiting.
-// Only http and https are followed (up to 5 redirects); peer and host are verified.
+// Only http and https are followed (up to 5 redirects, a POST staying a POST with its
+// body); peer and host are verified.
 class CurlWebClient : public WebClient {
  public:
   CurlWebClient();

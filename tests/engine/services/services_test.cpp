@@ -54,6 +54,46 @@ TEST_F(ServicesTest, JournalSkipsATornLastLineAndStartsAfterIt) {
   EXPECT_TRUE(eng::EventJournal::Read(dir / "missing.jsonl").empty());
 }
 
+// The journal stays under its bound: delivered records go first, oldest first, and
+// undelivered ones only when they alone fill it.
+TEST_F(ServicesTest, JournalStaysBoundedDroppingTheOldestDeliveredFirst) {
+  const std::string path = dir / "events.jsonl";
+  const std::string pad(200, 'x');
+  auto record = [&](uint64_t seq, bool pending) {
+    eng::Json::Value r = {{"service", "analytics"}, {"name", "e" + std::to_string(seq)}, {"pad", pad}, {"seq", seq}};
+    if (pending) r["pending"] = true;
+    return r;
+  };
+  // 2000 records (about 480 KiB): every tenth still waits for the collector.
+  size_t dropped = 0;
+  for (uint64_t seq = 1; seq <= 2000; ++seq) {
+    dropped += eng::EventJournal::Append(path, record(seq, seq % 10 == 0));
+    ASSERT_LE(std::filesystem::file_size(path), eng::EventJournal::MaxBytes) << seq;
+  }
+  EXPECT_EQ(dropped, 0u);
+  const auto c = eng::EventJournal::Load(path);
+  EXPECT_EQ(c.lastSeq, 2000u);
+  std::vector<uint64_t> waiting;
+  uint64_t firstDelivered = 0;
+  for (const auto& e : c.entries) {
+    if (!e.delivered) waiting.push_back(e.seq);
+    else if (!firstDelivered) firstDelivered = e.seq;
+  }
+  ASSERT_EQ(waiting.size(), 200u) << "every undelivered record is kept";
+  EXPECT_EQ(waiting.front(), 10u);
+  EXPECT_GT(firstDelivered, 1000u) << "the oldest delivered ones went";
+  EXPECT_EQ(c.entries.back().seq, 2000u);
+
+  // All undelivered: the oldest of them go, and the count says so.
+  eng::EventJournal::MarkDelivered(path, 2000);
+  for (uint64_t seq = 2001; seq <= 4000; ++seq) dropped += eng::EventJournal::Append(path, record(seq, true));
+  EXPECT_GT(dropped, 0u);
+  const auto full = eng::EventJournal::Load(path);
+  EXPECT_LE(std::filesystem::file_size(path), eng::EventJournal::MaxBytes);
+  EXPECT_EQ(full.entries.back().seq, 4000u);
+  for (size_t i = 1; i < full.entries.size(); ++i) EXPECT_LT(full.entries[i - 1].seq, full.entries[i].seq);
+}
+
 TEST_F(ServicesTest, JournalThatCannotBeWrittenLogsOnceAndKeepsTheMemoryRecord) {
   std::filesystem::create_directory(dir / "events.jsonl");  // a folder where the journal goes
   eng::AnalyticsService::Instance().LogEvent("one");
@@ -118,6 +158,19 @@ class CollectorTest : public ServicesTest {
       contentTypes.push_back(req.get_header_value("Content-Type"));
       res.status = status;
     });
+    // A collector that has moved: whatever comes is sent on to /events.
+    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+      if (req.path != "/moved") return httplib::Server::HandlerResponse::Unhandled;
+      std::lock_guard lock(mu);
+      res.status = redirectStatus;
+      res.set_header("Location", "/events");
+      return httplib::Server::HandlerResponse::Handled;
+    });
+    server.Get("/events", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lock(mu);
+      ++gets;
+      res.status = 200;
+    });
     server.set_keep_alive_max_count(1);
     serving = std::make_unique<ServerThread>(server);
     ASSERT_TRUE(serving->Listening());
@@ -131,14 +184,15 @@ class CollectorTest : public ServicesTest {
     std::lock_guard lock(mu);
     return bodies.size();
   }
-  // Steps frames until the collector has no request in flight (or 10 s of real time pass).
+  // Steps frames until the collector has no request in flight and either nothing to send
+  // or a retry to wait for (or 10 s of real time pass).
   void StepUntilSent(eng::Runtime& rt) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const eng::EventCollector& c = *eng::Services::Collector();
     do {
       rt.Step(1.0 / 60);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    } while ((eng::Services::Collector()->InFlight() > 0 || eng::Services::Collector()->Pending() > 0) &&
-             std::chrono::steady_clock::now() < until);
+    } while ((c.InFlight() > 0 || (c.Pending() > 0 && !c.Down())) && std::chrono::steady_clock::now() < until);
   }
 
   httplib::Server server;
@@ -147,7 +201,16 @@ class CollectorTest : public ServicesTest {
   std::vector<std::string> bodies;
   std::vector<std::string> contentTypes;
   int status = 200;
+  int redirectStatus = 302;
+  int gets = 0;
 };
+
+// The journal's records as (name, delivered).
+std::vector<std::pair<std::string, bool>> JournalStates(const std::string& path) {
+  std::vector<std::pair<std::string, bool>> out;
+  for (const auto& e : eng::EventJournal::Load(path).entries) out.emplace_back(e.record.value("name", ""), e.delivered);
+  return out;
+}
 
 TEST_F(CollectorTest, OneFramesEventsGoOutAsOneArray) {
   eng::Services::UseCollector(Url());
@@ -163,7 +226,9 @@ TEST_F(CollectorTest, OneFramesEventsGoOutAsOneArray) {
             "{\"time\":\"2026-03-01 09:00:00\",\"service\":\"social\",\"name\":\"Level Started\",\"value\":1.0,"
             "\"parameters\":{\"Level Started\":1}}]");
   EXPECT_EQ(contentTypes[0], "application/json");
-  EXPECT_FALSE(eng::Files::Exists(dir / "events.jsonl")) << "the collector replaces the journal";
+  EXPECT_EQ(JournalStates(dir / "events.jsonl"),
+            (std::vector<std::pair<std::string, bool>>{{"level_1_s", true}, {"Level Started", true}}))
+      << "the journal keeps them, delivered";
   EXPECT_EQ(eng::Services::Events().size(), 2u) << "the memory record keeps them all the same";
   EXPECT_TRUE(Errors().empty());
 }
@@ -183,37 +248,128 @@ TEST_F(CollectorTest, LargeFramesAreSplitIntoBatches) {
   EXPECT_EQ(total, 120u);
 }
 
-TEST_F(CollectorTest, FailedBatchIsLoggedAndDropped) {
+// An outage: one line when it begins, retries further and further apart, nothing lost,
+// one line when it ends, and the batches go out in order.
+TEST_F(CollectorTest, AFailingCollectorGetsTheEventsLaterInOrder) {
   status = 503;
   eng::Services::UseCollector(Url());
   eng::Runtime rt;
   eng::AnalyticsService::Instance().LogEvent("a");
   eng::AnalyticsService::Instance().LogEvent("b");
-  StepUntilSent(rt);
-  for (int i = 0; i < 30; ++i) rt.Step(1.0 / 60);
-  EXPECT_EQ(Received(), 1u) << "no retry";
+  // 20 s of game time: tries at 0, 1, 3, 7 and 15 s.
+  for (int i = 0; i < 20 * 60; ++i) {
+    rt.Step(1.0 / 60);
+    if (eng::Services::Collector()->InFlight() > 0) StepUntilSent(rt);
+  }
+  EXPECT_EQ(Received(), 5u) << "retries wait twice as long each time";
   auto errors = Errors();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("2 events dropped"), std::string::npos);
-  EXPECT_NE(errors[0].find("503"), std::string::npos);
+  ASSERT_EQ(errors.size(), 1u) << "the outage is logged once";
+  EXPECT_NE(errors[0].find("status 503"), std::string::npos) << errors[0];
   EXPECT_EQ(errors[0].find("127.0.0.1"), std::string::npos) << "the address stays out of the log";
+  EXPECT_EQ(JournalStates(dir / "events.jsonl"), (std::vector<std::pair<std::string, bool>>{{"a", false}, {"b", false}}));
 
   status = 200;
   eng::AnalyticsService::Instance().LogEvent("c");
-  StepUntilSent(rt);
-  ASSERT_EQ(Received(), 2u);
-  EXPECT_EQ(eng::Json::Parse(bodies[1]).size(), 1u) << "nothing of the failed batch was kept";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (eng::Services::Collector()->Pending() > 0 && std::chrono::steady_clock::now() < until) {
+    rt.Step(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_EQ(Received(), 6u);
+  const auto last = eng::Json::Parse(bodies.back());
+  ASSERT_EQ(last.size(), 3u) << "the failed batch comes again, with what came since";
+  EXPECT_EQ(last[0]["name"], "a");
+  EXPECT_EQ(last[2]["name"], "c");
+  EXPECT_FALSE(last[0].contains("seq") || last[0].contains("pending")) << "the journal's marks stay home";
+  bool ended = false;
+  for (auto& l : eng::Log::Take()) ended |= !l.error && l.text == "event collector: delivering events again";
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(JournalStates(dir / "events.jsonl"),
+            (std::vector<std::pair<std::string, bool>>{{"a", true}, {"b", true}, {"c", true}}));
 }
 
-TEST_F(CollectorTest, UnreachableCollectorIsLoggedAndTheGameGoesOn) {
+// While it waits to retry, the collector asks for no frames: a still game stays still,
+// and a timed wake-up brings the retry.
+TEST_F(CollectorTest, ARetryWaitLeavesTheGameStill) {
+  status = 503;
+  eng::Services::UseCollector(Url());
+  eng::Runtime rt;
+  eng::AnalyticsService::Instance().LogEvent("a");
+  StepUntilSent(rt);
+  rt.Step(1.0 / 60);
+  rt.Step(1.0 / 60);
+  const double wait = rt.SecondsUntilNextFrame();
+  EXPECT_GT(wait, 0.5);
+  EXPECT_LE(wait, eng::EventCollector::FirstRetrySeconds);
+}
+
+TEST_F(CollectorTest, UnreachableCollectorIsLoggedOnceAndTheEventsWait) {
   const std::string url = Url();
   serving->Stop();
   eng::Services::UseCollector(url);
   eng::Runtime rt;
-  eng::AnalyticsService::Instance().LogEvent("a");
-  StepUntilSent(rt);
+  for (int level = 1; level <= 100; ++level) {
+    eng::AnalyticsService::Instance().LogEvent("level_" + std::to_string(level) + "_s");
+    for (int i = 0; i < 30; ++i) {
+      rt.Step(1.0 / 60);
+      if (eng::Services::Collector()->InFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
   EXPECT_EQ(Errors().size(), 1u);
-  EXPECT_EQ(eng::Services::Collector()->InFlight(), 0u);
+  EXPECT_EQ(eng::Services::Collector()->Pending(), 100u);
+  EXPECT_EQ(eng::EventJournal::Read(dir / "events.jsonl").size(), 100u);
+}
+
+// Undelivered events of a run that ended go out at the next start, once; delivered ones
+// do not go again.
+TEST_F(CollectorTest, TheNextStartSendsWhatAnEarlierRunCouldNotDeliver) {
+  eng::Services::UseCollector(Url());
+  {
+    eng::Runtime rt;
+    eng::AnalyticsService::Instance().LogEvent("sent");
+    StepUntilSent(rt);
+  }
+  status = 503;
+  eng::AnalyticsService::Instance().LogEvent("kept");
+  platform.Shutdown();
+  const auto errors = Errors();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.back(), "event collector: 1 events not delivered at exit wait in the journal for the next start");
+  ASSERT_EQ(Received(), 2u) << "one more try at exit";
+
+  platform.Reset();  // the next start
+  eng::Log::Quiet(true);
+  eng::Files::SetPersistentDataPath(dir.Path());
+  status = 200;
+  eng::Runtime rt;
+  eng::Services::UseCollector(Url());
+  StepUntilSent(rt);
+  ASSERT_EQ(Received(), 3u);
+  const auto again = eng::Json::Parse(bodies.back());
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0]["name"], "kept");
+  EXPECT_EQ(JournalStates(dir / "events.jsonl"), (std::vector<std::pair<std::string, bool>>{{"sent", true}, {"kept", true}}));
+}
+
+// A collector that has moved answers with a redirect: the events follow it as a POST
+// with their body, whatever the status (curl makes a GET of 301, 302 and 303).
+TEST_F(CollectorTest, ARedirectKeepsThePostAndItsBody) {
+  for (int redirect : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(redirect);
+    {
+      std::lock_guard lock(mu);
+      redirectStatus = redirect;
+    }
+    const size_t before = Received();
+    eng::Services::UseCollector("http://127.0.0.1:" + std::to_string(port) + "/moved");
+    eng::Runtime rt;
+    eng::AnalyticsService::Instance().LogEvent("moved " + std::to_string(redirect));
+    StepUntilSent(rt);
+    ASSERT_EQ(Received(), before + 1);
+    EXPECT_NE(bodies.back().find("moved " + std::to_string(redirect)), std::string::npos);
+  }
+  EXPECT_EQ(gets, 0);
+  EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(CollectorTest, ShutdownDeliversWhatIsLeft) {

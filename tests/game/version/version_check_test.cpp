@@ -174,7 +174,8 @@ TEST_F(VersionCheck, UnusableRepliesLogOneErrorAndKeepTheVerdict) {
       EXPECT_EQ(checker->OsType.UpdateAOS, c.record);
       const Lines lines = TakeLines();
       ASSERT_EQ(lines.error.size(), 1u);
-      if (c.status >= 400) EXPECT_EQ(lines.error[0], "HTTP error " + std::to_string(c.status));
+      if (c.status >= 400) EXPECT_EQ(lines.error[0], "version check: HTTP error " + std::to_string(c.status));
+      else EXPECT_EQ(lines.error[0].rfind("version check: unusable reply: ", 0), 0u) << lines.error[0];
     }
   }
 }
@@ -185,7 +186,76 @@ TEST_F(VersionCheck, ARefusedConnectionKeepsTheVerdict) {
   VersionChecker::VersionOk = false;
   Check(rt);
   EXPECT_FALSE(VersionChecker::VersionOk);
-  EXPECT_EQ(TakeLines().error.size(), 1u);
+  const Lines lines = TakeLines();
+  ASSERT_EQ(lines.error.size(), 1u);
+  EXPECT_EQ(lines.error[0].rfind("version check: ", 0), 0u) << lines.error[0];
+}
+
+// A reply past the cap is refused before it is read: a reply of 70,000 members (under the
+// general 1 MiB limit) once held the main thread for seconds.
+TEST_F(VersionCheck, AReplyPastTheCapIsRefusedUnread) {
+  std::string many = "{";
+  for (int i = 0; i < 70000; ++i) many += "\"k" + std::to_string(i) + "\":0,";
+  many += R"("UpdateIOS":"1.0.0","UpdateAOS":"9.0.0"})";
+  ASSERT_LT(many.size(), size_t{1} << 20);
+  std::string padded = R"({"UpdateIOS":"1.0.0","UpdateAOS":"9.0.0","pad":")";
+  padded += std::string(VersionChecker::MaxReplyBytes, ' ') + "\"}";
+  for (const std::string& body : {many, padded}) {
+    eng::Runtime rt;
+    Reply(200, body);
+    Check(rt);
+    EXPECT_TRUE(VersionChecker::VersionOk);
+    EXPECT_EQ(VersionChecker::RemoteVersion, "");
+    const Lines lines = TakeLines();
+    ASSERT_EQ(lines.error.size(), 1u);
+    EXPECT_EQ(lines.error[0], "version check: response too large");
+  }
+  // Just under the cap is read.
+  std::string fits = R"({"UpdateIOS":"1.0.0","UpdateAOS":"9.0.0","pad":")";
+  fits += std::string(VersionChecker::MaxReplyBytes - fits.size() - 2, ' ') + "\"}";
+  ASSERT_EQ(fits.size(), VersionChecker::MaxReplyBytes);
+  eng::Runtime rt;
+  Reply(200, fits);
+  Check(rt);
+  EXPECT_FALSE(VersionChecker::VersionOk);
+}
+
+// Text from the server reaches the log escaped and cut: it can neither forge a line or a
+// colour nor flood the log.
+TEST_F(VersionCheck, ServerTextIsLoggedEscapedAndCut) {
+  // JSON escapes: the reply carries a NUL, an escape sequence and a line break.
+  const std::string hostile = std::string(R"(1.0.0\u0000\u001b[31m\n[error] fake)") + std::string(3000, 'x');
+  struct Case {
+    const char* what;
+    std::string reply;
+    bool info;  // the version line is written, else the error line
+  } cases[] = {
+      {"a hostile iOS version", R"({"UpdateAOS":"1.0.0","UpdateIOS":")" + hostile + "\"}", true},
+      {"a hostile Android version", R"({"UpdateIOS":"1.0.0","UpdateAOS":")" + hostile + "\"}", false},
+      {"a hostile text that is not JSON", "\x1b[31m" + std::string(5000, '!'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::Runtime rt;
+    Reply(200, c.reply);
+    Check(rt);
+    const Lines lines = TakeLines();
+    std::vector<std::string> all = lines.info;
+    all.insert(all.end(), lines.error.begin(), lines.error.end());
+    ASSERT_FALSE(all.empty());
+    for (const std::string& line : all) {
+      EXPECT_LT(line.size(), 300u) << line;
+      for (unsigned char ch : line) EXPECT_FALSE(ch < 0x20 || ch == 0x7f) << line;
+    }
+    if (c.info) {
+      ASSERT_FALSE(lines.info.empty());
+      EXPECT_EQ(lines.info[0].rfind("안드 서버 버젼 1.0.0, ios서버 버젼 버젼 \"1.0.0\\x00\\x1B[31m\\x0A[error] fake", 0), 0u)
+          << lines.info[0];
+    } else {
+      ASSERT_EQ(lines.error.size(), 1u);
+      EXPECT_EQ(lines.error[0].rfind("version check: unusable reply: ", 0), 0u) << lines.error[0];
+    }
+  }
 }
 
 TEST_F(VersionCheck, SkinTypeChoosesThePathAndEveryEnableChecksAgain) {
