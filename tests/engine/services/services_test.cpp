@@ -361,7 +361,7 @@ TEST_F(CollectorTest, ARedirectKeepsThePostAndItsBody) {
       redirectStatus = redirect;
     }
     const size_t before = Received();
-    eng::Services::UseCollector("http://127.0.0.1:" + std::to_string(port) + "/moved");
+    eng::Services::UseCollector(serving->Url("/moved"));
     eng::Runtime rt;
     eng::AnalyticsService::Instance().LogEvent("moved " + std::to_string(redirect));
     StepUntilSent(rt);
