@@ -31,6 +31,17 @@ target_link_options(tessora PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources@/resources"
   "SHELL:--preload-file ${TESSORA_WEB_FONT}@/fonts/DejaVuSans.ttf")
 
+# What the page needs beside the link's output, and the compressed twins of it all.
+find_program(TESSORA_BROTLI brotli REQUIRED)
+file(GLOB TESSORA_PAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.py ${CMAKE_SOURCE_DIR}/web/page.*
+  ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/tessora.webmanifest)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page.stamp
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/web/finish_page.py ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/web
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/page.stamp
+  DEPENDS tessora ${TESSORA_PAGE_SOURCES}
+  COMMENT "Finishing the page: its script, style and compressed twins")
+add_custom_target(tessora_page ALL DEPENDS ${CMAKE_BINARY_DIR}/page.stamp)
+
 # The frame benchmark's page (bench/web): the benchmark scene against the same picture
 # drawn straight with SDL. Not part of the game's download.
 option(TESSORA_WEB_BENCH "Build the benchmark pages too (scripts/web -DTESSORA_WEB_BENCH=ON)" OFF)

@@ -22,5 +22,8 @@ inline constexpr const char* Restart = "Restart";
 inline constexpr const char* ClearPanel = "ClearPanel";
 inline constexpr const char* SafeArea = "SafeArea";
 inline constexpr const char* Hint = "Hint";
+inline constexpr const char* Undo = "Undo";
+inline constexpr const char* RuleLine = "RuleLine";
+inline constexpr const char* TableEnd = "TableEnd";
 
 }  // namespace scene_names

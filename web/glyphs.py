@@ -11,6 +11,16 @@ import re
 import sys
 
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+# A character written as an escape is drawn all the same ("Restart \u2197").
+# Other escapes stand for ASCII, which is always kept.
+ESCAPE = re.compile(r"\\(?:u([0-9a-fA-F]{4})|U([0-9a-fA-F]{8})|.)")
+
+
+def characters(literal: str) -> str:
+    def one(m: re.Match) -> str:
+        code = m.group(1) or m.group(2)
+        return chr(int(code, 16)) if code else ""
+    return ESCAPE.sub(one, literal)
 
 
 def main() -> int:
@@ -22,7 +32,7 @@ def main() -> int:
             if path.suffix not in (".cpp", ".h"):
                 continue
             for literal in LITERAL.findall(path.read_text(encoding="utf-8")):
-                chars.update(c for c in literal if ord(c) >= 0xA0)
+                chars.update(c for c in characters(literal) if ord(c) >= 0xA0)
     pathlib.Path(out).write_text("".join(sorted(chars)), encoding="utf-8")
     return 0
 

@@ -60,7 +60,10 @@ export async function startPageServer({ headers = {} } = {}) {
   return {
     url: `http://127.0.0.1:${server.address().port}/tessora.html`,
     screenshotPath: path.join(buildDir, 'web-phone-412x915.png'),
-    close: () => server.close(),
+    close: () => {
+      server.closeAllConnections();
+      server.close();
+    },
   };
 }
 
@@ -107,18 +110,24 @@ export async function startGameServers(version) {
   return { url: `http://127.0.0.1:${server.address().port}`, requests, events, close: () => server.close() };
 }
 
-// A page of its own storage (a fresh browser context) with the phone emulated.
-// Console errors and page errors are collected in `errors`, every log line the
-// game wrote in `log`, and navigator.vibrate's calls in window.vibrateCalls.
-export async function openGame(browser, url, { waitReady = true } = {}) {
-  const context = await browser.createBrowserContext();
+// A page of its own storage (a fresh browser context, or `context`) with the phone
+// emulated. Console errors and page errors are collected in `errors`, warnings in
+// `warnings`, every log line the game wrote in `log`, and navigator.vibrate's calls in
+// window.vibrateCalls. `developer` turns on the developer mode that lets the address
+// line carry the whole command line; `before` runs in the page before its scripts.
+export async function openGame(browser, url, { waitReady = true, developer = true, context = null, before = null } = {}) {
+  const own = !context;
+  if (own) context = await browser.createBrowserContext();
   const page = await context.newPage();
-  const game = { page, errors: [], log: [] };
+  const game = { page, context, errors: [], warnings: [], log: [] };
   page.on('console', (m) => {
     if (m.type() === 'error') game.errors.push(m.text());
+    if (m.type() === 'warn') game.warnings.push(m.text());
   });
   page.on('pageerror', (e) => game.errors.push(`page error: ${e.message}`));
   await page.emulate({ viewport: PHONE, userAgent: PHONE_AGENT });
+  if (developer) await page.evaluateOnNewDocument(() => localStorage.setItem('tessora-developer', '1'));
+  if (before) await page.evaluateOnNewDocument(before);
   await page.evaluateOnNewDocument(() => {
     window.vibrateCalls = [];
     navigator.vibrate = (pattern) => {
@@ -138,7 +147,7 @@ export async function openGame(browser, url, { waitReady = true } = {}) {
   };
   game.close = async () => {
     await page.close();
-    await context.close();
+    if (own) await context.close();
   };
   return game;
 }

@@ -60,7 +60,8 @@ EM_JS(void, tessora_page_listen, (), {
     Module._tessora_page_first_touch();
   };
   ['touchend', 'mousedown', 'keydown'].forEach(function(t) { document.addEventListener(t, first, true); });
-  // Closing the tab or leaving the page: a last flush of the data folder.
+  // Closing the tab or leaving the page: a last flush of the data folder (written only
+  // when no other tab has stored newer progress).
   window.addEventListener('pagehide', function() { Module._tessora_page_visibility(1); });
 });
 
@@ -271,14 +272,6 @@ int main(int argc, char** argv) {
     std::cerr << "[error] tessora: " << e.what() << "\n";
   }
   // The data folder lives in IndexedDB: read it in before anything reads a save.
-  EM_ASM({
-    var dir = UTF8ToString($0);
-    FS.mkdir(dir);
-    FS.mount(IDBFS, {}, dir);
-    FS.syncfs(true, function(err) {
-      if (err) console.warn('tessora: the saved data could not be read: ' + err);
-      Module._tessora_page_start();
-    });
-  }, eng::BrowserFileSystem::kDataFolder);
+  eng::BrowserFileSystem::Load([] { tessora_page_start(); });
   return 0;
 }

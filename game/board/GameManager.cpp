@@ -14,6 +14,8 @@
 #include "game/cards/CardAutoMove.h"
 #include "game/guidance/Tutorial.h"
 #include "game/panels/EventController.h"
+#include "game/panels/TableEndPanel.h"
+#include "game/panels/Undo.h"
 #include "game/player/Data.h"
 #include "game/player/DataManager.h"
 #include "game/player/Util.h"
@@ -84,6 +86,7 @@ Tile* GameManager::FindAndColoringToNearstTile(Card& card) {
 bool GameManager::MoveCardToNearestTile(Card& MovingCard) {
   Tile* t = FindAndColoringToNearstTile(MovingCard);
   if (!t) return false;
+  if (auto* undo = eng::RT().FindComponent<Undo>(scene_names::Undo)) undo->Remember();
   const eng::Vec3 p = t->transform().position();
   MovingCard.transform().position(p);
   t->isAllocated(true);
@@ -191,6 +194,9 @@ bool GameManager::RebuildPending() const {
 
 void GameManager::GoNext() {
   if (StageManager->TableFailed()) return;
+  // Past the table's last level its own panel comes first; a tap on it continues here.
+  if (auto* end = eng::RT().FindComponent<TableEndPanel>(scene_names::TableEnd))
+    if (end->HoldBeforeWrap()) return;
   StageManager->ReportLevelStart();
   // The stage on screen is the previous level's.
   const int level = Data::GameData->CurrentLevel;

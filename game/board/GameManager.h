@@ -48,6 +48,8 @@ class GameManager : public eng::Component {
   bool IsMerging() const;
   // A skip, restart or continue has started and its stage is not built yet.
   bool RebuildPending() const;
+  // The reset before a stage is rebuilt, for an undo that rebuilds it as it was.
+  void ResetMoveData() { ResetDatas(); }
 
  private:
   void CurrentMovedPosition(BoardCoordinate v);

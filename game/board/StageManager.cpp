@@ -92,6 +92,8 @@ void StageManager::CreateLevelStage(int level) {
   const int current = Data::GameData->CurrentLevel;
   if (auto* t = LevelDisplay.get()) t->text("Level " + std::to_string(current));
   built_ = true;
+  ++buildCount_;
+  builtLevel_ = level;
   // The demonstration needs a card to start from and the second tile of the top row;
   // a level without them (one column, or no row at all) shows none.
   if (current <= 2 && !Cards.empty() && Tiles.size() >= 2 && !Tiles[1].empty() && !Empty(Cards.back())) {
@@ -160,6 +162,10 @@ void StageManager::CleanStage(int preLevel) {
   // where the level counter stood still at its highest value: there the level "before"
   // is another record, whose size would leave tiles of this stage on screen.
   (void)preLevel;
+  DestroyStage();
+}
+
+void StageManager::DestroyStage() {
   for (size_t x = 0; x < Tiles.size(); ++x)
     for (size_t y = 0; y < Tiles[x].size(); ++y) {
       if (auto* t = Tiles[x][y].get()) eng::RT().Destroy(&t->gameObject());
@@ -169,6 +175,27 @@ void StageManager::CleanStage(int preLevel) {
     if (!Empty(c)) eng::RT().Destroy(&c->gameObject());
   Cards.clear();
   HandCards.clear();
+}
+
+StageManager::Snapshot StageManager::TakeSnapshot() const {
+  Snapshot s{ToBoardState(), {}};
+  for (auto& h : HandCards)
+    if (!Empty(h)) s.handSlots.push_back(h->FirstPosition);
+  return s;
+}
+
+void StageManager::Restore(const Snapshot& s) {
+  DestroyStage();
+  // The board's cards stand where the record's base cards would: one build for both.
+  LevelData stage = *CurrentLevelData;
+  for (int x = 0; x < stage.Col; ++x)
+    for (int y = 0; y < stage.Row; ++y)
+      stage.TileTable[size_t(x)][size_t(y)] = s.board.IsBlank({x, y}) ? TileType::BLANK
+                                              : s.board.HasCard({x, y}) ? static_cast<TileType>(s.board.Number({x, y}))
+                                                                        : TileType::NONE;
+  CreateTileAndBaseCard(stage);
+  for (size_t i = 0; i < s.board.Hand.size() && i < s.handSlots.size(); ++i)
+    HandCards.emplace_back(CreateCardes(s.board.Hand[i], s.handSlots[i].xy()));
 }
 
 bool StageManager::Empty(const eng::Ref<Card>& c) { return c.get() == nullptr; }

@@ -64,11 +64,28 @@ class StageManager : public eng::Component {
   // True when the level table could not be used (its error is on screen).
   bool TableFailed() const;
 
+  // The stage as it stands between moves: its cards and hand, and each hand card's slot.
+  struct Snapshot {
+    BoardState board;
+    std::vector<eng::Vec3> handSlots;  // world points, in the order of `board.Hand`
+  };
+  Snapshot TakeSnapshot() const;
+  // Tears the stage down and builds it again at once as `s` holds it, on the record in
+  // play. Not a new build: `BuildCount` stays.
+  void Restore(const Snapshot& s);
+  // How many times a level's stage has been built; a restart or a new level counts one.
+  int BuildCount() const { return buildCount_; }
+  // The level whose stage was built last (after a clear the record already names the next).
+  int BuiltLevel() const { return builtLevel_; }
+
  private:
   void CreateTileAndBaseCard(const LevelData& levelData);
+  void DestroyStage();
   void CreateDecks(const std::vector<int32_t>& cards);
   Card* CreateCardes(int number, eng::Vec2 position);
   static bool Empty(const eng::Ref<Card>& c);
 
   bool built_ = false;
+  int buildCount_ = 0;
+  int builtLevel_ = 0;
 };

@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "engine/core/Runtime.h"
-#include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/render/SpriteRenderer.h"
@@ -16,36 +15,15 @@
 #include "game/board/Tile.h"
 #include "game/cards/Card.h"
 #include "game/guidance/ColorDefine.h"
-#include "game/panels/SceneLoader.h"
+#include "game/panels/ControlGate.h"
 #include "game/SceneNames.h"
-
-namespace {
-
-bool Booting() {
-  for (eng::Scene* s : eng::RT().LoadedScenes())
-    if (s->buildIndex() == SceneLoader::BootSceneIndex) return true;
-  return false;
-}
-
-bool ClearPanelShowing() {
-  auto* panel = eng::RT().Find(scene_names::ClearPanel);
-  return panel && panel->activeInHierarchy();
-}
-
-}  // namespace
 
 void Hint::Start() {
   button = GetComponent<eng::Button>();
   if (auto* box = MessageBox.get()) box->SetActive(false);
 }
 
-bool Hint::Usable() const {
-  auto* gm = eng::RT().FindComponent<GameManager>(scene_names::GameManager);
-  auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
-  // The input lock covers the placement and the whole merge chain after it.
-  return gm && stage && stage->HasStage() && !gm->IsCardMoving() && !gm->IsMerging() && !ClearPanelShowing() &&
-         !Booting();
-}
+bool Hint::Usable() const { return ControlGate::BoardAtRest(); }
 
 void Hint::Update() {
   if (auto* b = button.get()) b->interactable(Usable());
@@ -130,9 +108,19 @@ void Hint::Present(const Solver::Move& move) {
   shown = move;
   tile = target;
   target->ShowTutorial(static_cast<ColorType>(move.number));
+  auto& rt = eng::RT();
+  if (Outline) {
+    // Steady, in front of the tile's covers: it reads the same at every step of the blink.
+    auto* o = rt.CreateObject("HintOutline", &target->transform());
+    o->transform().localPosition({0, 0, -0.03f});
+    auto* s = o->AddComponent<eng::SpriteRenderer>();
+    s->sprite(Outline);
+    s->size({OutlineSide, OutlineSide});
+    s->sortingOrder(3);
+    ring = o;
+  }
 
   // A glow of the card's colour just behind the card, breathing like the tile.
-  auto& rt = eng::RT();
   auto* g = rt.CreateObject("HintGlow", &card->transform());
   g->transform().localPosition({0, 0, 0.02f});
   auto* s = g->AddComponent<eng::SpriteRenderer>();
@@ -159,6 +147,8 @@ void Hint::HideHint() {
   tile = nullptr;
   if (auto* g = glow.get()) eng::RT().Destroy(g);
   glow = nullptr;
+  if (auto* o = ring.get()) eng::RT().Destroy(o);
+  ring = nullptr;
 }
 
 bool Hint::NoClearShown() const {

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/platform/Json.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
@@ -18,8 +19,9 @@ class Tile;
 // The Hint control, beside Restart. A tap asks the solver for the next move of a line
 // that clears the board as it stands, and shows it until the next touch: the hand card
 // glows and its tile blinks in the card's colour, as the first levels' demonstration
-// does. With no clearing line left, one line of text says so and points at Restart.
-// Unusable while a move resolves, while the clear panel shows and during the boot fade.
+// does, inside a dark outline that tells the tile by its shape too. With no clearing line
+// left, one line of text says so and points at Restart. Unusable while a move resolves,
+// while the clear panel shows and during the boot fade.
 // The search runs a slice a frame, so a hard board never freezes the game: meanwhile the
 // control's icon breathes ("thinking"), and the next touch cancels it.
 class Hint : public eng::Component {
@@ -35,6 +37,10 @@ class Hint : public eng::Component {
 
   eng::Ref<eng::UIText> Message;         // set by the scene
   eng::Ref<eng::GameObject> MessageBox;  // set by the scene: what shows and hides with the line
+  // Set by the scene: the ring drawn round the hinted tile, so the tile is told by its
+  // shape and not by the blink's colour alone. Drawn `OutlineSide` world units across.
+  std::shared_ptr<const eng::Sprite> Outline;
+  static constexpr float OutlineSide = 1.12f;
 
   void Start() override;
   void Update() override;
@@ -57,6 +63,7 @@ class Hint : public eng::Component {
   std::optional<Solver::Move> shown;
   eng::Ref<Tile> tile;
   eng::Ref<eng::GameObject> glow;
+  eng::Ref<eng::GameObject> ring;
   long shownFrame = -1;
   std::unique_ptr<ClearingMoveSearch> search;  // while thinking
   double thinkingSince = 0;

@@ -1,6 +1,8 @@
 #include "game/player/SettingsFile.h"
 
+#include <array>
 #include <exception>
+#include <utility>
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
@@ -11,6 +13,13 @@ std::string SettingsFile::GetPath() {
   return eng::Files::PathCombine(eng::Files::PersistentDataPath(), "settings");
 }
 
+namespace {
+using Field = bool SettingsFile::Values::*;
+std::array<std::pair<const char*, Field>, 2> Keys() {
+  return {{{"Sound", &SettingsFile::Values::Sound}, {"RuleShown", &SettingsFile::Values::RuleShown}}};
+}
+}  // namespace
+
 SettingsFile::Values SettingsFile::Load() {
   const std::string path = GetPath();
   Values v;
@@ -20,12 +29,14 @@ SettingsFile::Values SettingsFile::Load() {
     const std::string text = eng::Files::ReadText(path);
     if (text.empty()) return v;  // as with the save: an empty file is a new one
     const eng::Json::Value j = eng::Json::Value::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object())
-      reason = "not a JSON object";
-    else if (j.contains("Sound") && !j["Sound"].is_boolean())
-      reason = "\"Sound\" is not true or false";
-    else if (j.contains("Sound"))
-      v.Sound = j["Sound"].get<bool>();
+    if (j.is_discarded() || !j.is_object()) reason = "not a JSON object";
+    for (auto [key, field] : Keys()) {
+      if (!reason.empty() || !j.contains(key)) continue;
+      if (!j[key].is_boolean())
+        reason = std::string("\"") + key + "\" is not true or false";
+      else
+        v.*field = j[key].get<bool>();
+    }
   } catch (const std::exception& e) {
     reason = e.what();
   }
@@ -37,7 +48,7 @@ SettingsFile::Values SettingsFile::Load() {
 
 void SettingsFile::Save(const Values& values) {
   eng::Json::Value j = eng::Json::Value::object();
-  j["Sound"] = values.Sound;
+  for (auto [key, field] : Keys()) j[key] = values.*field;
   try {
     eng::Files::WriteTextAtomic(GetPath(), eng::Json::Dump(j));
   } catch (const std::exception& e) {

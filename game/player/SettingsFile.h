@@ -7,11 +7,13 @@ class SettingsFile {
  public:
   struct Values {
     bool Sound = true;
+    bool RuleShown = false;  // the one line that puts the rule in words has been seen through
   };
 
   static std::string GetPath();
-  // No file or an empty one: the defaults, silently. A file that is not a settings object (or whose
-  // "Sound" is not true or false) gives one error line and the defaults; it is kept
+  // No file or an empty one: the defaults, silently; a missing key keeps its default. A file that
+  // is not a settings object (or whose "Sound" or "RuleShown" is not true or false) gives one
+  // error line and the defaults; it is kept
   // aside as "settings.corrupt" so the next save does not erase it.
   static Values Load();
   // Whole file, through a temporary and a rename. A failure logs one error line.

@@ -16,7 +16,7 @@ void SoundSwitch::IsOn(bool value) {
 
 void SoundSwitch::Toggle() {
   IsOn(!isOn);
-  SettingsFile::Values v;
+  SettingsFile::Values v = SettingsFile::Load();  // the file's other settings stay
   v.Sound = isOn;
   SettingsFile::Save(v);
 }

@@ -172,3 +172,37 @@ std::shared_ptr<const eng::Sprite> Art::HintIcon() {
   });
   return s;
 }
+
+std::shared_ptr<const eng::Sprite> Art::UndoIcon() {
+  static auto s = Paint(192, "undo", [](float u, float v) {
+    const float dx = u - 0.52f, dy = v - 0.56f;
+    const float r = Length(dx, dy);
+    float angle = std::atan2(-dy, dx) * 180.0f / 3.14159265f;  // counter-clockwise from +x
+    if (angle < 0) angle += 360;
+    // An arc over the top from the lower right to the left, its head pointing down there.
+    const bool arc = r > 0.17f && r < 0.26f && (angle < 180 || angle > 320);
+    const bool head = InTriangle(u, v, {0.13f, 0.52f}, {0.39f, 0.52f}, {0.26f, 0.72f});
+    return arc || head ? kWhite : kNone;
+  });
+  return s;
+}
+
+std::shared_ptr<const eng::Sprite> Art::OffSlash(eng::Color edge) {
+  return Paint(192, "off slash", [edge](float u, float v) {
+    const float d = Capsule(u, v, 0.24f, 0.22f, 0.76f, 0.78f, 0.0f);
+    if (d < 0.035f) return kWhite;
+    if (d < 0.075f) return edge;
+    return kNone;
+  });
+}
+
+std::shared_ptr<const eng::Sprite> Art::TileOutline() {
+  static auto s = Paint(224, "tile outline", [](float u, float v) {
+    // The image spans 1.12 tile widths: the ring covers the tile's outer edge and the
+    // gap around it, and stops short of the next tile.
+    const float outer = RoundBox(u, v, 0.5f, 0.5f, 0.5f, 0.5f, 0.17f);
+    const float inner = RoundBox(u, v, 0.5f, 0.5f, 0.39f, 0.39f, 0.12f);
+    return outer < 0 && inner > 0 ? kInk : kNone;
+  });
+  return s;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "engine/core/Types.h"
 #include "engine/render/Sprite.h"
 
 // Images drawn by our own code, large enough to stay crisp at 1080 x 1920.
@@ -17,4 +18,10 @@ class Art {
   static std::shared_ptr<const eng::Sprite> SpeakerIcon();
   static std::shared_ptr<const eng::Sprite> SoundWaves();
   static std::shared_ptr<const eng::Sprite> HintIcon();  // a light bulb
+  static std::shared_ptr<const eng::Sprite> UndoIcon();  // an arrow turning back
+  // A switch's off mark: a white slash edged in `edge` (the control's colour), so it
+  // cuts through the icon under it. Painted anew on each call.
+  static std::shared_ptr<const eng::Sprite> OffSlash(eng::Color edge);
+  // The hinted tile's outline: a dark ring 1.12 tile widths across, its inside clear.
+  static std::shared_ptr<const eng::Sprite> TileOutline();
 };

@@ -14,12 +14,15 @@
 #include "game/cards/Card.h"
 #include "game/cards/CardAutoMove.h"
 #include "game/guidance/Hand.h"
+#include "game/guidance/RuleLine.h"
 #include "game/guidance/Tutorial.h"
 #include "game/level/MapInfo.h"
 #include "game/panels/ButtonRecommend.h"
 #include "game/panels/EventController.h"
 #include "game/panels/Hint.h"
+#include "game/panels/ControlLook.h"
 #include "game/panels/LevelRestart.h"
+#include "game/panels/Undo.h"
 #include "game/player/AnalyticsSetting.h"
 #include "game/player/AttributionSetting.h"
 #include "game/player/Data.h"
@@ -40,6 +43,7 @@ constexpr float kHandAreaY = -3.6f;
 constexpr eng::Color kBackground{0.97f, 0.95f, 0.91f, 1};
 constexpr eng::Color kTileRim{0.84f, 0.81f, 0.77f, 1};
 constexpr eng::Color kCardShadow{0.22f, 0.2f, 0.26f, 0.45f};
+constexpr eng::Color kRuleInk{0.27f, 0.24f, 0.28f, 1};
 
 eng::SpriteRenderer* AddRounded(eng::GameObject* obj, float side, float radius, eng::Color c, int order) {
   auto* s = obj->AddComponent<eng::SpriteRenderer>();
@@ -146,9 +150,18 @@ void BuildControls(const GameSceneUI& ui, const GameSceneSettings& s) {
   auto* hint = ui.hint->AddComponent<Hint>();
   hint->Message = ui.hintMessage;
   hint->MessageBox = ui.hintBox;
+  hint->Outline = Art::TileOutline();
   ui.hintButton->onClick().AddListener([h = eng::Ref<Hint>(hint)] {
     if (h) h->ShowHint();
   });
+  auto* undo = ui.undo->AddComponent<Undo>();
+  ui.undoButton->onClick().AddListener([u = eng::Ref<Undo>(undo)] {
+    if (u) u->TakeBack();
+  });
+  // Restart and Undo take no taps for much of the play: they say so by fading. Added
+  // after Undo, so the face follows Undo's own step in the same frame (a still window
+  // steps no frame after it).
+  for (eng::GameObject* control : {ui.restart, ui.undo}) control->AddComponent<ControlLook>()->DimWhenIdle = true;
 
   ui.restartButton->enabled(false);  // usable once the first placement has settled
   ui.restart->AddComponent<LevelRestart>();
@@ -189,7 +202,7 @@ void BuildReferee(eng::Runtime& rt, const GameSceneUI& ui, const GameSceneSettin
 // Every control answers a tap with the same short sound (after its own action, so
 // switching Sound on is heard and switching it off is not).
 void AddTapSounds(const GameSceneUI& ui) {
-  for (eng::GameObject* control : {ui.vibrate, ui.sound, ui.hint, ui.restart, ui.skip})
+  for (eng::GameObject* control : {ui.vibrate, ui.sound, ui.hint, ui.undo, ui.restart, ui.skip})
     control->GetComponent<eng::Button>()->onClick().AddListener([] { GameSound::Play(GameSound::Cue::Tap); });
 }
 
@@ -209,6 +222,19 @@ void BuildTutorial(eng::Runtime& rt, bool tutorialUse) {
   handSprite->sprite(hand->Drop);
   tutorial->hand = hand;
   handObj->SetActive(false);
+}
+
+// The rule in words on level 3, between the board and the hand, hidden until it shows.
+void BuildRuleLine(eng::Runtime& rt) {
+  auto* ruleObj = rt.CreateObject(scene_names::RuleLine);
+  auto* ruleText = rt.CreateObject("RuleText", &ruleObj->transform());
+  auto* ruleLabel = ruleText->AddComponent<eng::TextMesh>();
+  ruleLabel->text(RuleLine::Shown());
+  ruleLabel->characterSize(RuleLine::CharacterSize);
+  ruleLabel->color(kRuleInk);
+  ruleLabel->sortingOrder(2);
+  ruleText->SetActive(false);
+  ruleObj->AddComponent<RuleLine>()->Label = ruleLabel;
 }
 
 // The pointer a recorded video shows.
@@ -242,6 +268,7 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   BuildReferee(rt, ui, s, map);
   AddTapSounds(ui);
   BuildTutorial(rt, s.tutorialUse);
+  BuildRuleLine(rt);
   BuildVideoPointer(rt);
   BuildOutsideServices(rt, s.attributionAppToken);
 }

@@ -6,6 +6,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/panels/ClearPanel.h"
+#include "game/panels/ControlLook.h"
+#include "game/panels/TableEndPanel.h"
 #include "game/scenes/Art.h"
 #include "game/screen/CelebrationParticles.h"
 #include "game/screen/ParticleScaleManager.h"
@@ -133,6 +135,30 @@ ClearParts BuildClearPanel(eng::Runtime& rt) {
   return parts;
 }
 
+// The end-of-table panel: a veil and three lines, over everything, hidden until the
+// table's last level is cleared.
+void BuildTableEndPanel(eng::Runtime& rt) {
+  auto* canvasObj = rt.CreateObject("TableEndCanvas");
+  canvasObj->AddComponent<eng::Canvas>()->sortingOrder(11);
+  auto* panelObj = rt.CreateObject(scene_names::TableEnd, &canvasObj->transform());
+  panelObj->AddComponent<eng::RectTransform>()->Stretch();
+  panelObj->AddComponent<eng::CanvasGroup>();
+  // The veil also keeps every control behind it from taking a tap.
+  auto* veilObj = rt.CreateObject("TableEndVeil", &panelObj->transform());
+  AddRect(veilObj, {0.5f, 0.5f}, {0, 0}, {4000, 4000});
+  veilObj->AddComponent<eng::UIImage>()->color({1, 1, 1, 0.96f});
+  const eng::Vec2 mid{0.5f, 0.5f};
+  auto* textsObj = rt.CreateObject("TableEndTexts", &panelObj->transform());
+  AddRect(textsObj, mid, {0, 0}, {700, 360});
+  textsObj->AddComponent<SafeAreaFit>();
+  auto* p = &textsObj->transform();
+  AddText(rt, "TableEndTitle", p, mid, {0, 110}, {700, 100}, 64, kInk, TableEndPanel::Title);
+  AddText(rt, "TableEndBody", p, mid, {0, 10}, {700, 60}, 34, kControl, TableEndPanel::Body);
+  AddText(rt, "TableEndPrompt", p, mid, {0, -130}, {700, 60}, 34, kInk, TableEndPanel::Prompt);
+  panelObj->AddComponent<TableEndPanel>();
+  panelObj->SetActive(false);
+}
+
 }  // namespace
 
 GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
@@ -174,6 +200,14 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   ui.vibrateOn = &AddIcon(rt, "On", &ui.vibrate->transform(), Art::VibrationWaves())->gameObject();
   ui.sound = AddControl(rt, "Sound", &leftTop->transform(), topLeft, {192, -76}, Art::SpeakerIcon());
   ui.soundOn = &AddIcon(rt, "SoundOn", &ui.sound->transform(), Art::SoundWaves())->gameObject();
+  // Off shows as a slash over the icon; the switches' own code knows only their On.
+  const auto slash = Art::OffSlash(kControl);
+  for (auto [control, on] : {std::pair{ui.vibrate, ui.vibrateOn}, std::pair{ui.sound, ui.soundOn}}) {
+    auto* look = control->AddComponent<ControlLook>();
+    look->On = on;
+    look->OffMark = &AddIcon(rt, "Off", &control->transform(), slash)->gameObject();
+    look->OffMark->SetActive(false);
+  }
 
   auto* ct = &centerTop->transform();
   ui.levelText = AddText(rt, "LevelDisplay", ct, top, {0, -64}, {360, 60}, 44, kInk, "");
@@ -185,6 +219,9 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
 
   ui.restart = AddControl(rt, scene_names::Restart, &rightTop->transform(), topRight, {-192, -76}, Art::RestartIcon());
   ui.restartButton = ui.restart->AddComponent<eng::Button>();
+  ui.undo = AddControl(rt, scene_names::Undo, &rightTop->transform(), topRight, {-72, -196}, Art::UndoIcon());
+  ui.undoButton = ui.undo->AddComponent<eng::Button>();
+  for (eng::GameObject* control : {ui.restart, ui.undo}) control->AddComponent<eng::CanvasGroup>();
   ui.skip = AddControl(rt, scene_names::SKIP, &rightTop->transform(), topRight, {-72, -76}, Art::SkipIcon());
   ui.skipButton = ui.skip->AddComponent<eng::Button>();
   ui.hint = AddControl(rt, scene_names::Hint, &rightTop->transform(), topRight, {-192, -196}, Art::HintIcon());
@@ -203,6 +240,7 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   ui.hintBox = box;
 
   ClearParts clear = BuildClearPanel(rt);
+  BuildTableEndPanel(rt);
   ui.clearPanel = clear.panel;
   area->WhateOut = clear.veil;
   for (auto* t : clear.particles) scaler->particles.emplace_back(t);

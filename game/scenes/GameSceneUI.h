@@ -22,6 +22,8 @@ struct GameSceneUI {
   eng::Button* restartButton = nullptr;
   eng::GameObject* skip = nullptr;
   eng::Button* skipButton = nullptr;
+  eng::GameObject* undo = nullptr;
+  eng::Button* undoButton = nullptr;
   eng::GameObject* hint = nullptr;
   eng::Button* hintButton = nullptr;
   eng::GameObject* hintBox = nullptr;  // the strip that carries hintMessage

@@ -6,7 +6,10 @@
 #include "engine/ui/UI.h"
 #include "game/board/GameManager.h"
 #include "game/board/StageManager.h"
+#include "game/guidance/RuleLine.h"
 #include "game/panels/Hint.h"
+#include "game/panels/TableEndPanel.h"
+#include "game/panels/Undo.h"
 #include "game/player/Data.h"
 #include "game/player/FPSDisplay.h"
 #include "game/player/PlayerDump.h"
@@ -41,8 +44,8 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
       if (auto* r = v->GetComponent<eng::RectTransform>()) veil = {r->size().x, r->size().y};
     dump["layout"] = {{"panel", {p.x, p.y, s.x, s.y}}, {"veil", veil}, {"correction", area->UIscaleCorrection}};
     // The two boxes that fit themselves into the safe area, on screen while they show.
-    const std::pair<const char*, const char*> boxes[] = {{"updatePrompt", boot_scene::PromptBox},
-                                                         {"clearTexts", "ClearTexts"}};
+    const std::pair<const char*, const char*> boxes[] = {
+        {"updatePrompt", boot_scene::PromptBox}, {"clearTexts", "ClearTexts"}, {"tableEndTexts", "TableEndTexts"}};
     for (auto [key, name] : boxes) {
       eng::GameObject* obj = rt.Find(name);
       std::optional<eng::Rect> r = obj && obj->activeInHierarchy() ? eng::UI::ScreenRectOf(*obj) : std::nullopt;
@@ -53,12 +56,24 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
   }
   // Where the controls are on screen, for tools that check nothing is cut off.
   nlohmann::ordered_json controls = nlohmann::ordered_json::object();
-  for (const char* name : {"Vibrate", scene_names::Restart, scene_names::SKIP, "Sound", scene_names::Hint}) {
+  for (const char* name :
+       {"Vibrate", scene_names::Restart, scene_names::SKIP, "Sound", scene_names::Hint, scene_names::Undo}) {
     eng::GameObject* obj = rt.Find(name);
     std::optional<eng::Rect> r = obj ? eng::UI::ScreenRectOf(*obj) : std::nullopt;
     controls[name] = r ? nlohmann::ordered_json{r->x, r->y, r->width, r->height} : nlohmann::ordered_json(nullptr);
   }
   dump["controls"] = controls;
+  // The boxes of the top texts, for the same tools.
+  nlohmann::ordered_json texts = nlohmann::ordered_json::object();
+  for (const char* name : {"LevelDisplay", "GoalCaption", "StageGoalNumber"}) {
+    eng::GameObject* obj = rt.Find(name);
+    std::optional<eng::Rect> r = obj && obj->activeInHierarchy() ? eng::UI::ScreenRectOf(*obj) : std::nullopt;
+    texts[name] = r ? nlohmann::ordered_json{r->x, r->y, r->width, r->height} : nlohmann::ordered_json(nullptr);
+  }
+  RuleLine* rule = GameSceneState::On<RuleLine>(scene_names::RuleLine);
+  std::optional<eng::Rect> box = rule ? rule->ScreenBox() : std::nullopt;
+  texts["RuleLine"] = box ? nlohmann::ordered_json{box->x, box->y, box->width, box->height} : nlohmann::ordered_json(nullptr);
+  dump["texts"] = texts;
 }
 
 }  // namespace
@@ -83,6 +98,12 @@ void GameSetup::ExtendDump(nlohmann::ordered_json& dump) {
   dump["sounds"] = eng::Audio::Played();
   Hint* hint = GameSceneState::On<Hint>(scene_names::Hint);
   dump["hint"] = hint ? hint->DumpValue() : eng::Json::Value(nullptr);
+  Undo* undo = GameSceneState::On<Undo>(scene_names::Undo);
+  dump["undo"] = undo ? undo->DumpValue() : eng::Json::Value(nullptr);
+  TableEndPanel* end = GameSceneState::On<TableEndPanel>(scene_names::TableEnd);
+  dump["tableEnd"] = end ? end->DumpValue() : eng::Json::Value(nullptr);
+  RuleLine* rule = GameSceneState::On<RuleLine>(scene_names::RuleLine);
+  dump["rule"] = rule ? rule->DumpValue() : eng::Json::Value(nullptr);
   ScreenKeys(dump);
 }
 

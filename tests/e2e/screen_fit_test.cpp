@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -89,11 +90,15 @@ TEST(ScreenFit, BoardHandAndControlsStayInsideTheSafeArea) {
         EXPECT_TRUE(inside(px, py)) << name << ": hand corner at " << px << "," << py;
       }
     // Controls: whole inside the safe area, their colour at a point inside the rim.
-    for (const char* c : {"Vibrate", "Restart", "SKIP"}) {
+    // Before the first placement Restart and Undo take no taps and show it faded (the
+    // control's colour at 0.4 over the background).
+    for (const char* c : {"Vibrate", "Restart", "SKIP", "Undo"}) {
       ASSERT_TRUE(d["controls"][c].is_array()) << name << " " << c;
       const float x = d["controls"][c][0], y = d["controls"][c][1], w = d["controls"][c][2], h = d["controls"][c][3];
       EXPECT_TRUE(inside(x, y) && inside(x + w, y + h)) << name << ": " << c << " at " << x << "," << y;
-      EXPECT_TRUE(Near(shot.At(x + w * 0.07f, y + h * 0.5f), 107, 97, 128, 16)) << name << ": " << c << " not drawn";
+      const bool faded = std::string(c) == "Restart" || std::string(c) == "Undo";
+      const SDL_Color face = shot.At(x + w * 0.07f, y + h * 0.5f);
+      EXPECT_TRUE(faded ? Near(face, 191, 184, 190, 16) : Near(face, 107, 97, 128, 16)) << name << ": " << c << " not drawn";
     }
   }
 }
@@ -133,8 +138,8 @@ std::vector<std::string> ShapeArgs(const Shape& sh, const std::string& dir) {
 
 }  // namespace
 
-// The update prompt's box and the clear panel's texts fit inside the safe area on every
-// shape, portrait and landscape, side insets included.
+// The update prompt's box, the clear panel's texts and the end-of-table panel's texts
+// fit inside the safe area on every shape, portrait and landscape, side insets included.
 TEST(ScreenFit, UpdatePromptAndClearPanelStayInsideTheSafeArea) {
   httplib::Server server;
   server.Get(".*", [](const httplib::Request&, httplib::Response& res) {
@@ -160,11 +165,69 @@ TEST(ScreenFit, UpdatePromptAndClearPanelStayInsideTheSafeArea) {
     ExpectInside(prompt.dumps[0]["layout"]["updatePrompt"], sh, name + ": update prompt");
 
     std::filesystem::remove_all(dir + "/data");
-    WriteFile(dir + "/s.txt", "wait 6\ndrag 0 1 0\nwait 3\ndump\n");
+    // The table's one level cleared: its end panel follows the clear panel.
+    WriteFile(dir + "/s.txt", "wait 6\ndrag 0 1 0\nwait 3\ndump\ntap 5 5\nwait 1\ndump\n");
     RunResult clear = RunTessora(ShapeArgs(sh, dir));
     ASSERT_EQ(clear.status, 0) << name << ": " << clear.err;
-    ASSERT_EQ(clear.dumps.size(), 1u) << name;
+    ASSERT_EQ(clear.dumps.size(), 2u) << name;
     ASSERT_EQ(clear.dumps[0]["clearPanel"]["active"], true) << name;
     ExpectInside(clear.dumps[0]["layout"]["clearTexts"], sh, name + ": clear panel texts");
+    ASSERT_EQ(clear.dumps[1]["tableEnd"]["active"], true) << name;
+    ExpectInside(clear.dumps[1]["layout"]["tableEndTexts"], sh, name + ": end-of-table texts");
+  }
+}
+
+namespace {
+
+using Box = std::array<float, 4>;  // x, y, w, h in screen pixels
+
+Box BoxOf(const nlohmann::json& rect) { return {rect[0], rect[1], rect[2], rect[3]}; }
+
+bool Overlap(const Box& a, const Box& b) {
+  return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+}
+
+}  // namespace
+
+// What was added beside the game's own controls (Undo, and level 3's rule line) stands
+// inside the safe area on every fitted shape and covers no other control, no top text,
+// no tile of a 5 x 5 board and no card of a hand of 8.
+TEST(ScreenFit, AddedControlsCoverNoneOfTheGamesOwn) {
+  for (const Shape& sh : kPanelShapes) {
+    const std::string name = std::to_string(sh.w) + "x" + std::to_string(sh.h) + " " + sh.safeArea;
+    const std::string dir = FreshDir("added-controls");
+    WriteFile(dir + "/LevelDesign.csv", kTable);
+    WriteFile(dir + "/s.txt", "wait 6\ndump\n");
+    std::vector<std::string> args = ShapeArgs(sh, dir);
+    args.insert(args.end(), {"--level", "3"});  // the table's one record, as level 3
+    RunResult r = RunTessora(args);
+    ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u) << name;
+    const auto& d = r.dumps[0];
+    ASSERT_EQ(d["rule"]["shown"], true) << name;
+    std::vector<std::pair<std::string, Box>> own;
+    for (const char* c : {"Vibrate", "Sound", "Restart", "SKIP", "Hint"}) own.push_back({c, BoxOf(d["controls"][c])});
+    for (const char* t : {"LevelDisplay", "GoalCaption", "StageGoalNumber"}) own.push_back({t, BoxOf(d["texts"][t])});
+    const float size = d["camera"]["size"], cx = d["camera"]["x"], cy = d["camera"]["y"];
+    const float ppu = sh.h / (2 * size);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const float wx = -2.3f + 1.1f * x, wy = 3.3f - 1.1f * y;
+        own.push_back({"tile " + std::to_string(x) + "," + std::to_string(y),
+                       {sh.w / 2 + (wx - 0.5f - cx) * ppu, sh.h / 2 + (wy - 0.5f - cy) * ppu, ppu, ppu}});
+      }
+    // Hand of 8: three cards from x -1.2 at y -3.0, five from x -2.4 at y -4.2.
+    for (int i = 0; i < 8; ++i) {
+      const float wx = i < 3 ? -1.2f + 1.2f * i : -2.4f + 1.2f * (i - 3), wy = i < 3 ? -3.0f : -4.2f;
+      own.push_back({"hand card " + std::to_string(i),
+                     {sh.w / 2 + (wx - 0.5f - cx) * ppu, sh.h / 2 + (wy - 0.5f - cy) * ppu, ppu, ppu}});
+    }
+    for (const auto& added : {d["controls"]["Undo"], d["texts"]["RuleLine"]}) {
+      ASSERT_TRUE(added.is_array()) << name;
+      const Box box = BoxOf(added);
+      EXPECT_TRUE(box[0] >= sh.sx && box[1] >= sh.sy && box[0] + box[2] <= sh.sx + sh.sw && box[1] + box[3] <= sh.sy + sh.sh)
+          << name << ": " << added << " outside the safe area";
+      for (const auto& [what, other] : own) EXPECT_FALSE(Overlap(box, other)) << name << ": " << added << " covers " << what;
+    }
   }
 }

@@ -42,7 +42,7 @@ TEST(Sound, TheSwitchSilencesTheGameAndIsKeptBesideTheSave) {
   ASSERT_EQ(off.status, 0) << off.err;
   ASSERT_EQ(off.dumps.size(), 1u);
   EXPECT_TRUE(Sounds(off.dumps[0]).empty()) << "the tap that switches sound off is not heard";
-  EXPECT_EQ(nlohmann::json::parse(ReadFile(dir + "/data/settings")), nlohmann::json({{"Sound", false}}));
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(dir + "/data/settings")), nlohmann::json({{"Sound", false}, {"RuleShown", false}}));
   EXPECT_EQ(off.dumps[0]["save"].size(), 10u);
 
   RunResult again = RunWithTable(dir, kPlay);
@@ -54,13 +54,14 @@ TEST(Sound, TheSwitchSilencesTheGameAndIsKeptBesideTheSave) {
   RunResult on = RunWithTable(dir, "wait 6\npress Sound\nwait 0.5\ndump\n");
   ASSERT_EQ(on.dumps.size(), 1u);
   EXPECT_EQ(Sounds(on.dumps[0]), (std::vector<std::string>{"tap"})) << "switching on is heard";
-  EXPECT_EQ(nlohmann::json::parse(ReadFile(dir + "/data/settings")), nlohmann::json({{"Sound", true}}));
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(dir + "/data/settings")), nlohmann::json({{"Sound", true}, {"RuleShown", true}}))
+      << "the switch keeps the rule line's key, set by the play on level 3 in between";
 }
 
 // A settings file the game cannot use: one error line naming it, the defaults (sound
 // on), the file kept aside, and the game plays on.
 TEST(Sound, ACorruptSettingsFileGivesOneLineAndTheDefaults) {
-  const std::string bad[] = {"{oops", "[true]", "{\"Sound\":\"no\"}"};
+  const std::string bad[] = {"{oops", "[true]", "{\"Sound\":\"no\"}", "{\"Sound\":true,\"RuleShown\":1}"};
   for (const std::string& text : bad) {
     const std::string dir = FreshDir("sound-corrupt");
     WriteFile(dir + "/LevelDesign.csv", ThreeLevelTable(kChain));

@@ -8,12 +8,38 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { PHONE, desktopGame, framesPass, launchChromium, openGame, startGameServers, startPageServer, touchDrag, touchTap, waitForDump }
+import { serve } from '../serve.mjs';
+import { PHONE, buildDir, desktopGame, framesPass, launchChromium, openGame, startGameServers, startPageServer, touchDrag, touchTap, waitForDump }
   from '../phone.mjs';
 
 let browser;
 let pages;
 let servers;
+
+// Makes the solver's move [hand, x, y] as a touch drag. The stage takes touches once the
+// scene's fade-in is over: a drag before that is the game's to ignore, and is made again.
+async function playMove(game, [hand, x, y]) {
+  const points = await game.page.evaluate((h, cx, cy) => window.tessora.dragPoints(h, cx, cy), hand, x, y);
+  assert.ok(points, `hand card ${hand} and cell (${x}, ${y}) are on screen`);
+  const cards = (await game.page.evaluate(() => window.tessora.dump())).hand.length;
+  for (let tries = 0; ; tries++) {
+    await touchDrag(game.page, points.from, points.to);
+    const d = await waitForDump(game, (z) => z.clearPanel.active || !z.isCardMoving, 'the board settles');
+    if (d.clearPanel.active || d.hand.length < cards) return d;
+    assert.ok(tries < 20, 'the stage never took the drag');
+  }
+}
+
+// Plays the stage on screen by the solver's line.
+async function clearLevel(game) {
+  const plan = await game.page.evaluate(() => window.tessora.plan());
+  assert.ok(plan.length > 0, 'the solver has a line of play');
+  for (const move of plan) await playMove(game, move);
+  return waitForDump(game, (d) => d.clearPanel.active, 'the clear panel');
+}
+
+const savesDone = (game) => game.page.waitForFunction(() => window.tessora.pendingSaves() === 0, { timeout: 10000 });
+const storageLine = (page) => page.evaluate(() => getComputedStyle(document.getElementById('storage')).display !== 'none');
 
 before(async () => {
   pages = await startPageServer();
@@ -42,15 +68,7 @@ describe('a phone playing the page', { concurrency: false }, () => {
     assert.equal(stage.save.VIBRATE, true, 'a new save starts with vibration on');
     await game.page.screenshot({ path: pages.screenshotPath });
 
-    const plan = await game.page.evaluate(() => window.tessora.plan());
-    assert.ok(plan.length > 0, 'the solver has a line of play for level 1');
-    for (const [hand, x, y] of plan) {
-      const points = await game.page.evaluate((h, cx, cy) => window.tessora.dragPoints(h, cx, cy), hand, x, y);
-      assert.ok(points, `hand card ${hand} and cell (${x}, ${y}) are on screen`);
-      await touchDrag(game.page, points.from, points.to);
-      await waitForDump(game, (d) => d.clearPanel.active || !d.isCardMoving, 'the board settles');
-    }
-    const cleared = await waitForDump(game, (d) => d.clearPanel.active, 'the clear panel');
+    const cleared = await clearLevel(game);
     // The clear moves the progress on at once; the stage stays until the tap.
     assert.equal(cleared.level, 2);
     assert.deepEqual(cleared.hand, []);
@@ -189,6 +207,216 @@ describe('the web client in the page', () => {
       assert.deepEqual(game.errors, []);
     } finally {
       await game.close();
+    }
+  });
+});
+
+describe('progress in IndexedDB', () => {
+  test('an old tab never writes its copy over newer progress, and loads the newer one when seen', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const old = await openGame(browser, pages.url, { context });
+      await waitForDump(old, (d) => d.level === 1 && d.scene.join() === 'game', 'level 1 in the old tab');
+      await savesDone(old);
+      const played = await openGame(browser, pages.url, { context });
+      await played.page.bringToFront();
+      await waitForDump(played, (d) => d.level === 1 && !d.isCardMoving, 'level 1 in the played tab');
+      assert.equal((await clearLevel(played)).save.CurrentLevel, 2);
+      await savesDone(played);
+      // The old tab is shown again, as a switch between tabs does (the host's own call and
+      // the event too, should the headless browser not change what is seen).
+      await old.page.bringToFront();
+      await old.page.evaluate(() => {
+        Module._tessora_page_visibility(1);
+        document.dispatchEvent(new Event('visibilitychange'));
+      }).catch((e) => assert.match(e.message, /context was destroyed/, 'it may be loading again already'));
+      await old.page.waitForFunction(() => window.tessora && window.tessora.ready && window.tessora.dump().level === 2,
+        { timeout: 60000 });
+      assert.equal((await old.page.evaluate(() => window.tessora.dump())).save.CurrentLevel, 2);
+      await played.close();
+      await old.page.evaluate(() => Module._tessora_page_visibility(1));
+      await savesDone(old);
+      await old.close();
+      const third = await openGame(browser, pages.url, { context });
+      const d = await waitForDump(third, (x) => x.level > 0, 'the stored progress');
+      assert.equal(d.save.CurrentLevel, 2);
+      assert.deepEqual([...old.errors, ...played.errors, ...third.errors], []);
+      await third.close();
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a reload right after a clear keeps the new level', async (t) => {
+    const game = await openGame(browser, pages.url);
+    try {
+      await waitForDump(game, (d) => d.level === 1 && !d.isCardMoving, 'level 1');
+      assert.equal((await clearLevel(game)).save.CurrentLevel, 2);
+      await game.reload();
+      const d = await waitForDump(game, (x) => x.level > 0, 'the game after the reload');
+      assert.equal(d.save.CurrentLevel, 2);
+      await game.page.evaluate(() => {
+        FS.writeFile('/data/probe', 'x');
+        Module.tessoraStorage.flush();
+      });
+      await savesDone(game);
+      t.diagnostic(`a write to IndexedDB took ${(await game.page.evaluate(() => Module.tessoraStorage.lastWriteMs)).toFixed(1)} ms`);
+    } finally {
+      await game.close();
+    }
+  });
+
+  test('a link cannot rewrite the save, move the clock, send events elsewhere or blank the screen', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const dev = await openGame(browser, `${pages.url}?level=3&clock=${encodeURIComponent('2026-03-01 09:00:00')}`, { context });
+      await waitForDump(dev, (d) => d.save.CurrentLevel === 3, 'level 3 saved');
+      await savesDone(dev);
+      await dev.close();
+      const before = servers.requests.length;
+      const link = `${pages.url}?level=1&clock=${encodeURIComponent('2031-01-01 00:00:00')}` +
+        `&events-url=${encodeURIComponent(`${servers.url}/events`)}&data-dir=/elsewhere&safe-area=-100000,0,1,1&fps`;
+      const game = await openGame(browser, link, {
+        context, developer: false, before: () => localStorage.removeItem('tessora-developer'),
+      });
+      const d = await waitForDump(game, (x) => x.scene.join() === 'game' && !x.isCardMoving, 'the game');
+      await framesPass(game.page, 30);
+      assert.deepEqual(await game.page.evaluate(() => Module.arguments), ['--fps']);
+      assert.equal(d.level, 3);
+      assert.equal(d.save.CurrentLevel, 3);
+      assert.ok(!d.save.LatestDay.startsWith('2031'), `the play day is the device's: ${JSON.stringify(d.save)}`);
+      assert.deepEqual(servers.requests.slice(before), [], 'nothing went to the link\'s collector');
+      for (const option of ['level', 'clock', 'events-url', 'data-dir', 'safe-area'])
+        assert.ok(game.warnings.some((w) => w.includes(`"${option}" is a developer option`)), `${option}: ${game.warnings}`);
+      assert.deepEqual(game.errors, []);
+      await game.close();
+    } finally {
+      await context.close();
+    }
+  });
+
+  // Storage the page cannot use: one line on screen, a warning, and the game plays on.
+  for (const [what, before] of [
+    ['no IndexedDB at all', () => Object.defineProperty(window, 'indexedDB', { value: undefined })],
+    ['site data blocked', () => {
+      IDBFactory.prototype.open = () => { throw new DOMException('The user denied permission to access the database.', 'UnknownError'); };
+    }],
+  ]) {
+    test(`${what}: the page says progress can't be saved, and play goes on`, async () => {
+      const game = await openGame(browser, pages.url, { before });
+      try {
+        const d = await waitForDump(game, (x) => x.level === 1 && !x.isCardMoving, 'level 1');
+        assert.equal(await storageLine(game.page), true);
+        assert.equal(await game.page.evaluate(() => document.getElementById('storage').textContent),
+          'progress can\'t be saved in this browser');
+        assert.equal(await game.page.evaluate(() => document.getElementById('note').hidden), true, 'no stop note');
+        const after = await playMove(game, (await game.page.evaluate(() => window.tessora.plan()))[0]);
+        assert.ok(after.hand.length < d.hand.length || after.clearPanel.active);
+        assert.ok(game.warnings.some((w) => w.includes('progress cannot be saved')), JSON.stringify(game.warnings));
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await game.close();
+      }
+    });
+  }
+
+  test('a write aborted (as a full quota aborts it) or never answered is said, and the next good write takes the line away', async () => {
+    const game = await openGame(browser, pages.url);
+    try {
+      await waitForDump(game, (d) => d.level === 1, 'level 1');
+      await savesDone(game);
+      assert.equal(await storageLine(game.page), false);
+      const write = (text) => game.page.evaluate((t) => {
+        FS.writeFile('/data/probe', t);
+        Module.tessoraStorage.flush();
+      }, text);
+      // IndexedDB aborting the write, as a full quota does at its commit.
+      await game.page.evaluate(() => {
+        const s = Module.tessoraStorage;
+        s.realDb = s.db;
+        s.db = {
+          transaction: (...args) => {
+            const tx = s.realDb.transaction(...args);
+            setTimeout(() => tx.abort(), 0);
+            return tx;
+          },
+        };
+      });
+      await write('x'.repeat(2000));
+      await game.page.waitForFunction(() => !window.tessora.canSave(), { timeout: 10000 });
+      await savesDone(game);
+      await game.page.evaluate(() => { Module.tessoraStorage.db = Module.tessoraStorage.realDb; });
+      await write('y');
+      await game.page.waitForFunction(() => window.tessora.canSave(), { timeout: 10000 });
+      // IndexedDB that never answers: the write gives up after its time.
+      await game.page.evaluate(() => {
+        const s = Module.tessoraStorage;
+        s.timeoutMs = 300;
+        s.db = { transaction: () => ({ objectStore: () => ({ get: () => ({}) }), abort() {} }) };
+      });
+      await write('z');
+      await game.page.waitForFunction(() => !window.tessora.canSave(), { timeout: 5000 });
+      assert.equal(await game.page.evaluate(() => window.tessora.pendingSaves()), 0, 'the next write may start');
+      await game.page.evaluate(() => { Module.tessoraStorage.db = Module.tessoraStorage.realDb; });
+      await write('w');
+      await game.page.waitForFunction(() => window.tessora.canSave(), { timeout: 10000 });
+      assert.ok(game.warnings.some((w) => w.includes('progress cannot be saved')), JSON.stringify(game.warnings));
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+});
+
+describe('installed and offline', () => {
+  test('the page is installable, a second visit plays with the server stopped, and a new build comes on the next start', async () => {
+    // A copy of the page, so that a "new build" can be put in its place.
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessora-offline-'));
+    for (const f of fs.readdirSync(buildDir))
+      if (/^(tessora\.|page\.|sw\.js|icon-)/.test(f)) fs.copyFileSync(path.join(buildDir, f), path.join(dir, f));
+    let server = await serve({ root: dir, port: 0 });
+    const port = server.address().port;
+    const stop = () => {
+      server.closeAllConnections();
+      server.close();
+    };
+    const url = `http://127.0.0.1:${port}/tessora.html`;
+    // Installing is for a profile of one's own: the browser's own context, not a private one.
+    const game = await openGame(browser, url, { context: browser.defaultBrowserContext() });
+    try {
+      await game.page.evaluate(() => navigator.serviceWorker.ready);
+      const cdp = await game.page.createCDPSession();
+      assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+      const manifest = JSON.parse(fs.readFileSync(path.join(dir, 'tessora.webmanifest'), 'utf8'));
+      assert.deepEqual([manifest.display, manifest.orientation, manifest.theme_color, manifest.background_color],
+        ['standalone', 'portrait', '#f7f2e8', '#faf5ed']);
+
+      stop();
+      await game.reload();
+      const d = await waitForDump(game, (x) => x.scene.join() === 'game' && x.level === 1, 'level 1 offline');
+      assert.equal(d.save.CurrentLevel, 1);
+
+      // A new build: its files change, and so does the worker's version.
+      const worker = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
+      const version = worker.match(/const VERSION = '([0-9a-f]+)'/)[1];
+      fs.writeFileSync(path.join(dir, 'sw.js'), worker.replace(version, 'feedface00000000'));
+      fs.appendFileSync(path.join(dir, 'page.css'), '/* the next build */\n');
+      for (const f of ['sw.js', 'page.css']) for (const x of ['.br', '.gz']) fs.rmSync(path.join(dir, f + x), { force: true });
+      server = await serve({ root: dir, port });
+      await game.reload();
+      const keys = await game.page.evaluate(async () => {
+        await (await navigator.serviceWorker.getRegistration()).update();
+        await new Promise((resolve) => { setTimeout(resolve, 3000); });
+        return caches.keys();
+      });
+      assert.deepEqual(keys, ['tessora-feedface00000000']);
+      await game.reload();
+      assert.match(await game.page.evaluate(async () => (await fetch('page.css')).text()), /the next build/);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+      stop();
+      fs.rmSync(dir, { recursive: true, force: true });
     }
   });
 });

@@ -12,24 +12,161 @@ namespace eng {
 
 namespace {
 
-// The browser's side of the flush. One FS.syncfs at a time: a request while one
-// runs marks the state dirty and the running one goes round once more.
-EM_JS(void, tessora_storage_flush, (), {
-  var s = Module.tessoraStorage || (Module.tessoraStorage = {running: false, again: false, failed: 0});
-  if (s.running) { s.again = true; return; }
-  s.running = true;
-  var done = function(err) {
-    if (err) { s.failed++; console.warn('tessora: saving to IndexedDB failed: ' + err); }
-    if (s.again) { s.again = false; FS.syncfs(false, done); return; }
-    s.running = false;
+// The browser's side: the data folder between emscripten's in-memory files and
+// IndexedDB, in the records IDBFS reads (FS.syncfs loads them at the start). Writes are
+// this file's own, one transaction each, so that they can be checked, timed out and
+// told: every write carries a generation (a record of its own beside the files); a tab
+// whose generation is older than the stored one writes nothing and asks the page to
+// load again (an old tab never writes its copy over newer progress). A write runs at a
+// time; a request while one runs is folded into one more run after it.
+EM_JS(void, tessora_storage_install, (), {
+  if (Module.tessoraStorage) return;
+  var STORE = 'FILE_DATA';
+  var s = Module.tessoraStorage = {
+    dir: '', db: null, generation: 0, written: {}, running: false, again: false, stale: false, failing: false,
+    timeoutMs: 4000,  // a write or the first read that takes longer has failed
+    lastWriteMs: 0    // how long the last write took, start to end
   };
-  FS.syncfs(false, done);
+  var tell = function(what) { var f = Module['onTessora']; if (f) f(what); };
+  var genKey = function() { return s.dir + '/.generation'; };
+  var generationOf = function(entry) {
+    var n = entry && entry.contents ? parseInt(new TextDecoder().decode(entry.contents), 10) : 0;
+    return isFinite(n) ? n : 0;
+  };
+  // Every file and folder below the data folder with its time, the generation aside.
+  var walk = function() {
+    var out = {}, check = [s.dir];
+    while (check.length) {
+      var d = check.pop();
+      FS.readdir(d).forEach(function(n) {
+        if (n === '.' || n === '..') return;
+        var p = d + '/' + n, st = FS.stat(p);
+        if (FS.isDir(st.mode)) check.push(p);
+        if (p !== genKey()) out[p] = {timestamp: st.mtime, mode: st.mode};
+      });
+    }
+    return out;
+  };
+  var cannotSave = function(why) {
+    if (!s.failing) console.warn('tessora: progress cannot be saved in this browser (' + why + '); play goes on');
+    s.failing = true;
+    tell('storage-failed');
+  };
+  s.load = function(dir, done) {
+    s.dir = dir;
+    FS.mkdir(dir);
+    var idb = null;
+    try { idb = window.indexedDB || null; } catch (e) { idb = null; }
+    if (!idb) { cannotSave('no IndexedDB'); done(); return; }
+    var finished = false;
+    var finish = function(err) {
+      if (finished) return;
+      finished = true;
+      clearTimeout(timer);
+      if (err) {
+        s.db = null;  // what is stored is unknown: never written over
+        cannotSave('reading it failed: ' + err);
+      } else {
+        s.written = walk();
+        try { s.generation = generationOf({contents: FS.readFile(genKey())}); } catch (e) { s.generation = 0; }
+        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
+      }
+      done();
+    };
+    var timer = setTimeout(function() { finish('no answer in ' + s.timeoutMs + ' ms'); }, s.timeoutMs);
+    try {
+      FS.mount(IDBFS, {}, dir);
+      // Opened here rather than by IDBFS, whose error path reports no error.
+      var req = idb.open(dir, IDBFS.DB_VERSION);
+      req.onupgradeneeded = function(e) {
+        var db = e.target.result, tx = e.target.transaction;
+        var store = db.objectStoreNames.contains(STORE) ? tx.objectStore(STORE) : db.createObjectStore(STORE);
+        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
+      };
+      req.onsuccess = function() {
+        s.db = IDBFS.dbs[dir] = req.result;
+        FS.syncfs(true, function(err) { finish(err); });
+      };
+      req.onerror = function(e) { e.preventDefault(); finish(req.error ? req.error.name : 'cannot open'); };
+    } catch (e) {
+      finish(e.name || e);
+    }
+  };
+  s.flush = function() {
+    if (!s.db || s.stale) return;
+    if (s.running) { s.again = true; return; }
+    var local = walk(), puts = [], dels = [];
+    Object.keys(local).forEach(function(p) {
+      var w = s.written[p];
+      if (!w || w.timestamp.getTime() !== local[p].timestamp.getTime()) puts.push(p);
+    });
+    Object.keys(s.written).forEach(function(p) { if (!local[p]) dels.push(p); });
+    s.running = true;
+    var ended = false, next = s.generation, tx;
+    var end = function(err) {
+      if (ended) return;
+      ended = true;
+      clearTimeout(timer);
+      s.running = false;
+      if (s.stale) {
+        tell('stale');
+      } else if (err) {
+        cannotSave(err);
+      } else {
+        if (next !== s.generation) s.lastWriteMs = performance.now() - started;
+        s.generation = next;
+        s.written = local;
+        if (s.failing) { s.failing = false; tell('storage-ok'); }
+      }
+      if (s.again && !s.stale) { s.again = false; s.flush(); }
+      else s.again = false;
+    };
+    var started = performance.now();
+    var timer = setTimeout(function() {
+      try { tx.abort(); } catch (e) {}
+      end('no answer in ' + s.timeoutMs + ' ms');
+    }, s.timeoutMs);
+    try {
+      tx = s.db.transaction([STORE], 'readwrite');
+      var store = tx.objectStore(STORE);
+      store.get(genKey()).onsuccess = function(e) {
+        if (generationOf(e.target.result) > s.generation) {
+          s.stale = true;
+          tx.abort();
+          return;
+        }
+        if (!puts.length && !dels.length) return;
+        puts.forEach(function(p) {
+          var st = local[p];
+          store.put(FS.isDir(st.mode) ? {timestamp: st.timestamp, mode: st.mode}
+                                      : {timestamp: st.timestamp, mode: st.mode, contents: FS.readFile(p)}, p);
+        });
+        dels.forEach(function(p) { store.delete(p); });
+        next = s.generation + 1;
+        store.put({timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode(String(next))}, genKey());
+        // Sent now: a page closing right after still gets it written.
+        if (tx.commit) tx.commit();
+      };
+      tx.oncomplete = function() { end(null); };
+      tx.onabort = function() { end(tx.error ? tx.error.name : 'aborted'); };
+    } catch (e) {
+      end(e.name || String(e));
+    }
+  };
 });
+
+EM_JS(void, tessora_storage_load, (const char* dir), {
+  Module.tessoraStorage.load(UTF8ToString(dir), function() { Module._tessora_storage_loaded(); });
+});
+
+EM_JS(void, tessora_storage_flush, (), { Module.tessoraStorage.flush(); });
 
 EM_JS(int, tessora_storage_pending, (), {
   var s = Module.tessoraStorage;
   return s ? (s.running ? 1 : 0) + (s.again ? 1 : 0) : 0;
 });
+
+void (*gLoaded)() = nullptr;
 
 bool InDataFolder(const std::string& path) {
   const std::string d = BrowserFileSystem::kDataFolder;
@@ -38,7 +175,16 @@ bool InDataFolder(const std::string& path) {
 
 }  // namespace
 
-void BrowserFileSystem::Flush() { tessora_storage_flush(); }
+void BrowserFileSystem::Load(void (*loaded)()) {
+  gLoaded = loaded;
+  tessora_storage_install();
+  tessora_storage_load(kDataFolder);
+}
+
+void BrowserFileSystem::Flush() {
+  tessora_storage_install();
+  tessora_storage_flush();
+}
 int BrowserFileSystem::PendingFlushes() { return tessora_storage_pending(); }
 
 void BrowserFileSystem::WriteText(const std::string& path, const std::string& text) {
@@ -88,3 +234,7 @@ void BrowserFileSystem::Rename(const std::string& from, const std::string& to) {
 std::string BrowserFileSystem::DefaultDataFolder() { return kDataFolder; }
 
 }  // namespace eng
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tessora_storage_loaded() {
+  if (eng::gLoaded) eng::gLoaded();
+}

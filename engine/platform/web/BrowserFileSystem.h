@@ -4,14 +4,16 @@
 namespace eng {
 
 // Files in the browser: emscripten's in-memory file system, with the data folder
-// (/data) mounted on IndexedDB by the page's host and loaded before the game starts.
-// Every change under the data folder is written through to IndexedDB at once (one
-// transaction, so IndexedDB holds either the whole previous state or the whole new
-// one); the host flushes again when the page is hidden.
+// (/data) kept in IndexedDB, read in before the game starts (Load). Every change under
+// the data folder is written through to IndexedDB at once, in one transaction with a
+// generation beside the files (IndexedDB holds either the whole previous state or the
+// whole new one); the host flushes again when the page is hidden or shown.
 //
-// What can still be lost: the last change, when the page dies in the few
-// milliseconds between the change in memory and the end of that transaction. The
-// previous save stays intact in IndexedDB.
+// What can still be lost: the last change, when the page dies in the few milliseconds
+// between the change in memory and the end of that transaction; the previous save
+// stays whole. A tab holding older data than IndexedDB (another tab played on) writes
+// nothing and the page loads again. When IndexedDB cannot be used or a write fails or
+// times out, the page is told ("storage-failed") and play goes on in memory.
 class BrowserFileSystem : public PosixFileSystem {
  public:
   static constexpr const char* kDataFolder = "/data";
@@ -25,6 +27,9 @@ class BrowserFileSystem : public PosixFileSystem {
   void Rename(const std::string& from, const std::string& to) override;
   std::string DefaultDataFolder() override;
 
+  // Mounts the data folder and reads it in from IndexedDB; `loaded` runs once that is
+  // done or has failed (then nothing is saved this visit, and the page is told).
+  static void Load(void (*loaded)());
   // Starts writing the data folder to IndexedDB; a request while one runs is folded
   // into one more run after it. Also what the host calls when the page is hidden.
   static void Flush();

@@ -1,3 +1,4 @@
+#include "game/panels/TableEndPanel.h"
 #include "game/rules/Solver.h"
 #include "game/scenes/GameFixture.h"
 #include "game/scenes/GameSceneState.h"
@@ -14,7 +15,8 @@ bool StepUntil(GameFixture& f, F done, double seconds) {
 }
 
 // Plays every level by the solver's first solution through real pointer drags at the
-// points the tools use, and continues through the clear panel with a tap.
+// points the tools use, and continues through the clear panel with a tap (and after the
+// last level through the end-of-table panel).
 TEST_F(Playthrough, ThreeLevelsThroughDragsAndTheClearPanel) {
   Start({{{"1 0 0", "0 0 0"}, {1, 2}},             // 1 onto 1 makes 2, then the 2 joins it
          {{"0 2 _", "3 0 0"}, {2, 4}},             // a chain and a second placement
@@ -40,6 +42,11 @@ TEST_F(Playthrough, ThreeLevelsThroughDragsAndTheClearPanel) {
     ASSERT_TRUE(StepUntil(*this, [&] { return PanelActive() && Panel()->isCanInput; }, 5)) << "level " << level;
     EXPECT_EQ(stage->Cards.size(), 1u);
     Tap({360, 640});
+    if (level == 3) {  // the table's last level: its end panel holds the wrap until a tap
+      auto* end = rt.Find("TableEnd")->GetComponent<TableEndPanel>();
+      ASSERT_TRUE(StepUntil(*this, [&] { return end->CanInput(); }, 2));
+      Tap({360, 640});
+    }
     ASSERT_TRUE(StepUntil(*this, [&] { return !PanelActive() && stage->HasStage() && !gm->IsCardMoving(); }, 1))
         << "level " << level;
   }

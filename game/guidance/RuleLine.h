@@ -1,0 +1,37 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Types.h"
+#include "engine/platform/Json.h"
+#include "engine/render/TextMesh.h"
+
+// The rule in words, once: on level 3, whose first move is a trap, one line between the
+// board and the hand until the first placement. Seen through once, it is kept in the
+// settings file and never shows again.
+class RuleLine : public eng::Component {
+ public:
+  static constexpr const char* Text = "A card grows by one for each equal neighbour it takes in";
+  // As shown: in two lines, to fit between board and hand on a narrow phone.
+  static std::string Shown();
+  static constexpr int Level = 3;
+  static constexpr float CharacterSize = 0.3f;  // world units
+  // The box the two lines stand in, world units; it is centred between board and hand.
+  static constexpr eng::Vec2 Box{6.4f, 0.8f};
+
+  eng::Ref<eng::TextMesh> Label;  // set by the scene
+
+  void Awake() override;
+  void Update() override;
+
+  bool Showing() const;
+  // The box on screen (pixels, origin bottom left) while it shows.
+  std::optional<eng::Rect> ScreenBox() const;
+  // {"shown": bool, "seen": bool, "text": the line or ""}
+  eng::Json::Value DumpValue() const;
+
+ private:
+  bool seen = false;
+};

@@ -1,0 +1,71 @@
+#include "game/panels/Undo.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "game/board/GameManager.h"
+#include "game/panels/ButtonRecommend.h"
+#include "game/panels/ControlGate.h"
+#include "game/panels/EventController.h"
+#include "game/panels/LevelRestart.h"
+#include "game/SceneNames.h"
+
+void Undo::Start() { button = GetComponent<eng::Button>(); }
+
+StageManager* Undo::Stage() const { return eng::RT().FindComponent<StageManager>(scene_names::GameManager); }
+
+void Undo::FollowStage() {
+  auto* stage = Stage();
+  const int build = stage ? stage->BuildCount() : -1;
+  if (build == stageBuild) return;
+  history.clear();
+  stageBuild = build;
+}
+
+void Undo::Update() {
+  FollowStage();
+  if (auto* b = button.get()) b->interactable(Usable());
+}
+
+void Undo::Remember() {
+  FollowStage();
+  auto* stage = Stage();
+  if (!stage || !stage->HasStage()) return;
+  Entry e{stage->TakeSnapshot(), false, false};
+  if (auto* restart = eng::RT().FindComponent<LevelRestart>(scene_names::Restart)) {
+    e.restartUsable = restart->IsUsable();
+    // The pulse itself may have been stopped by the drag's tile colouring; the
+    // recommendation stands while its component is on.
+    auto* recommend = restart->GetComponent<ButtonRecommend>();
+    e.recommending = recommend && recommend->enabled();
+  }
+  history.push_back(std::move(e));
+}
+
+int Undo::Moves() const {
+  auto* stage = Stage();
+  return stage && stage->BuildCount() == stageBuild ? int(history.size()) : 0;
+}
+
+bool Undo::Usable() const {
+  auto* gm = eng::RT().FindComponent<GameManager>(scene_names::GameManager);
+  return Moves() > 0 && ControlGate::BoardAtRest() && gm && !gm->RebuildPending();
+}
+
+void Undo::TakeBack() {
+  if (!Usable()) return;
+  auto* gm = eng::RT().FindComponent<GameManager>(scene_names::GameManager);
+  auto* events = eng::RT().FindComponent<EventController>(scene_names::GameManager);
+  const Entry e = std::move(history.back());
+  history.pop_back();
+  // Back to the referee's state before any placement of a stage; its move data names
+  // the placement being taken back.
+  gm->ResetMoveData();
+  Stage()->Restore(e.stage);
+  // After the rebuild: colouring the new tiles stops every tween, a pulse included.
+  if (events) {
+    events->LevelRestartButtonEvent(e.restartUsable);
+    if (e.recommending) events->RecommendRestartButton();
+  }
+}
+
+eng::Json::Value Undo::DumpValue() const { return {{"usable", Usable()}, {"moves", Moves()}}; }

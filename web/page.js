@@ -1,0 +1,120 @@
+// The page's own script (web/shell.html loads it before the game's): the address line,
+// the safe-area insets, the notes over the canvas and what tools driving the page use.
+(function () {
+  'use strict';
+  var canvas = document.getElementById('canvas');
+  var note = document.getElementById('note');
+  function say(text, button) {
+    note.textContent = text;
+    if (button) {
+      var b = document.createElement('button');
+      b.textContent = button;
+      b.addEventListener('click', function () { location.reload(); });
+      note.appendChild(document.createElement('br'));
+      note.appendChild(b);
+    }
+    note.hidden = false;
+  }
+
+  // The address line is a link's to write, so it takes only options that change what this
+  // visit shows, never the save, the clock or where data goes. The whole command line is
+  // for developers: `localStorage.setItem('tessora-developer', '1')` in this origin's
+  // console (a link cannot do that), then ?level=5&clock=...&events-url=... as on the desktop.
+  var LINK_OPTIONS = ['fps', 'display-test'];
+  function developerMode() {
+    try { return localStorage.getItem('tessora-developer') === '1'; } catch (e) { return false; }
+  }
+  function argumentsFromQuery() {
+    var args = [];
+    var developer = developerMode();
+    new URLSearchParams(location.search).forEach(function (value, key) {
+      if (!developer && LINK_OPTIONS.indexOf(key) < 0) {
+        console.warn('tessora: the address line\'s "' + key.slice(0, 40) + '" is a developer option; ignored');
+        return;
+      }
+      args.push('--' + key);
+      if (value !== '') args.push(value);
+    });
+    return args;
+  }
+
+  function insets() {
+    var s = getComputedStyle(document.getElementById('safe'));
+    return [s.paddingTop, s.paddingRight, s.paddingBottom, s.paddingLeft].map(function (v) { return parseFloat(v) || 0; });
+  }
+  function sendInsets() {
+    if (!window.tessora.started) return;
+    var i = insets();
+    Module._tessora_page_insets(i[0], i[1], i[2], i[3]);
+  }
+  // Orientation changes resize the page; SDL refits the canvas, this the safe area.
+  window.addEventListener('resize', sendInsets);
+  window.addEventListener('orientationchange', function () { setTimeout(sendInsets, 100); });
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+  document.addEventListener('dblclick', function (e) { e.preventDefault(); });
+
+  function ask(name, types, args) {
+    return JSON.parse(Module.ccall('tessora_page_' + name, 'string', types || [], args || []));
+  }
+
+  // What tools driving the page use: ready once the game scene runs, the same dump
+  // as the headless runner's, and where a player would touch (CSS pixels).
+  window.tessora = {
+    ready: false,
+    started: false,
+    dump: function () { return ask('dump'); },
+    plan: function () { return ask('plan'); },
+    dragPoints: function (hand, x, y) { return ask('drag_points', ['number', 'number', 'number'], [hand, x, y]); },
+    control: function (name) { return ask('control', ['string'], [name]); },
+    continuePoint: function () { return ask('continue_point'); },
+    pendingSaves: function () { return Module.ccall('tessora_page_pending_saves', 'number', [], []); },
+    canSave: function () { return document.getElementById('storage').hidden; }
+  };
+
+  // Another tab stored newer progress than this one holds: this tab loads it again as
+  // soon as it is seen (its own copy is never written over the newer one).
+  var stale = false;
+  function loadAgainWhenSeen() { if (stale && !document.hidden) location.reload(); }
+  document.addEventListener('visibilitychange', loadAgainWhenSeen);
+
+  window.Module = {
+    canvas: canvas,
+    arguments: argumentsFromQuery(),
+    print: function (text) { console.log(text); },
+    // The game's error lines are errors in the page, too.
+    printErr: function (text) { if (/^\[error\]/.test(text)) console.error(text); else console.log(text); },
+    onTessora: function (what) {
+      if (what === 'started') {
+        window.tessora.startedAt = performance.now();  // for the load benchmark
+        window.tessora.started = true;
+        sendInsets();
+      } else if (what === 'ready') {
+        window.tessora.readyAt = performance.now();  // for the load benchmark
+        window.tessora.ready = true;
+      } else if (what === 'stale') {
+        stale = true;
+        loadAgainWhenSeen();
+      } else if (what === 'storage-failed' || what === 'storage-ok') {
+        document.getElementById('storage').hidden = what === 'storage-ok';
+      } else if (what === 'quit') {
+        // Quitting a page: the game stops, its data is saved, and a tap plays again.
+        canvas.style.visibility = 'hidden';
+        say('Tessora has closed. Your progress is saved.', 'Play again');
+      }
+    },
+    onRuntimeInitialized: function () {
+      note.hidden = true;
+    },
+    setStatus: function () {},
+    onAbort: function (what) { say('Tessora stopped: ' + what, 'Reload'); }
+  };
+  // Installed and offline: the service worker keeps this build's files (served over
+  // HTTPS or from this machine only, as browsers require).
+  if ('serviceWorker' in navigator) {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('tessora: no offline copy: ' + e.message); });
+    });
+  }
+  window.addEventListener('error', function (e) { say('Tessora stopped: ' + e.message, 'Reload'); });
+})();
