@@ -154,6 +154,11 @@ int RunWindow(const Options& o) {
   start.screenWidth = o.screenGiven ? o.screenWidth : 540;
   start.screenHeight = o.screenGiven ? o.screenHeight : 960;
   start.window.scale = o.scale;
+  start.scaleToWindow = true;
+  // The loop refits the safe area on a resize, in the same screen's pixels.
+  Options sized = o;
+  sized.screenWidth = start.screenWidth;
+  sized.screenHeight = start.screenHeight;
   int status = 0;
   {
     WindowGame game;
@@ -164,7 +169,7 @@ int RunWindow(const Options& o) {
                 << "); play headless instead: tessora --headless --script FILE\n";
       status = 1;
     }
-    if (game.rt) RunWindowLoop(*game.rt, *game.win, o);
+    if (game.rt) RunWindowLoop(*game.rt, *game.win, sized);
   }
   // The window and the sound device go before SDL does.
   eng::Audio::Reset();
@@ -187,8 +192,15 @@ WindowGame StartWindowGame(const Options& o, const WindowStart& start) {
   } catch (const std::exception& e) {
     throw NoWindow(e.what());
   }
-  if (auto safe = start.safeArea ? start.safeArea(*game.win) : o.safeArea) game.rt->SetSafeArea(*safe);
-  GameSetup::RegisterScenes(*game.rt, GameSettings(o));
+  GameSetup::Settings settings = GameSettings(o);
+  std::optional<eng::Rect> safe = o.safeArea;
+  if (start.scaleToWindow) {
+    safe = SafeAreaOnScreen(sized, game.rt->ScreenWidth(), game.rt->ScreenHeight());
+    settings.displayTestScreen = {float(sized.screenWidth), float(sized.screenHeight)};
+  }
+  if (start.safeArea) safe = start.safeArea(*game.win);
+  if (safe) game.rt->SetSafeArea(*safe);
+  GameSetup::RegisterScenes(*game.rt, settings);
   game.rt->LoadScene(GameSetup::FirstScene());
   game.rt->drawOnDemand = true;
   return game;

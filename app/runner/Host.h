@@ -39,6 +39,9 @@ struct WindowStart {
   int screenWidth = 0, screenHeight = 0;
   eng::SdlRenderer::WindowOptions window;
   bool audioAtFirstTouch = false;  // a browser starts sound only inside a gesture
+  // The command line's safe area and display-test presets are in pixels of the screen
+  // above, and scale with a window shown at another size (fitted to the desktop, --scale).
+  bool scaleToWindow = false;
   // The safe area for the window just made; unset: the command line's.
   std::function<std::optional<eng::Rect>(eng::SdlRenderer&)> safeArea;
 };

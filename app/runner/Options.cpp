@@ -46,7 +46,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   app.add_option("--data-dir", o.dataDir, "persistent data folder (save file, event journal)");
   app.add_option("--resources", o.resources, "resource folder (LevelDesign.csv)");
   app.add_option("--screen", screen, "screen size in pixels, WxH (default 720x1280)");
-  app.add_option("--safe-area", safeArea, "safe area in pixels, X,Y,W,H, origin bottom left");
+  app.add_option("--safe-area", safeArea, "safe area in --screen pixels, X,Y,W,H, origin bottom left");
   app.add_option("--dt", o.dt, "headless frame step in seconds (default 1/60)");
   auto* seedOpt = app.add_option("--seed", seed, "seed of the shared random generator");
   app.add_option("--clock", o.clock, "local clock start, \"YYYY-MM-DD HH:MM:SS\"");
@@ -104,6 +104,14 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   if (!o.headless && (!o.script.empty() || o.autoplay > 0))
     throw std::invalid_argument("--script and --autoplay run headless: add --headless");
   return o;
+}
+
+std::optional<eng::Rect> SafeAreaOnScreen(const Options& o, int w, int h) {
+  if (!o.safeArea) return std::nullopt;
+  const eng::Rect r = *o.safeArea;
+  if (o.screenWidth <= 0 || o.screenHeight <= 0) return r;
+  const float sx = float(w) / float(o.screenWidth), sy = float(h) / float(o.screenHeight);
+  return eng::Rect(r.x * sx, r.y * sy, r.width * sx, r.height * sy);
 }
 
 }  // namespace runner

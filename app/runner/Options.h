@@ -38,6 +38,11 @@ struct Options {
 // naming the option; on --help, fills `help` and returns nullopt.
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& help);
 
+// The --safe-area rectangle, which is in --screen pixels, on a screen of w x h pixels: a
+// window that shows --screen at another size (shrunk to fit the desktop, resized, or at
+// --scale) scales it along. None when no --safe-area was given.
+std::optional<eng::Rect> SafeAreaOnScreen(const Options& o, int w, int h);
+
 // "720x1280" and "0,70,720,1210": shared with the script's own forms.
 bool ParseSize(const std::string& text, int& w, int& h);
 bool ParseRect(const std::string& text, eng::Rect& r);

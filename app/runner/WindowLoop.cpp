@@ -76,6 +76,13 @@ void PrintStats(eng::SdlRenderer& win, const Counters& from, const Counters& to)
   std::cout << j.dump() << std::endl;
 }
 
+// The window lost the player's hand (another window took focus, it was minimised, the
+// app went to the background): every press ends over nothing. SDL 2 has no finger
+// cancel of its own; a touch cancel reaches it as a plain finger release.
+void CancelPresses(eng::Runtime& rt) {
+  rt.input().Push({eng::PointerEvent::Type::Cancel, {}, eng::PointerEvent::AllFingers, true});
+}
+
 }  // namespace
 
 void HandleWindowEvent(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o, const SDL_Event& ev, bool& running) {
@@ -85,9 +92,11 @@ void HandleWindowEvent(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         rt.SetScreen(density.drawableW, density.drawableH);
-        if (o.safeArea) rt.SetSafeArea(*o.safeArea);
+        if (auto safe = SafeAreaOnScreen(o, density.drawableW, density.drawableH)) rt.SetSafeArea(*safe);
       } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
         rt.RequestRedraw();  // the desktop lost what was shown
+      } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        CancelPresses(rt);
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
@@ -113,7 +122,10 @@ void HandleWindowEvent(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o
                        int(ev.tfinger.fingerId & 0xffff), true});
       break;
     }
-    case SDL_APP_WILLENTERBACKGROUND: rt.PauseApp(true); break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      CancelPresses(rt);
+      rt.PauseApp(true);
+      break;
     case SDL_APP_DIDENTERFOREGROUND: rt.PauseApp(false); break;
     default: break;
   }

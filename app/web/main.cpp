@@ -15,6 +15,7 @@
 #include "app/runner/Options.h"
 #include "app/runner/WindowLoop.h"
 #include "engine/core/Scene.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/web/BrowserFileSystem.h"
 #include "engine/platform/Device.h"
@@ -60,6 +61,11 @@ EM_JS(void, tessora_page_listen, (), {
     Module._tessora_page_first_touch();
   };
   ['touchend', 'mousedown', 'keydown'].forEach(function(t) { document.addEventListener(t, first, true); });
+  // A touch the browser takes away (the notification shade, an edge gesture, a call) ends
+  // over nothing. Heard before the canvas's own handler, whose finger release follows.
+  document.addEventListener('touchcancel', function(e) {
+    for (var i = 0; i < e.changedTouches.length; i++) Module._tessora_page_touch_cancel(e.changedTouches[i].identifier & 0xffff);
+  }, true);
   // Closing the tab or leaving the page: a last flush of the data folder (written only
   // when no other tab has stored newer progress).
   window.addEventListener('pagehide', function() { Module._tessora_page_visibility(1); });
@@ -203,6 +209,12 @@ EMSCRIPTEN_KEEPALIVE void tessora_page_visibility(int hidden) {
 }
 
 EMSCRIPTEN_KEEPALIVE void tessora_page_first_touch() { eng::Audio::ResumeAtFirstTouch(); }
+
+// `finger` as the window loop numbers SDL's fingers.
+EMSCRIPTEN_KEEPALIVE void tessora_page_touch_cancel(int finger) {
+  Page& p = P();
+  if (p.rt && !p.stopped) p.rt->input().Push({eng::PointerEvent::Type::Cancel, {}, finger, true});
+}
 
 // The page's safe-area insets in CSS pixels, whenever they may have changed.
 EMSCRIPTEN_KEEPALIVE void tessora_page_insets(float top, float right, float bottom, float left) {

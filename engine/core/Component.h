@@ -50,6 +50,9 @@ class Component : public Object {
   virtual void OnPointerDown() {}
   virtual void OnPointerDrag() {}
   virtual void OnPointerUp() {}
+  // The platform took the press away; a step that only cares that the press ended
+  // hears it as the release.
+  virtual void OnPointerCancel() { OnPointerUp(); }
   virtual void OnContactBegin(Collider2D& /*other*/) {}
   virtual void OnContactEnd(Collider2D& /*other*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}

@@ -49,6 +49,7 @@ GameObject* InputSystem::Pick(Runtime& rt, Vec2 screen) const {
 }
 
 void InputSystem::Down(Runtime& rt, const PointerEvent& e) {
+  std::erase(cancelled_, e.finger);
   down_.push_back({e.finger, e.touch});
   if (!multiTouch_ && activeFinger_ >= 0 && activeFinger_ != e.finger) return;
   activeFinger_ = e.finger;
@@ -66,20 +67,47 @@ void InputSystem::Down(Runtime& rt, const PointerEvent& e) {
 }
 
 void InputSystem::Up(Runtime& rt, const PointerEvent& e) {
+  if (auto it = std::find(cancelled_.begin(), cancelled_.end(), e.finger); it != cancelled_.end()) {
+    cancelled_.erase(it);
+    return;
+  }
+  Release(rt, e, false);
+}
+
+void InputSystem::Cancel(Runtime& rt, const PointerEvent& e) {
+  std::vector<int> ids;
+  for (const Finger& f : down_)
+    if (e.finger == PointerEvent::AllFingers || f.id == e.finger) ids.push_back(f.id);
+  for (int id : ids) {
+    cancelled_.push_back(id);
+    Release(rt, {PointerEvent::Type::Cancel, position_, id, e.touch}, true);
+  }
+}
+
+void InputSystem::Release(Runtime& rt, const PointerEvent& e, bool cancelled) {
   down_.erase(std::remove_if(down_.begin(), down_.end(), [&](const Finger& f) { return f.id == e.finger; }),
               down_.end());
   if (activeFinger_ >= 0 && activeFinger_ != e.finger) return;
   activeFinger_ = -1;
-  position_ = e.position;
   primaryDown_ = false;
-  upThisFrame_ = true;
+  // A cancel is no release of the button: it leads nowhere, it only ends the press.
+  if (!cancelled) {
+    position_ = e.position;
+    upThisFrame_ = true;
+  }
   if (uiPressed_) {
     uiPressed_ = false;
-    routing::UiPointerUp(rt, e.position);
+    if (cancelled)
+      routing::UiPointerCancel(rt);
+    else
+      routing::UiPointerUp(rt, e.position);
   }
   if (GameObject* obj = held_.get()) {
     held_.reset();
-    Send(rt, *obj, "OnPointerUp", [](Component& c) { c.OnPointerUp(); });
+    if (cancelled)
+      Send(rt, *obj, "OnPointerCancel", [](Component& c) { c.OnPointerCancel(); });
+    else
+      Send(rt, *obj, "OnPointerUp", [](Component& c) { c.OnPointerUp(); });
   }
   held_.reset();
 }
@@ -99,6 +127,7 @@ void InputSystem::ProcessFrame(Runtime& rt) {
     switch (e.type) {
       case PointerEvent::Type::Down: Down(rt, e); break;
       case PointerEvent::Type::Up: Up(rt, e); break;
+      case PointerEvent::Type::Cancel: Cancel(rt, e); break;
       case PointerEvent::Type::Move:
         if (multiTouch_ || activeFinger_ < 0 || activeFinger_ == e.finger) position_ = e.position;
         break;

@@ -10,7 +10,11 @@ class Runtime;
 class GameObject;
 
 struct PointerEvent {
-  enum class Type { Down, Move, Up } type;
+  // Cancel: the platform took the touch away (a system gesture, a call, the window lost
+  // focus). It ends the finger as a release over nothing; the finger's own late release,
+  // if one still comes, is swallowed.
+  enum class Type { Down, Move, Up, Cancel } type;
+  static constexpr int AllFingers = -1;  // a Cancel for every finger that is down
   Vec2 position;        // pixels, origin bottom left
   int finger = 0;       // 0 is the primary pointer
   bool touch = true;    // false for a mouse
@@ -39,6 +43,8 @@ class InputSystem {
  private:
   void Down(Runtime& rt, const PointerEvent& e);
   void Up(Runtime& rt, const PointerEvent& e);
+  void Cancel(Runtime& rt, const PointerEvent& e);
+  void Release(Runtime& rt, const PointerEvent& e, bool cancelled);
   GameObject* Pick(Runtime& rt, Vec2 screen) const;
 
   std::vector<PointerEvent> queue_;
@@ -47,6 +53,7 @@ class InputSystem {
     bool touch;
   };
   std::vector<Finger> down_;
+  std::vector<int> cancelled_;  // fingers cancelled whose own release has not come yet
   Vec2 position_{};
   bool primaryDown_ = false;
   bool downThisFrame_ = false;

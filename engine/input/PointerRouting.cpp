@@ -18,5 +18,6 @@ bool ScreenToWorld(Runtime& rt, Vec2 screen, Vec2& world, float& cameraZ) {
 
 bool UiPointerDown(Runtime& rt, Vec2 screen) { return UI::PointerDown(screen, rt); }
 void UiPointerUp(Runtime& rt, Vec2 screen) { UI::PointerUp(screen, rt); }
+void UiPointerCancel(Runtime& /*rt*/) { UI::PointerCancel(); }
 
 }  // namespace eng::routing

@@ -9,5 +9,6 @@ namespace routing {
 bool ScreenToWorld(Runtime& rt, Vec2 screen, Vec2& world, float& cameraZ);
 bool UiPointerDown(Runtime& rt, Vec2 screen);
 void UiPointerUp(Runtime& rt, Vec2 screen);
+void UiPointerCancel(Runtime& rt);
 }  // namespace routing
 }  // namespace eng

@@ -46,4 +46,22 @@ TTF_Font* Fonts::At(int pixelSize) {
   return f;
 }
 
+Vec2 Fonts::TextSize(const std::string& text, int pixelSize) {
+  TTF_Font* f = At(pixelSize);
+  int widest = 0, lines = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    int w = 0, h = 0;
+    const std::string line = text.substr(start, end - start);
+    if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0)
+      throw PlatformError(std::string("cannot measure text: ") + TTF_GetError());
+    widest = std::max(widest, w);
+    ++lines;
+    start = end + 1;
+  }
+  return {float(widest), float(lines * TTF_FontLineSkip(f))};
+}
+
 }  // namespace eng

@@ -2,6 +2,8 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Types.h"
+
 typedef struct _TTF_Font TTF_Font;
 
 namespace eng {
@@ -13,6 +15,9 @@ class Fonts {
   static Fonts& Get();
   // Throws PlatformError when no font can be found or opened.
   TTF_Font* At(int pixelSize);
+  // The size a text takes at `pixelSize` (lines break at '\n' only): the widest line and
+  // the lines' height. Throws PlatformError as `At` does.
+  Vec2 TextSize(const std::string& text, int pixelSize);
   const std::string& path();
 
  private:

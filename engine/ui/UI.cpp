@@ -133,6 +133,8 @@ void UI::PointerUp(Vec2 p, Runtime& rt) {
 
 void UI::PointerUp(Vec2 p) { PointerUp(p, Runtime::Get()); }
 
+void UI::PointerCancel() { g_pressed.reset(); }
+
 Button* UI::PressedButton() { return g_pressed.get(); }
 
 std::optional<Vec2> UI::ScreenCenterOf(const GameObject& obj) {

@@ -29,6 +29,8 @@ class UI {
   // Fires the pressed button's onClick if the release is over it and it can still fire.
   static void PointerUp(Vec2 screenPx, Runtime& rt);
   static void PointerUp(Vec2 screenPx);
+  // The press was taken away: its button fires nothing.
+  static void PointerCancel();
   // The button a press is holding, if any.
   static Button* PressedButton();
 

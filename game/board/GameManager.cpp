@@ -187,10 +187,9 @@ void GameManager::ResetDatas() {
   HideTutorial();
 }
 
-bool GameManager::RebuildPending() const {
-  auto& scheduler = eng::RT().scheduler();
-  return (rebuildHandle != 0 && scheduler.Running(rebuildHandle)) || (skipHandle != 0 && scheduler.Running(skipHandle));
-}
+bool GameManager::Running(eng::CoHandle h) { return h != 0 && eng::RT().scheduler().Running(h); }
+
+bool GameManager::RebuildPending() const { return Running(rebuildHandle) || Running(skipHandle); }
 
 void GameManager::GoNext() {
   if (StageManager->TableFailed()) return;
@@ -200,6 +199,7 @@ void GameManager::GoNext() {
   StageManager->ReportLevelStart();
   // The stage on screen is the previous level's.
   const int level = Data::GameData->CurrentLevel;
+  restarting = false;
   rebuildHandle = StartCoroutine(RebuildSequence(level - 1, level));
 }
 
@@ -215,11 +215,16 @@ void GameManager::LevelRestart() {
   if (StageManager->TableFailed() || RebuildPending()) return;
   Util::SendData(Data::GameData->CurrentLevel, "_r");
   const int level = Data::GameData->CurrentLevel;
+  restarting = true;
   rebuildHandle = StartCoroutine(RebuildSequence(level, level));
 }
 
 void GameManager::LevelSkip() {
-  if (StageManager->TableFailed() || IsMerging() || RebuildPending()) return;
+  // A skip right after a restart is taken: the restart builds its stage, then the skip
+  // moves on from it. Any other pending rebuild refuses it.
+  const bool afterRestart = restarting && Running(rebuildHandle);
+  if (StageManager->TableFailed() || IsMerging() || Running(skipHandle) || (Running(rebuildHandle) && !afterRestart))
+    return;
   skipHandle = StartCoroutine(SkipSequence());
 }
 
@@ -238,6 +243,9 @@ eng::Co GameManager::SkipSequence() {
   g.CurrentLevel = NextLevel(g.CurrentLevel);
   DataManager::SaveDataNonSecret(g);
   co_await eng::wait(0.1);
+  // A restart's build may be due in this very frame; it comes first, so the stage the
+  // skip leaves is whole.
+  while (Running(rebuildHandle)) co_await eng::nextFrame();
   GoNext();
   co_await eng::wait(0.1);
   SetSkipEnabled(true);

@@ -68,6 +68,7 @@ class GameManager : public eng::Component {
   eng::Co RebuildSequence(int cleanLevel, int buildLevel);
   eng::Co SkipSequence();
   void SetSkipEnabled(bool on);
+  static bool Running(eng::CoHandle h);
 
   BoardCoordinate currentMovedPosition;
   int32_t lastestNumber = 0;
@@ -78,5 +79,6 @@ class GameManager : public eng::Component {
   // The level-flow sequences; while one runs, restart and skip are refused.
   eng::CoHandle rebuildHandle = 0;
   eng::CoHandle skipHandle = 0;
+  bool restarting = false;  // the pending rebuild, if any, is a restart's
   eng::Ref<eng::Button> skipButton;  // on "SKIP", found when first needed
 };

@@ -42,10 +42,16 @@ void Tile::Update() {
 }
 
 void Tile::OnContactBegin(eng::Collider2D& other) {
-  if (!isAllocated_ && other.gameObject().CompareTag(scene_names::CardTag)) isCollied_ = true;
+  if (!other.gameObject().CompareTag(scene_names::CardTag)) return;
+  touchingCards_.emplace_back(&other);
+  if (!isAllocated_) isCollied_ = true;
 }
 
-void Tile::OnContactEnd(eng::Collider2D& /*other*/) {
-  isCollied_ = false;
+// The cards are counted, so a card gliding home across this tile does not erase the
+// touch of the card the player holds over it. A card destroyed while touching (a merge)
+// has its end dropped with it; its handle reads empty and no longer counts.
+void Tile::OnContactEnd(eng::Collider2D& other) {
+  std::erase_if(touchingCards_, [&other](const eng::Ref<eng::Collider2D>& c) { return !c.get() || c.get() == &other; });
+  if (touchingCards_.empty()) isCollied_ = false;
   ColorSet(type_, false);
 }

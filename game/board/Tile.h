@@ -1,6 +1,9 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/rules/BoardCoordinate.h"
 #include "game/guidance/ColorDefine.h"
@@ -40,4 +43,5 @@ class Tile : public eng::Component {
   TileType type_ = TileType::NONE;
   bool isAllocated_ = false;
   bool isCollied_ = false;
+  std::vector<eng::Ref<eng::Collider2D>> touchingCards_;  // contacts begun and not ended
 };

@@ -55,18 +55,29 @@ void Card::Update() {
 void Card::OnPointerDown() {
   if (isUsed_) return;
   isMovingUseMouse_ = true;
+  pressedAt_ = eng::Input::mousePosition();
+  dragged_ = false;
   GameSound::Play(GameSound::Cue::PickUp);
   if (Data::GameData->CurrentLevel <= 2)
     if (auto* t = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial)) t->IsShowTutorial(false);
   if (GameManager::isRecordVideo) {
-    const eng::Vec2 p = eng::Input::mousePosition();
+    const eng::Vec2 p = pressedAt_;
     GameManager->Handimage->SetActive(true);
     GameManager->Handimage->transform().position({p.x, p.y, 0});
   }
 }
 
+void Card::TrackDrag() {
+  if (dragged_) return;
+  const int h = eng::RT().ScreenHeight();
+  const float slop = TapSlop * float(h > 0 ? h : BaseHeight) / BaseHeight;  // in screen pixels
+  const eng::Vec2 d = eng::Input::mousePosition() - pressedAt_;
+  dragged_ = d.x * d.x + d.y * d.y > slop * slop;
+}
+
 void Card::OnPointerDrag() {
   if (isUsed_) return;
+  TrackDrag();
   const eng::Vec2 p = eng::Input::mousePosition();
   eng::Camera* cam = eng::Camera::main();
   if (!cam) return;
@@ -75,14 +86,22 @@ void Card::OnPointerDrag() {
   if (GameManager::isRecordVideo)
     GameManager->Handimage->transform().position(cam->ScreenToWorldPoint({p.x + 80, p.y - 45, 9}));
   transform().position({w.x, w.y, -0.1f});
-  if (isMovingUseMouse_ && !GameManager->IsCardMoving())
+  // Still a tap: no tile is aimed at, so none lights up for a release that will not place.
+  if (isMovingUseMouse_ && dragged_ && !GameManager->IsCardMoving())
     canMove = GameManager->FindAndColoringToNearstTile(*this) != nullptr;
 }
 
 void Card::OnPointerUp() {
+  if (!isUsed_) TrackDrag();
+  Release(dragged_);
+}
+
+void Card::OnPointerCancel() { Release(false); }
+
+void Card::Release(bool placeable) {
   isMovingUseMouse_ = false;
   if (isUsed_) return;
-  if (!GameManager->IsCardMoving() && canMove) {
+  if (placeable && !GameManager->IsCardMoving() && canMove) {
     isMoveBack_ = false;
     isUsed_ = true;
     // No eligible tile at the moment of release: the card is not placed anywhere and

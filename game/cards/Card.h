@@ -18,6 +18,12 @@ class Card : public eng::Component {
   static constexpr float HoldOffset = 95;
   static constexpr float HoldOffsetRecord = 50;
   static constexpr float MoveBackSpeed = 20;  // world units per second
+  // How far the finger must move from where it went down before the card is dragged, in
+  // base pixels (the 720 x 1280 space the UI is laid out in). A held card rides above
+  // the finger, over the bottom board row on most boards, so a tap that lifts it must
+  // not place it: a release within this distance is a release over nothing.
+  static constexpr float TapSlop = 16;
+  static constexpr float BaseHeight = 1280;  // the base space's height, matched to the screen's
 
   eng::Vec3 FirstPosition;
   eng::Ref<::GameManager> GameManager;
@@ -42,9 +48,13 @@ class Card : public eng::Component {
   void OnPointerDown() override;
   void OnPointerDrag() override;
   void OnPointerUp() override;
+  void OnPointerCancel() override;
 
  private:
   void updateText(int32_t value);
+  // Notes whether the finger is now further than the slop from where it went down.
+  void TrackDrag();
+  void Release(bool placeable);
 
   int32_t number = 0;
   eng::Ref<eng::TextMesh> text;
@@ -52,4 +62,6 @@ class Card : public eng::Component {
   bool isMovingUseMouse_ = false;
   bool isUsed_ = false;
   bool canMove = false;
+  eng::Vec2 pressedAt_{};  // screen pixels, where the finger went down on the card
+  bool dragged_ = false;   // the finger has left the slop since it went down
 };

@@ -16,7 +16,18 @@ void Tutorial::SetTutorial(eng::Vec3 startPosition, eng::Vec3 targetPosition) {
   if (!isTutorialUse) return;
   hand->gameObject().SetActive(true);
   hand->SetMovePosition(startPosition, targetPosition);
-  gameManager->StageManager->Tiles.at(1).at(0)->ShowTutorial(ColorType::NO_1);
+  Blink();
+}
+
+Tile* Tutorial::BlinkingTile() const {
+  auto* gm = gameManager.get();
+  if (!gm || !gm->StageManager) return nullptr;
+  const auto& tiles = gm->StageManager->Tiles;
+  return tiles.size() >= 2 && !tiles[1].empty() ? tiles[1][0].get() : nullptr;
+}
+
+void Tutorial::Blink() {
+  if (Tile* t = BlinkingTile(); isTutorialUse && t) t->ShowTutorial(ColorType::NO_1);
 }
 
 void Tutorial::IsShowTutorial(bool v) {

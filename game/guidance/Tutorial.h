@@ -5,6 +5,7 @@
 
 class Hand;
 class GameManager;
+class Tile;
 
 // The switch of the first levels' demonstration, used by the stage, the card and the
 // clear check.
@@ -21,6 +22,10 @@ class Tutorial : public eng::Component {
   void IsShowTutorial(bool v);
   // The hand's object is active and its sprite shown.
   bool HandVisible() const;
+  // The tile the demonstration lights, when the stage has one.
+  Tile* BlinkingTile() const;
+  // Lights it again (another blink on the same tile, such as the hint's, has undone it).
+  void Blink();
 
  private:
   bool isShowTutorial = false;

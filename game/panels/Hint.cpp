@@ -15,6 +15,7 @@
 #include "game/board/Tile.h"
 #include "game/cards/Card.h"
 #include "game/guidance/ColorDefine.h"
+#include "game/guidance/Tutorial.h"
 #include "game/panels/ControlGate.h"
 #include "game/SceneNames.h"
 
@@ -107,6 +108,9 @@ void Hint::Present(const Solver::Move& move) {
   if (!card || !target) return;
   shown = move;
   tile = target;
+  // The first levels' demonstration may be blinking this very tile; it gets it back.
+  auto* tutorial = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial);
+  tutorialBlinked = tutorial && tutorial->BlinkingTile() == target && eng::RT().tweens().CountFor(target->BaseCover.get()) > 0;
   target->ShowTutorial(static_cast<ColorType>(move.number));
   auto& rt = eng::RT();
   if (Outline) {
@@ -143,7 +147,10 @@ void Hint::HideHint() {
     eng::tween::Kill(t->ColorCover.get());
     t->BaseCover->enabled(false);
     t->ColorCover->color(ColorDefine::GetColor(static_cast<ColorType>(t->type())));
+    auto* tutorial = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial);
+    if (tutorialBlinked && tutorial && tutorial->IsShowTutorial() && tutorial->BlinkingTile() == t) tutorial->Blink();
   }
+  tutorialBlinked = false;
   tile = nullptr;
   if (auto* g = glow.get()) eng::RT().Destroy(g);
   glow = nullptr;

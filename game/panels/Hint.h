@@ -62,6 +62,7 @@ class Hint : public eng::Component {
   eng::Ref<eng::Button> button;
   std::optional<Solver::Move> shown;
   eng::Ref<Tile> tile;
+  bool tutorialBlinked = false;  // the demonstration was blinking the hinted tile
   eng::Ref<eng::GameObject> glow;
   eng::Ref<eng::GameObject> ring;
   long shownFrame = -1;

@@ -261,7 +261,7 @@ void BuildOutsideServices(eng::Runtime& rt, const std::string& attributionAppTok
 // The parts in the order they wake, which is the order they are made.
 void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   eng::Camera* mainCamera = BuildCameras(rt);
-  const GameSceneUI ui = GameSceneUI::Build(rt, mainCamera, s.displayTest);
+  const GameSceneUI ui = GameSceneUI::Build(rt, mainCamera, s.displayTest, s.displayTestScreen);
   MapInfo* map = BuildLevelTable(rt);
   BuildPlayerData(rt, ui, s.startLevel);
   BuildControls(ui, s);

@@ -11,6 +11,7 @@ struct GameSceneSettings {
   bool tutorialUse = true;          // Tutorial.isTutorialUse
   bool recommendAutoStart = false;  // ButtonRecommend.isAutoStart
   std::optional<CustomSafearea::phone> displayTest;  // adds the "forDisplayTest" rig with this preset
+  eng::Vec2 displayTestScreen{0, 0};                 // the rig's PresetScreen
   int startLevel = 0;                // Data.startLevel: open this level instead of the saved one
   std::string attributionAppToken = "tessora-aos";    // AttributionSetting.AppToken
 };

@@ -1,7 +1,11 @@
 #include "game/scenes/GameSceneUI.h"
 
+#include <algorithm>
 #include <string>
 
+#include "engine/platform/Log.h"
+#include "engine/platform/PlatformError.h"
+#include "engine/render/Fonts.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -122,6 +126,18 @@ ClearParts BuildClearPanel(eng::Runtime& rt) {
   auto* caption = AddText(rt, "LevelComplete", p, mid, {0, 30}, {700, 70}, 44, kControl, "Level Complete");
   auto* prompt = AddText(rt, "Continue", p, mid, {0, -160}, {700, 60}, 34, kInk, "Tap to continue");
   auto* c = panelObj->AddComponent<ClearPanel>();
+  // The box is as wide as the widest line the panel can show, so the fit shrinks the texts
+  // only where they would not fit themselves, not where their 700-px rectangles would not.
+  try {
+    auto& fonts = eng::Fonts::Get();
+    float widest = std::max(fonts.TextSize(caption->text(), caption->fontSize()).x,
+                            fonts.TextSize(prompt->text(), prompt->fontSize()).x);
+    for (const std::string& word : c->messege) widest = std::max(widest, fonts.TextSize(word, praise->fontSize()).x);
+    auto* box = textsObj->GetComponent<eng::RectTransform>();
+    box->size({std::min(widest, box->size().x), box->size().y});
+  } catch (const eng::PlatformError& e) {
+    eng::Log::Error(std::string("clear panel: ") + e.what());  // no font: the box keeps its width
+  }
   c->Wonderful = praise;
   c->LevelComplete = caption;
   c->Continue = prompt;
@@ -162,13 +178,14 @@ void BuildTableEndPanel(eng::Runtime& rt) {
 }  // namespace
 
 GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
-                               std::optional<CustomSafearea::phone> displayTest) {
+                               std::optional<CustomSafearea::phone> displayTest, eng::Vec2 displayTestScreen) {
   GameSceneUI ui;
   if (displayTest) {
     auto* rig = rt.CreateObject(CustomSafearea::RigName);
     auto* custom = rig->AddComponent<CustomSafearea>();
     custom->PhoneType = *displayTest;
     custom->UseCustomSafeArea = true;
+    custom->PresetScreen = displayTestScreen;
   }
 
   auto* canvasObj = rt.CreateObject("Canvas");

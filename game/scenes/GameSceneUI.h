@@ -32,5 +32,5 @@ struct GameSceneUI {
 
   // `displayTest` adds the "forDisplayTest" rig with that preset.
   static GameSceneUI Build(eng::Runtime& rt, eng::Camera* mainCamera,
-                           std::optional<CustomSafearea::phone> displayTest);
+                           std::optional<CustomSafearea::phone> displayTest, eng::Vec2 displayTestScreen = {});
 };

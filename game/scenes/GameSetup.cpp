@@ -82,6 +82,7 @@ void GameSetup::RegisterScenes(eng::Runtime& rt, const Settings& settings) {
   rt.RegisterScene(0, "boot", [&rt] { BuildBootScene(rt); });
   GameSceneSettings game;
   game.displayTest = settings.displayTest;
+  game.displayTestScreen = settings.displayTestScreen;
   game.startLevel = settings.startLevel;
   const bool fps = settings.fps;
   rt.RegisterScene(1, "game", [&rt, game, fps] {

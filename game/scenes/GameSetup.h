@@ -17,6 +17,7 @@ class GameSetup {
   struct Settings {
     bool fps = false;
     std::optional<CustomSafearea::phone> displayTest;  // the "forDisplayTest" preview rig
+    eng::Vec2 displayTestScreen{0, 0};  // the screen its presets' pixels belong to; (0, 0): the screen itself
     int startLevel = 0;  // open this level, not the saved one (0: the saved one)
   };
   static void RegisterScenes(eng::Runtime& rt, const Settings& settings);

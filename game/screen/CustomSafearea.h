@@ -15,6 +15,9 @@ class CustomSafearea : public eng::Component {
   eng::Rect CUSTOM{0, 70, 720, 1200};
   bool UseCustomSafeArea = false;
   phone PhoneType = phone::CUSTOM;
+  // The screen the presets' pixels belong to, when a window shows it at another size;
+  // (0, 0): the screen itself.
+  eng::Vec2 PresetScreen{0, 0};
 
   // The name UIArea looks for.
   static constexpr const char* RigName = scene_names::ForDisplayTest;

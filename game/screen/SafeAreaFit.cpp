@@ -13,7 +13,7 @@ eng::Rect SafeAreaFit::SafeRect() const {
   // the rest of the layout.
   auto& rt = gameObject().runtime();
   if (const auto* rig = rt.FindComponent<CustomSafearea>(CustomSafearea::RigName))
-    return FittingSafeArea(rig->UseCustomSafeArea, rig->CustomSafeArea, rt);
+    return FittingSafeArea(rig->UseCustomSafeArea, rig->CustomSafeArea, rt, rig->PresetScreen);
   return FittingSafeArea(false, {}, rt);
 }
 

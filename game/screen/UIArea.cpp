@@ -16,6 +16,7 @@ void UIArea::Start() {
   if (auto* custom = gameObject().runtime().FindComponent<CustomSafearea>(CustomSafearea::RigName)) {
     UseCustomSafeArea = custom->UseCustomSafeArea;
     CustomSafeArea = custom->CustomSafeArea;
+    customScreen = custom->PresetScreen;
   }
 }
 
@@ -31,7 +32,7 @@ void UIArea::Update() {
 void UIArea::SafeUIAreaSet2() {
   auto& rt = gameObject().runtime();
   const float W = float(rt.ScreenWidth()), H = float(rt.ScreenHeight());
-  const eng::Rect R = FittingSafeArea(UseCustomSafeArea, CustomSafeArea, rt);
+  const eng::Rect R = FittingSafeArea(UseCustomSafeArea, CustomSafeArea, rt, customScreen);
   const float c = float(BaseGameSpaceHeight) / H;
   const float w = R.width * c, h = R.height * c;
   eng::Log::Info(fmt::format("{} * {}", w, h));

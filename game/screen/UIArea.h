@@ -32,4 +32,5 @@ class UIArea : public eng::Component {
 
  private:
   void SafeUIAreaSet2();
+  eng::Vec2 customScreen{0, 0};  // the preview rig's screen for its rectangle, when it has one
 };

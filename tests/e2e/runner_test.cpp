@@ -2,6 +2,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "e2e/support/RunTessora.h"
 
 TEST(Runner, DumpsOneJsonLineWithFrameTimeSceneAndLog) {
@@ -55,6 +58,25 @@ TEST(Runner, BadScriptsAndCommandLinesStopBeforeAnyFrameWithOneLine) {
   RunResult missing = RunTessora({"--headless", "--script", dir + "/no-such-script.txt"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("no-such-script.txt"), std::string::npos);
+}
+
+// The README's headless sample, as a reader copies it, runs on a fresh data folder: the
+// drag lands on level 1 and the dump comes out. Its screenshot goes to the test's folder.
+TEST(Runner, TheReadmeSampleRuns) {
+  const std::string readme = ReadFile(std::string(TESSORA_SOURCE_DIR) + "/README.md");
+  const size_t intro = readme.find("The sample below runs as it stands");
+  ASSERT_NE(intro, std::string::npos);
+  const size_t open = readme.find("```\n", intro) + 4;
+  std::string sample = readme.substr(open, readme.find("```", open) - open);
+  ASSERT_NE(sample.find("screenshot out.png"), std::string::npos) << sample;
+  const std::string dir = FreshDir("readme");
+  sample.replace(sample.find("out.png"), 7, dir + "/out.png");
+  RunResult r = RunScript(dir, sample, {"--seed", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 1u) << r.out;
+  const auto sounds = r.dumps[0]["sounds"];
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), "place"), sounds.end()) << sounds.dump();
+  EXPECT_TRUE(std::filesystem::exists(dir + "/out.png"));
 }
 
 TEST(Runner, PressOfAControlThatIsNotThereNamesTheLine) {

@@ -30,6 +30,7 @@ class Recorder : public eng::Component {
     if (logDrags) j_.Add(id_ + ".Drag");
   }
   void OnPointerUp() override { j_.Add(id_ + ".Up"); }
+  void OnPointerCancel() override { j_.Add(id_ + ".Cancel"); }
   void OnContactBegin(eng::Collider2D& other) override { j_.Add(id_ + ".Begin " + other.gameObject().name()); }
   void OnContactEnd(eng::Collider2D& other) override { j_.Add(id_ + ".End " + other.gameObject().name()); }
   bool logUpdates = true;

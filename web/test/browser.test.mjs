@@ -178,7 +178,8 @@ describe('the web client in the page', () => {
     }
   });
 
-  // A reply the game cannot use: one error line as on the desktop, no prompt, play goes on.
+  // A reply the game cannot use: one error line as on the desktop, named as the version
+  // check's, no prompt, play goes on.
   for (const [prefix, error] of [
     ['big', 'response too large'],
     ['fail', 'HTTP error 500'],
@@ -191,7 +192,7 @@ describe('the web client in the page', () => {
         const d = await waitForDump(game, (x) => x.scene.join() === 'game', 'the game scene');
         assert.equal(d.updatePanel, false);
         assert.equal(d.versionOk, true);
-        assert.ok(game.log.includes(error), `logged as the game's own line: ${JSON.stringify(game.log)}`);
+        assert.ok(game.log.includes(`version check: ${error}`), `logged as the game's own line: ${JSON.stringify(game.log)}`);
       } finally {
         await game.close();
       }

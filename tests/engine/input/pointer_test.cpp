@@ -99,3 +99,44 @@ TEST_F(PointerTest, ReleaseIsSeenOnlyInItsOwnFrame) {
   EXPECT_FALSE(eng::Input::GetMouseButtonUp(0));
   EXPECT_EQ(eng::Input::mousePosition(), (eng::Vec2{10, 10}));
 }
+
+// A touch the platform takes away (a system gesture, a call, focus lost) ends as a cancel:
+// the held object hears it instead of a release, no release is seen by the frame, and the
+// finger's own late release, which a platform may still send, is swallowed.
+TEST_F(PointerTest, ACancelEndsThePressOverNothingAndSwallowsTheLateRelease) {
+  Box("left", {-2, 0, 0});
+  rt.Step(kDt);
+  eng::Input::multiTouchEnabled(false);
+  struct Case {
+    const char* what;
+    int cancelFinger;
+    std::vector<std::string> lines;
+    int touchesLeft;
+  } cases[] = {
+      {"the acting finger", 0, {"left.Down", "left.Cancel"}, 1},
+      {"every finger", PointerEvent::AllFingers, {"left.Down", "left.Cancel"}, 0},
+      {"a finger not down", 7, {"left.Down", "left.Up"}, 1},
+  };
+  for (const Case& c : cases) {
+    j.Clear();
+    Event(PointerEvent::Type::Down, 160, 640, 0);  // world (-2, 0)
+    Event(PointerEvent::Type::Down, 560, 640, 1);  // a second finger, not acting
+    Event(PointerEvent::Type::Cancel, 0, 0, c.cancelFinger);
+    EXPECT_FALSE(eng::Input::GetMouseButtonUp(0)) << c.what;
+    EXPECT_EQ(eng::Input::GetMouseButton(0), c.cancelFinger == 7) << c.what;
+    EXPECT_EQ(eng::Input::touchCount(), c.touchesLeft) << c.what;
+    EXPECT_EQ(eng::Input::mousePosition(), (eng::Vec2{160, 640})) << c.what << ": a cancel moves no pointer";
+    Event(PointerEvent::Type::Up, 160, 640, 0);
+    Event(PointerEvent::Type::Up, 560, 640, 1);
+    EXPECT_EQ(j.lines, c.lines) << c.what;
+    EXPECT_EQ(eng::Input::touchCount(), 0) << c.what;
+  }
+  // A swallowed release is swallowed once: the finger's next press and release act.
+  j.Clear();
+  Event(PointerEvent::Type::Down, 160, 640, 0);
+  Event(PointerEvent::Type::Cancel, 0, 0, 0);
+  Event(PointerEvent::Type::Down, 160, 640, 0);
+  Event(PointerEvent::Type::Up, 160, 640, 0);
+  EXPECT_THAT(j.lines, ElementsAre("left.Down", "left.Cancel", "left.Down", "left.Up"));
+  EXPECT_TRUE(eng::Input::GetMouseButtonUp(0));
+}

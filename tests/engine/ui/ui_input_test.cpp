@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -150,6 +151,23 @@ TEST_F(UiInput, ATapIsAPressAndAReleaseOverTheSameButton) {
   // A release with no press before it does nothing.
   UI::PointerUp(otherPos, rt);
   EXPECT_EQ(other, 0);
+}
+
+TEST_F(UiInput, ACancelledPressFiresNothing) {
+  above->SetActive(false);
+  auto push = [&](PointerEvent::Type t, int finger) {
+    rt.input().Push({t, centre, finger, true});
+    rt.Step(1.0 / 60);
+  };
+  push(PointerEvent::Type::Down, 0);
+  ASSERT_EQ(UI::PressedButton(), button);
+  push(PointerEvent::Type::Cancel, 0);
+  EXPECT_EQ(UI::PressedButton(), nullptr);
+  push(PointerEvent::Type::Up, 0);  // the platform's late release of the same finger
+  EXPECT_EQ(clicks, 0);
+  push(PointerEvent::Type::Down, 0);
+  push(PointerEvent::Type::Up, 0);
+  EXPECT_EQ(clicks, 1) << "the next tap clicks";
 }
 
 TEST_F(UiInput, AChildGraphicPressesTheNearestEnabledButtonAbove) {

@@ -294,6 +294,40 @@ TEST_F(LevelFlow, NothingStartsASecondRebuildWhileOneIsPending) {
   }
 }
 
+// A skip within 0.1 s of a restart is taken: the restarted level is built, then the skip
+// moves on from it to the next level, once; a restart during the skip stays refused.
+TEST_F(LevelFlow, SkipRightAfterARestartBuildsTheRestartThenMovesOn) {
+  for (int gap : {2, 4, 5}) {  // frames between the restart's tap and the skip's (5 frames: 0.083 s)
+    FreshGame game(*this, kLevels, 3, true);
+    eng::Runtime& local = game.rt;
+    auto* s = game.stage;
+    auto press = [&local](const char* name) {
+      const eng::Vec2 at = *eng::UI::ScreenCenterOf(*local.Find(name));
+      local.input().Push({eng::PointerEvent::Type::Down, at, 0, true});
+      local.input().Push({eng::PointerEvent::Type::Up, at, 0, true});
+    };
+    game.gm->LevelRestart();
+    game.Step(gap - 1);
+    ASSERT_FALSE(s->HasStage()) << gap << ": the restart's build is still to come";
+    press("SKIP");
+    game.Step();
+    EXPECT_EQ(Data::GameData->CurrentLevel, 4) << gap;
+    EXPECT_TRUE(Has(SaveText(), "\"CurrentLevel\":4")) << gap;
+    game.gm->LevelRestart();  // refused during the skip
+    std::vector<std::vector<int>> hands;  // every stage seen built, in order
+    for (int i = 0; i < 30; ++i) {
+      game.Step();
+      if (s->HasStage() && (hands.empty() || hands.back() != s->HandNumbers())) hands.push_back(s->HandNumbers());
+    }
+    EXPECT_EQ(hands, (std::vector<std::vector<int>>{{4, 1}, {5, 6}})) << gap;
+    EXPECT_EQ(s->Cards.size(), 2u) << gap;
+    EXPECT_EQ(local.FindComponents<Tile>().size(), 6u) << gap << ": one board of 3 x 2 tiles";
+    EXPECT_EQ(Count(Analytics(), "level_3_r"), 1) << gap;
+    EXPECT_EQ(Count(Analytics(), "level_4_r"), 0) << gap;
+    EXPECT_TRUE(local.Find("SKIP")->GetComponent<eng::Button>()->enabled()) << gap;
+  }
+}
+
 // Leaving a tutorial level by a skip or a restart hides the hand; a restart of the
 // tutorial level shows it again, a skip to level 3 does not.
 TEST_F(LevelFlow, LeavingATutorialLevelHidesTheHand) {

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "game/guidance/ColorDefine.h"
 #include "game/scenes/GameFixture.h"
 
@@ -156,6 +158,39 @@ TEST_F(Targeting, NoEligibleTileAtReleaseSendsTheCardBack) {
   EXPECT_EQ(card->transform().position(), card->FirstPosition);
   Drag(0, 1, 1);
   EXPECT_EQ(CardAt(1, 1), card);
+}
+
+// A card gliding home across the tile where the player holds another card touches it and
+// leaves it again; the held card still touches the tile and is placed there on release.
+TEST_F(Targeting, AGlidingCardDoesNotEraseTheHeldCardsTouch) {
+  Start({{{"0 0 0"}, {1, 2}}}, 3, true);
+  Tile* tile = TileAt(1, 0);
+  const eng::Vec3 t = tile->transform().position();
+  Card* gliding = stage->HandCards[0].get();
+  Card* held = stage->HandCards[1].get();
+  // Let go of card 0 three units beyond the tile, on the line from its slot through the
+  // tile and over no tile: its way home crosses the tile 0.15 s later.
+  const eng::Vec3 slot = gliding->FirstPosition;
+  const float dx = t.x - slot.x, dy = t.y - slot.y, len = std::sqrt(dx * dx + dy * dy);
+  Hold(0, {t.x + dx / len * 3, t.y + dy / len * 3, 0});
+  ASSERT_FALSE(gliding->CanMove());
+  Release();
+  ASSERT_TRUE(gliding->isMoveBack());
+  Hold(1, t);
+  ASSERT_TRUE(held->CanMove());
+  bool crossed = false;
+  for (int i = 0; i < 30; ++i) {
+    const eng::Vec3 g = gliding->transform().position();
+    crossed = crossed || std::hypot(g.x - t.x, g.y - t.y) < 0.3f;
+    Step();
+  }
+  ASSERT_TRUE(crossed) << "the gliding card went nowhere near the tile";
+  ASSERT_FALSE(gliding->isMoveBack()) << "home again";
+  EXPECT_TRUE(tile->isCollied());
+  EXPECT_TRUE(held->CanMove());
+  Release();
+  EXPECT_TRUE(held->isUsed());
+  EXPECT_EQ(CardAt(1, 0), held);
 }
 
 }  // namespace

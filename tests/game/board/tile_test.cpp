@@ -54,6 +54,35 @@ TEST_F(TilePaint, ContactsSetTheTouchFlagOnlyForCardsOnFreeTiles) {
   EXPECT_FALSE(t->isCollied());
 }
 
+// The flag says some card touches the tile: it holds while one of two cards leaves, and a
+// card destroyed while touching (its contact's end is dropped with it) no longer counts.
+TEST_F(TilePaint, TheTouchLastsWhileSomeCardTouches) {
+  Start(kLevel, 3, true);
+  Tile* t = TileAt(2, 1);
+  auto card = [&](const char* name) {
+    auto* o = rt.CreateObject(name);
+    o->tag("Card");
+    o->AddComponent<eng::Rigidbody2D>();
+    o->AddComponent<eng::BoxCollider2D>();
+    o->transform().position(t->transform().position());
+    return o;
+  };
+  eng::GameObject* a = card("A");
+  eng::GameObject* b = card("B");
+  Step(2);
+  ASSERT_TRUE(t->isCollied());
+  a->transform().position({20, 20, 0});
+  Step(2);
+  EXPECT_TRUE(t->isCollied()) << "B still touches";
+  rt.Destroy(b);
+  Step(2);
+  eng::GameObject* c = card("C");
+  Step(2);
+  c->transform().position({20, 20, 0});
+  Step(2);
+  EXPECT_FALSE(t->isCollied()) << "no card touches: the destroyed one does not count";
+}
+
 TEST_F(TilePaint, HighlightAndPlainColouring) {
   Start(kLevel, 3, true);
   Tile* t = TileAt(1, 1);

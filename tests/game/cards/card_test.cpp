@@ -1,4 +1,9 @@
+#include <set>
+#include <tuple>
+
+#include "engine/platform/Files.h"
 #include "game/guidance/ColorDefine.h"
+#include "game/level/CSVtoData.h"
 #include "game/scenes/GameFixture.h"
 
 namespace {
@@ -50,6 +55,117 @@ TEST_F(CardPlay, ReleasedCardGlidesBackAtTwentyUnitsASecond) {
   Wait(0.06);
   EXPECT_FALSE(card->isMoveBack());
   EXPECT_EQ(card->transform().position(), slot);
+}
+
+// Every (rows, cols, hand size) the shipped table plays, as an all-free board.
+std::vector<TestLevel> ShippedShapes() {
+  const auto levels = CSVtoData::ParseLevelsInfo(
+      eng::Files::ReadText(std::string(TESSORA_SOURCE_DIR) + "/resources/LevelDesign.csv"), "LevelDesign");
+  std::set<std::tuple<int, int, size_t>> shapes;
+  for (const auto& l : levels) shapes.insert({l.Row, l.Col, l.CardNum.size()});
+  std::vector<TestLevel> out;
+  for (auto [rows, cols, hand] : shapes) {
+    TestLevel t;
+    std::string row;
+    for (int x = 0; x < cols; ++x) row += x ? " 0" : "0";
+    t.rows.assign(size_t(rows), row);
+    for (size_t i = 0; i < hand; ++i) t.deck.push_back(int(i % 7) + 1);
+    out.push_back(t);
+  }
+  return out;
+}
+
+// A held card rides above the finger, over the bottom board row on most boards; a tap
+// that lifts it and lets go where it went down must leave it in the hand.
+TEST_F(CardPlay, ATapLeavesEveryHandCardInTheHandOnEveryShippedShape) {
+  int overAFreeTile = 0;  // taps whose lifted card touched a free tile: the ones that placed
+  for (const TestLevel& shape : ShippedShapes()) {
+    const std::string name = std::to_string(shape.rows.size()) + " rows, " + shape.rows[0] + ", hand of " +
+                             std::to_string(shape.deck.size());
+    FreshGame g(*this, {shape, shape, shape}, 3, true);
+    for (size_t i = 0; i < shape.deck.size(); ++i) {
+      Card* card = g.stage->HandCards.at(i).get();
+      const eng::Vec2 at = ScreenOf(card->FirstPosition);
+      g.rt.input().Push({eng::PointerEvent::Type::Down, at, 0, true});
+      g.Step(4);  // 0.05 s held where it went down
+      for (auto& column : g.stage->Tiles)
+        for (auto& tile : column) overAFreeTile += tile->isCollied();
+      g.rt.input().Push({eng::PointerEvent::Type::Up, at, 0, true});
+      g.Step();
+      EXPECT_EQ(g.stage->HandCards.size(), shape.deck.size()) << name << ", card " << i;
+      EXPECT_TRUE(card->isMoveBack()) << name << ", card " << i;
+      for (auto& column : g.stage->Tiles)
+        for (auto& tile : column) EXPECT_FALSE(tile->isAllocated()) << name << ", card " << i;
+      g.Step(12);
+      EXPECT_EQ(card->transform().position(), card->FirstPosition) << name << ", card " << i;
+    }
+  }
+  EXPECT_GT(overAFreeTile, 0) << "no tap lifted a card over a free tile: the case is not shown";
+}
+
+// The slop is in base pixels: the same small move is a tap on a large screen and a drag
+// on a small one, and a finger that left the slop stays dragging when it comes back.
+TEST_F(CardPlay, ReleaseWithinTheSlopIsOverNothing) {
+  const TestLevel level{{"0 0 0", "0 0 0", "0 0 0", "0 0 0", "0 0 0"}, {1, 2, 3, 4, 5}};
+  struct Case {
+    int screenW, screenH;
+    std::vector<float> path;  // x offsets from the press, in screen pixels, one a frame
+    bool placed;
+  } cases[] = {
+      {720, 1280, {}, false},
+      {720, 1280, {5, 10}, false},  // 10 base px
+      {720, 1280, {6, 12}, false},  // 12 base px
+      {720, 1280, {10, 20}, true},  // 20 base px
+      {720, 1280, {30, 0}, true},   // left the slop, came back
+      {360, 640, {7}, false},       // 14 base px
+      {360, 640, {10}, true},       // 20 base px
+  };
+  for (const auto& c : cases) {
+    std::string name = std::to_string(c.screenW) + "x" + std::to_string(c.screenH) + ", path";
+    for (float x : c.path) name += " " + std::to_string(int(x));
+    FreshGame g(*this, {level, level, level}, 3, true);
+    g.rt.SetScreen(c.screenW, c.screenH);
+    g.Step(2);  // the camera refits
+    Card* card = g.stage->HandCards.at(0).get();
+    const eng::Vec2 at = ScreenOf(card->FirstPosition);
+    g.rt.input().Push({eng::PointerEvent::Type::Down, at, 0, true});
+    g.Step();
+    eng::Vec2 last = at;
+    for (float x : c.path) {
+      last = {at.x + x, at.y};
+      g.rt.input().Push({eng::PointerEvent::Type::Move, last, 0, true});
+      g.Step();
+    }
+    g.Step(2);
+    int touched = 0;
+    for (auto& column : g.stage->Tiles)
+      for (auto& tile : column) touched += tile->isCollied();
+    ASSERT_GT(touched, 0) << name << ": the lifted card is over no tile";
+    g.rt.input().Push({eng::PointerEvent::Type::Up, last, 0, true});
+    g.Step();
+    EXPECT_EQ(card->isUsed(), c.placed) << name;
+    EXPECT_EQ(g.stage->HandCards.size(), c.placed ? 4u : 5u) << name;
+    EXPECT_EQ(card->isMoveBack(), !c.placed) << name;
+  }
+}
+
+// A touch the platform takes away over a free tile (the notification shade, a call):
+// the card goes home and nothing is placed, also when the finger's release comes later.
+TEST_F(CardPlay, ACancelledTouchSendsTheCardHome) {
+  Start(kLevel, 3, true);
+  Card* card = stage->HandCards[0].get();
+  Hold(0, TileAt(0, 0)->transform().position());
+  ASSERT_TRUE(card->CanMove());
+  Push(eng::PointerEvent::Type::Cancel, eng::Input::mousePosition());
+  Step();
+  EXPECT_FALSE(card->IsMovingUseMouse());
+  EXPECT_TRUE(card->isMoveBack());
+  Release();
+  EXPECT_FALSE(card->isUsed());
+  EXPECT_FALSE(TileAt(0, 0)->isAllocated());
+  EXPECT_EQ(stage->HandCards.size(), 2u);
+  Wait(0.3);
+  EXPECT_EQ(card->transform().position(), card->FirstPosition);
 }
 
 TEST_F(CardPlay, UsedCardIgnoresThePointer) {

@@ -1,4 +1,5 @@
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/level/MapInfo.h"
 #include "game/panels/EventController.h"
@@ -118,6 +119,46 @@ TEST_F(GameScene, VibrationControlFlipsTheSettingAndTheClearUsesIt) {
   Wait(0.6);
   ASSERT_TRUE(PanelActive());
   EXPECT_EQ(eng::Device::VibrationCount(), 0);
+}
+
+// The clear panel's texts show at their own size wherever they fit (ordinary phones of
+// 16:9 and 20:9, a notch's safe area), and shrink only on a screen too narrow for the
+// widest line; on every screen they stay inside the safe area with room to spare.
+TEST_F(GameScene, ClearPanelTextsKeepTheirSizeWhereTheyFit) {
+  struct Case {
+    int w, h;
+    eng::Rect safe;
+    bool fullSize;
+  } cases[] = {
+      {720, 1280, {0, 0, 720, 1280}, true},
+      {1080, 1920, {0, 0, 1080, 1920}, true},
+      {1080, 2400, {0, 0, 1080, 2400}, true},
+      {1080, 2340, {0, 0, 1080, 2240}, true},
+      {600, 2400, {0, 0, 600, 2400}, false},
+  };
+  Start(kLevels, 3, true);
+  eng::GameObject* texts = rt.Find("ClearTexts");
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h);
+    rt.Find("ClearPanel")->SetActive(false);
+    rt.SetScreen(c.w, c.h);
+    rt.SetSafeArea(c.safe);
+    Step(2);
+    rt.Find("ClearPanel")->SetActive(true);
+    Step(2);
+    const float scale = texts->transform().localScale().x;
+    if (c.fullSize)
+      EXPECT_EQ(scale, 1.0f) << name;
+    else
+      EXPECT_LT(scale, 1.0f) << name;
+    const eng::Rect r = *eng::UI::ScreenRectOf(*texts);
+    const float inset = 24 * float(c.h) / 1280;  // base pixels kept free, in screen pixels
+    EXPECT_GE(r.x, c.safe.x + inset - 0.5f) << name;
+    EXPECT_LE(r.x + r.width, c.safe.x + c.safe.width - inset + 0.5f) << name;
+    // The box holds the widest praise word at the praise's size.
+    const float praise = eng::Fonts::Get().TextSize("Impressive!", Panel()->Wonderful->fontSize()).x;
+    EXPECT_GE(r.width + 0.5f, praise * scale * float(c.h) / 1280) << name;
+  }
 }
 
 }  // namespace

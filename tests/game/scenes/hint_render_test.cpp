@@ -48,4 +48,27 @@ TEST_F(HintRender, TheCardAndItsTileLightUpInTheCardsColourUntilTheNextTouch) {
   EXPECT_FALSE(Pinkish(at(tile))) << "the tile is plain again";
 }
 
+// On the first levels the demonstration blinks the tile the hint points at; when the
+// hint goes at the next touch, the demonstration's blink comes back with its hand.
+TEST_F(HintRender, HidingTheHintGivesTheTutorialItsBlinkBack) {
+  Start({{{"1 0"}, {1}, 2}}, 1, false);
+  Tile* tile = TileAt(1, 0);
+  ASSERT_TRUE(TutorialSwitch()->HandVisible());
+  Press("Hint");
+  Hint* hint = rt.Find("Hint")->GetComponent<Hint>();
+  ASSERT_TRUE(hint->Shown().has_value());
+  ASSERT_EQ(hint->Shown()->cell, (BoardCoordinate{1, 0})) << "the hint points at the demonstration's tile";
+  Tap({5, 5});  // a touch on nothing
+  Step(2);
+  ASSERT_FALSE(hint->Shown().has_value());
+  EXPECT_TRUE(TutorialSwitch()->HandVisible());
+  EXPECT_TRUE(tile->BaseCover->enabled());
+  EXPECT_EQ(rt.tweens().CountFor(tile->BaseCover.get()), 1);
+  EXPECT_EQ(rt.tweens().CountFor(tile->ColorCover.get()), 1);
+  const float before = tile->ColorCover->color().a;
+  Wait(0.25);
+  EXPECT_NE(tile->ColorCover->color().a, before) << "blinking";
+  EXPECT_FLOAT_EQ(tile->ColorCover->color().r, ColorDefine::GetColor(ColorType::NO_1).r);
+}
+
 }  // namespace

@@ -123,6 +123,47 @@ TEST_F(UIAreaTest, TheTestRigChoosesTheRectangle) {
   }
 }
 
+// A window that shows a --screen shrunk (fitted to a desktop) gets the preset in that
+// screen's pixels, scaled along: the layout in base pixels is the full screen's, and the
+// fitted box lands on the same part of the picture.
+TEST_F(UIAreaTest, APresetScalesWithAShrunkWindow) {
+  struct Layout {
+    eng::Vec2 panelSize;
+    eng::Vec3 panelPosition;
+    float correction;
+    eng::Rect box;  // the fitted box on screen, in pixels
+  };
+  auto layout = [](int w, int h) {
+    eng::Runtime fresh;
+    fresh.SetScreen(w, h);
+    fresh.BeginBatch();
+    auto* preset = fresh.CreateObject(CustomSafearea::RigName)->AddComponent<CustomSafearea>();
+    preset->PhoneType = CustomSafearea::phone::IPADPRO2;
+    preset->UseCustomSafeArea = true;
+    preset->PresetScreen = {1024, 1366};
+    fresh.EndBatch();
+    LayoutRig rig(fresh);
+    auto* box = fresh.CreateObject("Box", &fresh.Find("Canvas")->transform())->AddComponent<eng::RectTransform>();
+    box->size({1000, 400});
+    box->gameObject().AddComponent<SafeAreaFit>();
+    fresh.Step(1.0 / 60.0);
+    return Layout{rig.panel->size(), rig.panel->transform().localPosition(), rig.area->UIscaleCorrection,
+                  *eng::UI::ScreenRectOf(box->gameObject())};
+  };
+  const Layout full = layout(1024, 1366);
+  EXPECT_NEAR(full.panelSize.x, 1024 * 1280 / 1366.0f, 0.01f);
+  EXPECT_NEAR(full.panelPosition.y, 0.3092f, 1e-3f);
+  const Layout half = layout(512, 683);
+  EXPECT_NEAR(half.panelSize.x, full.panelSize.x, 0.01f);
+  EXPECT_NEAR(half.panelSize.y, full.panelSize.y, 0.01f);
+  EXPECT_NEAR(half.panelPosition.x, full.panelPosition.x, 1e-4f);
+  EXPECT_NEAR(half.panelPosition.y, full.panelPosition.y, 1e-4f);
+  EXPECT_NEAR(half.correction, full.correction, 1e-4f);
+  EXPECT_NEAR(half.box.x, full.box.x / 2, 0.05f);
+  EXPECT_NEAR(half.box.y, full.box.y / 2, 0.05f);
+  EXPECT_NEAR(half.box.width, full.box.width / 2, 0.05f);
+}
+
 TEST_F(UIAreaTest, OwnCustomRectangleWithoutARig) {
   Screen(1536, 2048);
   LayoutRig rig(rt);
