@@ -24,45 +24,55 @@
 
 namespace {
 
+enum class Draw { None, Whole, Changed };
+
 // Both kinds of frame through one out-of-line call, so a profiler can cut exactly there.
-[[gnu::noinline]] void CountedFrame(GameBenchScene* scene, BareFrame* bare, bool render) {
-  if (bare)
+// A whole frame forgets the kept one first, as the bare frame draws everything.
+[[gnu::noinline]] void CountedFrame(GameBenchScene* scene, BareFrame* bare, Draw draw) {
+  if (bare) {
     bare->Draw();
-  else
-    scene->Frame(render);
+  } else {
+    if (draw == Draw::Whole) scene->renderer().Invalidate();
+    scene->Frame(draw != Draw::None);
+  }
   benchmark::ClobberMemory();
 }
 
-void GameFrame(benchmark::State& st, bool render) {
+void GameFrame(benchmark::State& st, Draw draw) {
   GameBenchScene scene;
-  for (auto _ : st) CountedFrame(&scene, nullptr, render);
+  for (auto _ : st) CountedFrame(&scene, nullptr, draw);
+  const bool render = draw != Draw::None;
   if (const char* dir = std::getenv("TESSORA_BENCH_SHOTS"); dir && render)
-    scene.renderer().SaveScreenshot(std::string(dir) + "/game_frame.png");
+    scene.renderer().SaveScreenshot(std::string(dir) + (draw == Draw::Whole ? "/game_frame.png" : "/game_frame_changed.png"));
   const auto& s = scene.renderer().stats();
   if (render) {
     st.counters["sprites"] = s.sprites;
     st.counters["texts"] = s.texts;
     st.counters["ui"] = s.uiGraphics;
+    st.counters["pixels"] = double(s.pixelsDrawn);
   }
 }
 
 void BareSdlFrame(benchmark::State& st, bool roundedAsTextures) {
   GameBenchScene scene;
   BareFrame bare(scene, roundedAsTextures);
-  for (auto _ : st) CountedFrame(nullptr, &bare, false);
+  for (auto _ : st) CountedFrame(nullptr, &bare, Draw::None);
   if (const char* dir = std::getenv("TESSORA_BENCH_SHOTS"))
     bare.Save(std::string(dir) + (roundedAsTextures ? "/bare_frame_rounded.png" : "/bare_frame.png"));
   st.counters["rects"] = bare.rects();
   st.counters["labels"] = bare.labels();
 }
 
-void BM_GameFrameLogic(benchmark::State& st) { GameFrame(st, false); }
-void BM_GameFrameRendered(benchmark::State& st) { GameFrame(st, true); }
+void BM_GameFrameLogic(benchmark::State& st) { GameFrame(st, Draw::None); }
+void BM_GameFrameRendered(benchmark::State& st) { GameFrame(st, Draw::Whole); }
+// The same frame as the game draws it: the changed rectangles over the kept frame.
+void BM_GameFrameChangedRects(benchmark::State& st) { GameFrame(st, Draw::Changed); }
 void BM_GameBareFrameRects(benchmark::State& st) { BareSdlFrame(st, false); }
 void BM_GameBareFrameRounded(benchmark::State& st) { BareSdlFrame(st, true); }
 
 BENCHMARK(BM_GameFrameLogic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameRendered)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameChangedRects)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameBareFrameRects)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameBareFrameRounded)->Unit(benchmark::kMicrosecond);
 
@@ -96,6 +106,7 @@ const bool registeredCounted = [] {
   const auto frames = static_cast<benchmark::IterationCount>(std::atoi(n));
   benchmark::RegisterBenchmark("Counted/GameFrameLogic", BM_GameFrameLogic)->Iterations(frames);
   benchmark::RegisterBenchmark("Counted/GameFrameRendered", BM_GameFrameRendered)->Iterations(frames);
+  benchmark::RegisterBenchmark("Counted/GameFrameChangedRects", BM_GameFrameChangedRects)->Iterations(frames);
   benchmark::RegisterBenchmark("Counted/GameBareFrameRects", BM_GameBareFrameRects)->Iterations(frames);
   benchmark::RegisterBenchmark("Counted/GameBareFrameRounded", BM_GameBareFrameRounded)
       ->Iterations(frames);

@@ -1,10 +1,14 @@
-// The whole game, headless, over a fuzzed level table and a fuzzed save file, played by a
-// few fuzzed drags, skips, restarts, taps and waits, with a dump after each. Properties:
-// no crash, no abort, no sanitizer report, and at most one error line for each bad input
-// (a table the game refuses, a save it cannot use); good inputs log no error at all.
+// The whole game, headless, over a fuzzed level table and a fuzzed save file on a fuzzed
+// day, played by a few fuzzed drags, skips, restarts, taps and waits, with a dump after
+// each. Properties: no crash, no abort, no sanitizer report; at most one error line for
+// a table the game refuses and one for a save it cannot wholly use; and otherwise only
+// the refusal of a record no board can hold, each naming a record that has that very
+// problem. Good inputs log no error at all.
 //
-// Input: the table, then the save, each as libFuzzer's random-length string (a backslash
-// followed by another character ends it), then one byte per action with its arguments.
+// Input: the table, then the save (up to past the save file's limit), each as
+// libFuzzer's random-length string (a backslash followed by another character ends it),
+// then one byte for the day of the start (0 to 255 days after 2026-03-01, so the day
+// count runs on the save's own dates), then one byte per action with its arguments.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -15,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/runner/GameHooks.h"
 #include "app/runner/HeadlessRunner.h"
@@ -36,28 +41,45 @@ namespace {
 
 std::string g_dir;
 
-// Whether the game should refuse the table: it does not parse, is empty, or holds a
-// record no board can hold.
-bool TableIsBad(const std::string& text) {
+// The table as the game reads it; none when it refuses it whole (it does not parse, or
+// is empty).
+std::optional<std::vector<LevelData>> ReadTable(const std::string& text) {
   try {
-    const auto levels = CSVtoData::ParseLevelsInfo(text, MapInfo::TableResource);
-    if (levels.empty()) return true;
-    for (const auto& r : levels)
-      if (!MapInfo::RecordProblem(r).empty()) return true;
-    return false;
+    auto levels = CSVtoData::ParseLevelsInfo(text, MapInfo::TableResource);
+    if (levels.empty()) return std::nullopt;
+    return levels;
   } catch (const std::exception&) {
-    return true;
+    return std::nullopt;
   }
 }
 
 bool SaveIsBad(const std::string& text) {
   if (text.empty()) return false;
+  if (text.size() > DataManager::MaxFileBytes) return true;
   try {
     DataManager::JsonToData(text);
     return false;
   } catch (const std::exception&) {
     return true;
   }
+}
+
+// A refusal names "LevelDesign: level N (line L): problem" of record N, with the very
+// problem the record rule finds in it.
+bool IsTrueRefusal(const std::string& line, const std::vector<LevelData>& levels) {
+  const std::string head = std::string(MapInfo::TableResource) + ": level ";
+  if (line.rfind(head, 0) != 0) return false;
+  size_t record = 0;
+  try {
+    record = std::stoul(line.substr(head.size()));
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (record < 1 || record > levels.size()) return false;
+  const std::string problem = MapInfo::RecordProblem(levels[record - 1]);
+  const std::string prefix = head + std::to_string(record) + " (line " +
+                             std::to_string((record - 1) * CSVtoData::LinesPerLevel + 3) + "): " + problem;
+  return !problem.empty() && line.rfind(prefix, 0) == 0;
 }
 
 }  // namespace
@@ -73,7 +95,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FuzzedDataProvider in(bytes, size);
   const std::string table = in.ConsumeRandomLengthString(8192);
-  const std::string save = in.ConsumeRandomLengthString(1024);
+  const std::string save = in.ConsumeRandomLengthString(DataManager::MaxFileBytes + 1024);
+  const int day = in.ConsumeIntegral<uint8_t>();
 
   // A fresh run: a platform of its own, and nothing of the previous input in the folders
   // or in the game's class-wide fields.
@@ -82,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   eng::Device::Headless(true);
   eng::Files::SetPersistentDataPath(g_dir + "/data");
   eng::Resources::SetRoot(g_dir + "/res");
-  eng::Clock::SetFixedStart("2026-03-01 09:00:00");
+  eng::Clock::SetFixedStart(date::local_days{date::year{2026} / 3 / 1} + date::days{day} + std::chrono::hours{9});
   eng::Files::WriteText(g_dir + "/res/LevelDesign.csv", table);
   eng::Files::Remove(DataManager::GetPath());
   eng::Files::Remove(DataManager::GetPath() + ".corrupt");
@@ -119,14 +142,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     }
   }
 
+  const auto levels = ReadTable(table);
   int errors = 0;
   std::string lines;
   for (const auto& l : eng::Log::Take())
     if (l.error) {
+      if (levels && IsTrueRefusal(l.text, *levels)) continue;
       ++errors;
       lines += "\n    " + l.text.substr(0, 300);
     }
-  const int allowed = int(TableIsBad(table)) + int(SaveIsBad(save));
+  const int allowed = int(!levels) + int(SaveIsBad(save));
   FUZZ_CHECK(errors <= allowed, std::to_string(errors) + " error lines for " + std::to_string(allowed) +
                                     " bad inputs:" + lines);
   return 0;

@@ -2,9 +2,13 @@
 //  - plain: a text that loads as a record, saved and loaded again, gives the same record,
 //    and saving that gives the same text; a text that does not load fails with
 //    PlatformError only;
-//  - the game's own load through the file agrees: the same record, or a fresh one with
-//    the file kept aside (never both a record and a kept-aside file), and a save after
-//    it loads back as what was saved;
+//  - the game's own load through the file: a text that is not one JSON object, or is
+//    longer than the file limit, gives a fresh record and is kept aside byte for byte; a
+//    JSON object stays where it is and gives the strict load's record when that reads,
+//    and in any case a record whose every key is good (it saves and loads back as
+//    itself), with at most one error line;
+//  - the day count on that record never throws, keeps both counters in 1..MaxDayCount
+//    and the dates readable, and what it saves loads back as the live record;
 //  - enciphered: Decrypt either fails with PlatformError or gives bytes that Encrypt
 //    turns back into the very same text; Encrypt then Decrypt gives the input back;
 //    the enciphered file pair loads what the plain load reads from the same text.
@@ -12,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -20,7 +25,9 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/PlatformError.h"
 #include "fuzz/Check.h"
+#include "game/player/Data.h"
 #include "game/player/DataManager.h"
+#include "game/player/TimeChecker.h"
 
 namespace {
 
@@ -81,20 +88,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Plain, through the file as the game loads it.
   eng::Files::Remove(aside);
   eng::Files::WriteText(path, text);
+  eng::Log::Take();
   const GameData fromFile = DataManager::LoadDataNonSecret();
+  size_t errors = 0;
+  for (const auto& l : eng::Log::Take()) errors += l.error;
+  FUZZ_CHECK(errors <= 1, std::to_string(errors) + " error lines for one file");
   const bool keptAside = eng::Files::Exists(aside);
+  std::string why;
+  const bool object = text.size() <= DataManager::MaxFileBytes && DataManager::ParseObject(text, why).has_value();
   if (text.empty()) {
     FUZZ_CHECK(Same(fromFile, GameData()) && !keptAside, "an empty file is not a fresh record");
-  } else if (loaded) {
-    FUZZ_CHECK(Same(fromFile, *loaded), "the file load differs from the text load");
-    FUZZ_CHECK(!keptAside && eng::Files::Exists(path), "a good save file was moved");
+  } else if (object) {
+    FUZZ_CHECK(!keptAside && eng::Files::Exists(path), "a JSON object was moved");
+    if (loaded) FUZZ_CHECK(Same(fromFile, *loaded), "the file load differs from the text load");
+    FUZZ_CHECK(errors == (loaded ? 0u : 1u), "a record with bad keys gives one line, a good one none");
   } else {
     FUZZ_CHECK(Same(fromFile, GameData()), "a bad file did not give a fresh record");
     FUZZ_CHECK(keptAside && !eng::Files::Exists(path), "a bad file was not kept aside");
     FUZZ_CHECK(eng::Files::ReadText(aside) == text, "the kept-aside file is not the bad file");
   }
+  CheckSavedRecord(fromFile, text);
+
+  // The day count over what was loaded: every date readable, the counters bounded.
+  Data::GameData = fromFile;
+  try {
+    TimeChecker::DayCount();
+  } catch (const std::exception& e) {
+    FUZZ_CHECK(false, std::string("the day count failed on a loaded record: ") + e.what() + " from " + Shown(text));
+  }
+  const GameData& counted = Data::GameData.value();
+  FUZZ_CHECK(counted.ContinuousDay >= 1 && counted.ContinuousDay <= GameData::MaxDayCount &&
+                 counted.AmountPlayDay >= 1 && counted.AmountPlayDay <= GameData::MaxDayCount,
+             "a day counter left its range: " + DataManager::DataToJson(counted));
+  FUZZ_CHECK(Same(DataManager::LoadDataNonSecret(), counted), "the day count's save loads back as something else");
   DataManager::SaveDataNonSecret(fromFile);
   FUZZ_CHECK(Same(DataManager::LoadDataNonSecret(), fromFile), "saved through the file, loaded something else");
+  Data::GameData.reset();
+  eng::Files::Remove(eng::Files::PathCombine(eng::Files::PersistentDataPath(), "events.jsonl"));
 
   // Enciphered: the input as cipher text.
   std::optional<std::string> plain;
@@ -113,7 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pairLoaded = DataManager::Load();
   } catch (const eng::PlatformError&) {
   }
-  FUZZ_CHECK(pairLoaded.has_value() == loaded.has_value(), "the enciphered load and the plain load disagree");
+  // Past the file limit the enciphered file is refused as unreadable, whatever it holds.
+  if (text.size() <= DataManager::MaxFileBytes)
+    FUZZ_CHECK(pairLoaded.has_value() == loaded.has_value(), "the enciphered load and the plain load disagree");
   if (loaded) {
     FUZZ_CHECK(Same(*pairLoaded, *loaded), "the enciphered load read another record");
     DataManager::Save(*loaded);

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -100,7 +101,10 @@ nlohmann::ordered_json LevelJson(const LevelCheck& c) {
     const Solver::Measures& m = c.measures;
     l["finalNumbers"] = m.finalNumbers;
     nlohmann::ordered_json used = nlohmann::ordered_json::array(), dead = nlohmann::ordered_json::array();
-    for (BoardCoordinate t : m.usedCells) used.push_back({t.x, t.y});
+    // Tiles free at the start only: a tile a merge empties is the board card's, not a free tile.
+    for (BoardCoordinate t : m.usedCells)
+      if (c.data.TileTable[static_cast<size_t>(t.x)][static_cast<size_t>(t.y)] == TileType::NONE)
+        used.push_back({t.x, t.y});
     for (BoardCoordinate t : c.deadTiles) dead.push_back({t.x, t.y});
     l["usedTiles"] = used;
     l["deadTiles"] = dead;
@@ -112,6 +116,11 @@ nlohmann::ordered_json LevelJson(const LevelCheck& c) {
     l["clearingMaxNumber"] = c.solve.clearingMaxNumber;
     l["difficulty"] = c.difficulty;
     l["measuresComplete"] = m.complete;
+    l["lookAhead"] = c.human.lookAhead;
+    l["losingFirstMoves"] = c.human.losingFirstMoves;
+    l["boardParts"] = c.human.boardParts;
+    l["boardNeeded"] = c.human.boardNeeded;
+    l["humanMeasure"] = c.human.measure;
   } else if (!c.closest.line.empty() || c.closest.cardsLeft > 0) {
     nlohmann::ordered_json line = nlohmann::ordered_json::array();
     for (const Solver::Move& mv : c.closest.line) line.push_back({{"number", mv.number}, {"cell", {mv.cell.x, mv.cell.y}}});
@@ -328,14 +337,22 @@ bool ParseBand(const std::string& text, double& lo, double& hi) {
     const std::string l = text.substr(0, dots), h = text.substr(dots + 2);
     lo = std::stod(l, &a);
     hi = std::stod(h, &b);
-    return a == l.size() && b == h.size() && lo <= hi;
+    return a == l.size() && b == h.size() && lo <= hi && lo >= 0;
   } catch (const std::exception&) {
     return false;
   }
 }
 
-int Generate(const std::string& size, int hand, int count, uint64_t seed, const std::string& band, size_t stateLimit,
+int Generate(const std::string& size, int hand, int count, int64_t seed, const std::string& band, size_t stateLimit,
              int maxTries) {
+  if (seed < 0) {
+    std::cerr << "--seed " << seed << ": a seed is 0 or more\n";
+    return kUnusable;
+  }
+  if (maxTries < 1) {
+    std::cerr << "--max-tries " << maxTries << ": at least one try\n";
+    return kUnusable;
+  }
   GenerateRequest r;
   r.maxTries = maxTries;
   const size_t x = size.find('x');
@@ -362,20 +379,33 @@ int Generate(const std::string& size, int hand, int count, uint64_t seed, const 
     return kUnusable;
   }
   if (!band.empty() && !ParseBand(band, r.minDifficulty, r.maxDifficulty)) {
-    std::cerr << "--difficulty " << band << ": not a range LO..HI\n";
+    std::cerr << "--difficulty " << band << ": not a range LO..HI of difficulties from 0 up\n";
     return kUnusable;
   }
   r.hand = hand;
   r.count = count;
-  r.seed = seed;
+  r.seed = static_cast<uint64_t>(seed);
   r.stateLimit = stateLimit;
+  // Progress on a terminal, one line rewritten in place; a script reads only the result.
+  const bool terminal = isatty(STDERR_FILENO);
+  if (terminal)
+    r.progress = [&](const GenerateResult& g) {
+      std::cerr << fmt::format("generate: {} of {} levels after {} tries\r", g.levels.size(), count, g.tries);
+    };
   const GenerateResult g = GenerateLevels(r);
+  if (terminal) std::cerr << "\n";
+  // What was found is written even when it falls short: a long run is not thrown away.
+  if (!g.levels.empty()) std::cout << WriteLevelTable(g.levels);
+  if (g.outOfReach) {
+    std::cerr << fmt::format("no level in the first {} tries: size {}, hand {}{} look out of reach\n", g.tries - 1,
+                             size, hand, band.empty() ? "" : ", difficulty " + band);
+    return kProblems;
+  }
   if (static_cast<int>(g.levels.size()) < count) {
     std::cerr << fmt::format("found {} of {} levels in {} tries; try another size, hand or difficulty\n",
                              g.levels.size(), count, g.tries);
     return kProblems;
   }
-  std::cout << WriteLevelTable(g.levels);
   return kOk;
 }
 
@@ -414,7 +444,7 @@ int main(int argc, char** argv) {
 
   std::string genSize = "5x5", genBand;
   int genHand = 6, genCount = 10;
-  uint64_t genSeed = 1;
+  int64_t genSeed = 1;
   size_t genLimit = GenerateRequest{}.stateLimit;
   auto* generate = app.add_subcommand("generate", "write K levels that pass the check as a whole table to stdout");
   generate->add_option("--size", genSize, "columns x rows, e.g. 5x4")->required();
@@ -426,11 +456,24 @@ int main(int argc, char** argv) {
   int genTries = GenerateRequest{}.maxTries;
   generate->add_option("--max-tries", genTries, "give up after this many candidates");
 
+  for (CLI::App* sub : {check, show, solve, generate}) sub->allow_extras();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int rc = app.exit(e);
     return rc == 0 ? kOk : kUnusable;
+  }
+  // Left-overs name themselves in one line: the first unknown option, else the first
+  // stray argument.
+  for (CLI::App* sub : {check, show, solve, generate}) {
+    const std::vector<std::string> extra = sub->remaining();
+    if (extra.empty()) continue;
+    const auto option = std::find_if(extra.begin(), extra.end(), [](const std::string& a) { return a.rfind('-', 0) == 0; });
+    if (option != extra.end())
+      std::cerr << fmt::format("{}: not an option of {} (see {} --help)\n", *option, sub->get_name(), sub->get_name());
+    else
+      std::cerr << fmt::format("{}: an argument {} does not take\n", extra.front(), sub->get_name());
+    return kUnusable;
   }
   if (*check) return Check(checkFile, json, stateLimit, range);
   if (*show) return Show(showFile, showRecord, showPng);

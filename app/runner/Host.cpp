@@ -159,6 +159,7 @@ int RunWindow(const Options& o) {
   Options sized = o;
   sized.screenWidth = start.screenWidth;
   sized.screenHeight = start.screenHeight;
+  start.window.readableFrame = !o.exitScreenshot.empty();  // else never a frame texture, whatever the window keeps
   int status = 0;
   {
     WindowGame game;

@@ -43,7 +43,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   unsigned seed = 0;
   app.add_flag("--headless", o.headless, "run without a window at a fixed step");
   app.add_option("--script", o.script, "headless: the script to play");
-  app.add_option("--data-dir", o.dataDir, "persistent data folder (save file, event journal)");
+  auto* dataDirOpt = app.add_option("--data-dir", o.dataDir, "persistent data folder (save file, event journal)");
   app.add_option("--resources", o.resources, "resource folder (LevelDesign.csv)");
   app.add_option("--screen", screen, "screen size in pixels, WxH (default 720x1280)");
   app.add_option("--safe-area", safeArea, "safe area in --screen pixels, X,Y,W,H, origin bottom left");
@@ -83,6 +83,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     o.safeArea = r;
   }
   if (*seedOpt) o.seed = seed;
+  // An empty value would quietly fall back to the shared default folder.
+  if (*dataDirOpt && o.dataDir.empty()) throw std::invalid_argument("--data-dir: the folder name is empty");
   if (!(o.dt > 0 && o.dt <= 1)) throw std::invalid_argument("--dt: a frame step must be above 0 and at most 1 second");
   if (!o.clock.empty() && !eng::Clock::TryParse(o.clock))
     throw std::invalid_argument("--clock: " + eng::Log::Quoted(o.clock) + " is not \"YYYY-MM-DD HH:MM:SS\"");

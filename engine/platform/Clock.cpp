@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformError.h"
 
@@ -88,9 +89,7 @@ std::optional<LocalTime> Clock::TryParse(std::string_view s) {
 
 LocalTime Clock::Parse(std::string_view text) {
   if (auto t = TryParse(text)) return *t;
-  std::string shown(text.substr(0, 40));
-  if (text.size() > 40) shown += "...";
-  throw PlatformError("not a date and time of the form YYYY-MM-DD HH:MM:SS: \"" + shown + "\"");
+  throw PlatformError("not a date and time of the form YYYY-MM-DD HH:MM:SS: " + Log::Quoted(text));
 }
 
 }  // namespace eng

@@ -12,6 +12,10 @@ class FileSystem {
   virtual ~FileSystem() = default;
   static std::unique_ptr<FileSystem> MakeDefault();  // the build's own
   virtual std::string ReadText(const std::string& path) = 0;
+  // A file the game keeps (a save, its settings): a regular file only, opened without
+  // blocking (a FIFO or a device in its place fails at once instead of hanging or
+  // flooding memory), and at most `maxBytes` long.
+  virtual std::string ReadDataFile(const std::string& path, size_t maxBytes) = 0;
   // Creates or truncates, then writes the whole text.
   virtual void WriteText(const std::string& path, const std::string& text) = 0;
   // Either the whole new text is in place afterwards or the old file is untouched.
@@ -26,6 +30,11 @@ class FileSystem {
   virtual void CreateDirectories(const std::string& dir) = 0;
   // The app's default persistent data folder, created, without a trailing slash.
   virtual std::string DefaultDataFolder() = 0;
+  // Takes an exclusive lock on `path` (created when missing) for the life of this file
+  // system, without waiting. Held: another process holds it. Failed: the file cannot be
+  // made or locked (`why` says so, naming the path).
+  enum class Lock { Taken, Held, Failed };
+  virtual Lock LockFile(const std::string& path, std::string& why) = 0;
 };
 
 }  // namespace eng

@@ -18,6 +18,9 @@ FileSystem& Files::System() { return Platform::Current().Instance<FileSystem>();
 void Files::SetFileSystem(std::unique_ptr<FileSystem> fs) { Platform::Current().SetInstance(std::move(fs)); }
 
 std::string Files::ReadText(const std::string& path) { return System().ReadText(path); }
+std::string Files::ReadDataFile(const std::string& path, size_t maxBytes) {
+  return System().ReadDataFile(path, maxBytes);
+}
 void Files::WriteText(const std::string& path, const std::string& text) { System().WriteText(path, text); }
 int Files::RemoveStaleTemporaries(const std::string& path) { return System().RemoveStaleTemporaries(path); }
 
@@ -27,6 +30,7 @@ void Files::WriteTextAtomic(const std::string& path, const std::string& text) {
 bool Files::Exists(const std::string& path) { return System().Exists(path); }
 bool Files::Remove(const std::string& path) { return System().Remove(path); }
 void Files::Rename(const std::string& from, const std::string& to) { System().Rename(from, to); }
+FileSystem::Lock Files::LockFile(const std::string& path, std::string& why) { return System().LockFile(path, why); }
 
 std::string Files::PathCombine(const std::string& a, const std::string& b) {
   if (a.empty() || (!b.empty() && b.front() == '/')) return b;

@@ -12,6 +12,8 @@ namespace eng {
 class Files {
  public:
   static std::string ReadText(const std::string& path);
+  // Only a regular file, opened without blocking; longer than `maxBytes` throws.
+  static std::string ReadDataFile(const std::string& path, size_t maxBytes);
   // Creates or cuts the file to zero, then writes the whole text.
   static void WriteText(const std::string& path, const std::string& text);
   // Crash-safe replace: afterwards the file holds either the whole new text or, on
@@ -23,6 +25,7 @@ class Files {
   // True when something was removed, false when nothing was there.
   static bool Remove(const std::string& path);
   static void Rename(const std::string& from, const std::string& to);
+  static FileSystem::Lock LockFile(const std::string& path, std::string& why);
   // Joins with one '/'; an absolute b, or an empty a, gives b.
   static std::string PathCombine(const std::string& a, const std::string& b);
 

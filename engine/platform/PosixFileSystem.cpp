@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "engine/platform/PlatformError.h"
 
@@ -57,12 +60,21 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-std::string PosixFileSystem::ReadText(const std::string& path) {
-  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+namespace {
+
+// The whole file, failing past `maxBytes`; a data file must be a regular one and is
+// opened without blocking, where a plain read (a script) may come from a pipe.
+std::string ReadWhole(const std::string& path, size_t maxBytes, bool dataFile) {
+  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | (dataFile ? O_NONBLOCK | O_NOCTTY : 0))};
   if (f.fd < 0) Fail("read", path, errno);
   struct stat st {};
   if (::fstat(f.fd, &st) != 0) Fail("read", path, errno);
   if (S_ISDIR(st.st_mode)) Fail("read", path, EISDIR);
+  if (dataFile && !S_ISREG(st.st_mode)) throw PlatformError("cannot read " + path + ": not a regular file");
+  auto tooLong = [&] {
+    throw PlatformError("cannot read " + path + ": longer than " + std::to_string(maxBytes) + " bytes");
+  };
+  if (S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > maxBytes) tooLong();
   std::string out;
   char buf[65536];
   for (;;) {
@@ -72,9 +84,21 @@ std::string PosixFileSystem::ReadText(const std::string& path) {
       Fail("read", path, errno);
     }
     if (n == 0) break;
+    // The file may have grown since fstat.
+    if (static_cast<size_t>(n) > maxBytes - out.size()) tooLong();
     out.append(buf, static_cast<size_t>(n));
   }
   return out;
+}
+
+}  // namespace
+
+std::string PosixFileSystem::ReadText(const std::string& path) {
+  return ReadWhole(path, std::numeric_limits<size_t>::max(), false);
+}
+
+std::string PosixFileSystem::ReadDataFile(const std::string& path, size_t maxBytes) {
+  return ReadWhole(path, maxBytes, true);
 }
 
 void PosixFileSystem::WriteText(const std::string& path, const std::string& text) {
@@ -139,6 +163,34 @@ void PosixFileSystem::CreateDirectories(const std::string& dir) {
   fs::create_directories(dir, ec);
   if (ec) throw PlatformError("cannot create folder " + dir + ": " + ec.message());
   if (!fs::is_directory(dir, ec)) throw PlatformError("cannot create folder " + dir + ": " + std::strerror(ENOTDIR));
+}
+
+PosixFileSystem::~PosixFileSystem() {
+  for (int fd : locks_) ::close(fd);
+}
+
+FileSystem::Lock PosixFileSystem::LockFile(const std::string& path, std::string& why) {
+#if defined(__EMSCRIPTEN__)
+  // One page has its storage to itself here; two tabs are the page's own business.
+  (void)path;
+  (void)why;
+  return Lock::Taken;
+#else
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = "cannot write " + path + ": " + std::strerror(errno);
+    return Lock::Failed;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) return Lock::Held;
+    why = "cannot lock " + path + ": " + std::strerror(err);
+    return Lock::Failed;
+  }
+  locks_.push_back(fd);
+  return Lock::Taken;
+#endif
 }
 
 std::string PosixFileSystem::DefaultDataFolder() {

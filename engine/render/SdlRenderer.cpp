@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -82,6 +84,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(Runtime& rt, const Wind
   int ow = 0, oh = 0;
   r->OutputSize(ow, oh);
   rt.SetScreen(ow, oh);
+  r->backKept_ = r->BackBufferKept();
   r->MakeWindowTarget(ow, oh);
   return r;
 }
@@ -127,12 +130,35 @@ void SdlRenderer::MakeOffscreenTarget(int w, int h) {
 void SdlRenderer::MakeWindowTarget(int w, int h) {
   if (frameTex_) SDL_DestroyTexture(frameTex_);
   frameTex_ = nullptr;
-  if (readableFrame_) {
+  if (readableFrame_ && !backKept_) {
     frameTex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!frameTex_) Fail("cannot create the frame texture");
+    SDL_SetTextureBlendMode(frameTex_, SDL_BLENDMODE_NONE);  // shown as it is, over nothing
   }
   frameW_ = w, frameH_ = h;
   hasFrame_ = false;
+}
+
+// Whether a present leaves the frame just shown in the back buffer (a swap by copy, as
+// Mesa's software GL and SDL's window surface do), so the next frame may draw over it;
+// a swap of buffers leaves an older frame or nothing there. Two shades of black no one
+// sees, each presented and read back.
+bool SdlRenderer::BackBufferKept() {
+#ifdef __EMSCRIPTEN__
+  // The page's WebGL canvas is made without preserveDrawingBuffer: the browser clears it
+  // once shown, after the frame callback, which a check inside the callback cannot see.
+  return false;
+#endif
+  const SDL_Rect corner{0, 0, 1, 1};
+  for (Uint8 blue : {Uint8(1), Uint8(2)}) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, blue, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    Uint32 got = 0;
+    if (SDL_RenderReadPixels(renderer_, &corner, SDL_PIXELFORMAT_ARGB8888, &got, 4) != 0 || (got & 0xffffffu) != blue)
+      return false;
+  }
+  return true;
 }
 
 void SdlRenderer::OutputSize(int& w, int& h) const {
@@ -155,25 +181,41 @@ void SdlRenderer::Render(Runtime& rt) {
     else
       MakeOffscreenTarget(W, H);
   }
-  if (frameTex_) SDL_SetRenderTarget(renderer_, frameTex_);
   stats_ = {};
   textures_->NextFrame();
 
+  ops_.clear();
   auto cameras = Camera::allCameras(rt);
   if (cameras.empty() || cameras.front()->clearFlags() != Camera::Clear::SolidColor) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    drawing_ = this;
+    DrawClear({0, 0, 0, 1});
   }
   DrawWorld(rt);
   DrawUI(rt);
   DrawLabels(rt);
+
+  if (frameTex_) SDL_SetRenderTarget(renderer_, frameTex_);
+  const std::vector<SDL_Rect> changed = Changed();
+  if (changed.empty()) {
+    stats_.pixelsDrawn = (long long)frameW_ * frameH_;
+    for (const Op& op : ops_) Execute(op, nullptr);
+  } else {
+    stats_.wholeFrame = false;
+    for (const SDL_Rect& c : changed) {
+      if (c.w <= 0 || c.h <= 0) continue;  // an empty clip would clip nothing
+      stats_.pixelsDrawn += (long long)c.w * c.h;
+      SDL_RenderSetClipRect(renderer_, &c);
+      for (const Op& op : ops_)
+        if (SDL_HasIntersection(&op.bounds, &c)) Execute(op, &c);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
   textures_->Sweep();
+  std::swap(ops_, lastOps_);
 
   if (window_) {
     if (frameTex_) {
       SDL_SetRenderTarget(renderer_, nullptr);
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderClear(renderer_);
       SDL_RenderCopy(renderer_, frameTex_, nullptr, nullptr);
     }
     SDL_RenderPresent(renderer_);
@@ -183,6 +225,195 @@ void SdlRenderer::Render(Runtime& rt) {
   hasFrame_ = true;
 }
 
+// ---------------------------------------------------------------- changed rectangles
+
+namespace {
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u;
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
+long long Area(const SDL_Rect& r) { return (long long)r.w * r.h; }
+
+// Indices into `seq` of one longest strictly increasing subsequence.
+std::vector<size_t> LongestIncreasing(const std::vector<int>& seq) {
+  std::vector<size_t> tails, prev(seq.size(), SIZE_MAX);
+  for (size_t i = 0; i < seq.size(); ++i) {
+    auto it = std::lower_bound(tails.begin(), tails.end(), seq[i], [&](size_t t, int v) { return seq[t] < v; });
+    if (it != tails.begin()) prev[i] = *(it - 1);
+    if (it == tails.end())
+      tails.push_back(i);
+    else
+      *it = i;
+  }
+  std::vector<size_t> out;
+  for (size_t i = tails.empty() ? SIZE_MAX : tails.back(); i != SIZE_MAX; i = prev[i]) out.push_back(i);
+  return out;
+}
+}  // namespace
+
+bool SdlRenderer::Op::SameDraw(const Op& o) const {
+  if (kind != o.kind || serial != o.serial || r != o.r || g != o.g || b != o.b || a != o.a || blend != o.blend)
+    return false;
+  switch (kind) {
+    case Kind::Clear: return true;
+    case Kind::Fill:
+    case Kind::Copy: return SDL_RectEquals(&rect, &o.rect);
+    case Kind::CopyF:
+      return frect.x == o.frect.x && frect.y == o.frect.y && frect.w == o.frect.w && frect.h == o.frect.h;
+    case Kind::CopyEx:
+      return frect.x == o.frect.x && frect.y == o.frect.y && frect.w == o.frect.w && frect.h == o.frect.h &&
+             degrees == o.degrees && flip == o.flip;
+    case Kind::Geometry: return std::equal(vx, vx + 4, o.vx) && std::equal(vy, vy + 4, o.vy);
+  }
+  return false;
+}
+
+std::vector<SDL_Rect> SdlRenderer::Changed() const {
+  const SDL_Rect screen{0, 0, frameW_, frameH_};
+  if (!hasFrame_ || (window_ && !frameTex_ && !backKept_)) return {};
+  std::vector<SDL_Rect> dirty;
+  auto mark = [&](const SDL_Rect& r) {
+    SDL_Rect in;
+    if (SDL_IntersectRect(&r, &screen, &in)) dirty.push_back(in);
+  };
+  // Draws are matched by what draws them; one that stays the same but moves against the
+  // others in the drawing order counts as changed, unless it keeps its place in a longest
+  // run of matched draws whose order holds.
+  std::unordered_map<const void*, std::vector<int>> last;
+  for (size_t i = 0; i < lastOps_.size(); ++i) {
+    auto& v = last[lastOps_[i].key];
+    if (v.size() <= size_t(lastOps_[i].part)) v.resize(size_t(lastOps_[i].part) + 1, -1);
+    v[size_t(lastOps_[i].part)] = int(i);
+  }
+  std::vector<bool> kept(lastOps_.size(), false);
+  std::vector<int> order;     // last frame's index of each draw that stays the same
+  std::vector<size_t> which;  // its index now
+  for (size_t i = 0; i < ops_.size(); ++i) {
+    const Op& op = ops_[i];
+    int j = -1;
+    if (auto it = last.find(op.key); it != last.end() && size_t(op.part) < it->second.size()) j = it->second[size_t(op.part)];
+    if (j < 0) {
+      mark(op.bounds);
+      continue;
+    }
+    kept[size_t(j)] = true;
+    if (!op.SameDraw(lastOps_[size_t(j)])) {
+      mark(op.bounds);
+      mark(lastOps_[size_t(j)].bounds);
+      continue;
+    }
+    order.push_back(j);
+    which.push_back(i);
+  }
+  for (size_t j = 0; j < lastOps_.size(); ++j)
+    if (!kept[j]) mark(lastOps_[j].bounds);
+  std::vector<bool> inOrder(order.size(), false);
+  for (size_t k : LongestIncreasing(order)) inOrder[k] = true;
+  for (size_t k = 0; k < order.size(); ++k)
+    if (!inOrder[k]) mark(ops_[which[k]].bounds);
+  if (dirty.empty()) return {SDL_Rect{0, 0, 0, 0}};  // nothing changed: nothing to draw
+
+  // SDL's software renderer clips a scaled copy by rescaling what is left of it, which
+  // samples other source pixels than the whole copy: such a copy is drawn whole or not at all.
+  auto grow = [&](SDL_Rect& r) {
+    bool grew = false;
+    if (accelerated_) return grew;
+    for (const Op& op : ops_) {
+      if (op.kind != Op::Kind::CopyF || !SDL_HasIntersection(&op.bounds, &r)) continue;
+      SDL_Rect in;
+      SDL_IntersectRect(&op.bounds, &screen, &in);
+      const SDL_Rect u = Union(r, in);
+      if (!SDL_RectEquals(&u, &r)) r = u, grew = true;
+    }
+    return grew;
+  };
+  // Overlapping rectangles are joined (each is drawn from the background up), and so are
+  // more than a few; past half the screen the whole frame costs no more.
+  constexpr size_t kMaxRects = 8;
+  for (bool again = true; again;) {
+    again = false;
+    for (SDL_Rect& r : dirty) again |= grow(r);
+    for (size_t i = 0; i < dirty.size() && !again; ++i)
+      for (size_t j = i + 1; j < dirty.size(); ++j)
+        if (SDL_HasIntersection(&dirty[i], &dirty[j]) || dirty.size() > kMaxRects) {
+          dirty[i] = Union(dirty[i], dirty[j]);
+          dirty.erase(dirty.begin() + long(j));
+          again = true;
+          break;
+        }
+  }
+  long long area = 0;
+  for (const SDL_Rect& r : dirty) area += Area(r);
+  if (area * 2 > Area(screen)) return {};
+  return dirty;
+}
+
+void SdlRenderer::Push(Op op) {
+  op.key = drawing_;
+  op.part = !ops_.empty() && ops_.back().key == drawing_ ? ops_.back().part + 1 : 0;
+  if (op.texture) {
+    op.serial = reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(op.texture));
+    SDL_GetTextureColorMod(op.texture, &op.r, &op.g, &op.b);
+    SDL_GetTextureAlphaMod(op.texture, &op.a);
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(op.texture, &mode);
+    op.blend = int(mode);
+  }
+  ops_.push_back(op);
+}
+
+void SdlRenderer::Execute(const Op& op, const SDL_Rect* clip) {
+  if (op.texture) {
+    SDL_SetTextureColorMod(op.texture, op.r, op.g, op.b);
+    SDL_SetTextureAlphaMod(op.texture, op.a);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, op.r, op.g, op.b, op.a);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(op.blend));
+  }
+  switch (op.kind) {
+    case Op::Kind::Clear:
+      // A clear ignores the clip; a fill of the same colour keeps to it.
+      if (clip) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, clip);
+      } else {
+        SDL_RenderClear(renderer_);
+      }
+      break;
+    case Op::Kind::Fill: SDL_RenderFillRect(renderer_, &op.rect); break;
+    case Op::Kind::Copy: SDL_RenderCopy(renderer_, op.texture, nullptr, &op.rect); break;
+    case Op::Kind::CopyF: SDL_RenderCopyF(renderer_, op.texture, nullptr, &op.frect); break;
+    case Op::Kind::CopyEx:
+      SDL_RenderCopyExF(renderer_, op.texture, nullptr, &op.frect, op.degrees, nullptr, SDL_RendererFlip(op.flip));
+      break;
+    case Op::Kind::Geometry: {
+      const SDL_Color c{op.r, op.g, op.b, op.a};
+      SDL_Vertex v[4];
+      for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{SDL_FPoint{op.vx[i], op.vy[i]}, c, SDL_FPoint{0, 0}};
+      const int idx[6] = {0, 1, 2, 0, 2, 3};
+      SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+      break;
+    }
+  }
+}
+
+void SdlRenderer::DrawClear(Color c) {
+  Op op;
+  op.kind = Op::Kind::Clear;
+  op.r = Byte(c.r), op.g = Byte(c.g), op.b = Byte(c.b), op.a = 255;
+  op.bounds = {0, 0, frameW_, frameH_};
+  Push(op);
+}
+
+namespace {
+// Pixel bounds of a rectangle of floats, a pixel wider each way for filtering and rounding.
+SDL_Rect Around(float x0, float y0, float x1, float y1) {
+  const int ix = int(std::floor(x0)) - 1, iy = int(std::floor(y0)) - 1;
+  return {ix, iy, int(std::ceil(x1)) + 1 - ix, int(std::ceil(y1)) + 1 - iy};
+}
+}  // namespace
+
 void SdlRenderer::DrawTexture(SDL_Texture* t, Vec2 c, Vec2 s, float degrees) {
   if (!t) return;
   const float w = std::fabs(s.x), h = std::fabs(s.y);
@@ -190,19 +421,34 @@ void SdlRenderer::DrawTexture(SDL_Texture* t, Vec2 c, Vec2 s, float degrees) {
   int flip = SDL_FLIP_NONE;
   if (s.x < 0) flip |= SDL_FLIP_HORIZONTAL;
   if (s.y < 0) flip |= SDL_FLIP_VERTICAL;
+  Op op;
+  op.texture = t;
+  op.frect = dst;
+  op.bounds = Around(dst.x, dst.y, dst.x + w, dst.y + h);
   if (degrees == 0.0f && flip == SDL_FLIP_NONE) {
     // At its own size on whole pixels the software renderer blits without scaling,
     // several times faster than a scaled copy.
     int tw = 0, th = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
     if (std::fabs(w - tw) < 0.05f && std::fabs(h - th) < 0.05f) {
-      const SDL_Rect exact{int(std::lround(dst.x)), int(std::lround(dst.y)), tw, th};
-      SDL_RenderCopy(renderer_, t, nullptr, &exact);
+      op.kind = Op::Kind::Copy;
+      op.rect = {int(std::lround(dst.x)), int(std::lround(dst.y)), tw, th};
+      op.bounds = op.rect;
     } else {
-      SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+      op.kind = Op::Kind::CopyF;
     }
-  } else
-    SDL_RenderCopyExF(renderer_, t, nullptr, &dst, -degrees, nullptr, SDL_RendererFlip(flip));
+  } else {
+    op.kind = Op::Kind::CopyEx;
+    op.degrees = -degrees;
+    op.flip = flip;
+    // The turned rectangle's box.
+    const float rad = degrees * 3.14159265358979f / 180.0f;
+    const float bw = w * std::fabs(std::cos(rad)) + h * std::fabs(std::sin(rad));
+    const float bh = w * std::fabs(std::sin(rad)) + h * std::fabs(std::cos(rad));
+    const float cx = dst.x + w * 0.5f, cy = dst.y + h * 0.5f;
+    op.bounds = Around(cx - bw * 0.5f - 1, cy - bh * 0.5f - 1, cx + bw * 0.5f + 1, cy + bh * 0.5f + 1);
+  }
+  Push(op);
 }
 
 void SdlRenderer::DrawShape(Shape shape, float radius, Vec2 c, Vec2 s, float degrees, Color col) {
@@ -214,28 +460,31 @@ void SdlRenderer::DrawShape(Shape shape, float radius, Vec2 c, Vec2 s, float deg
                 {float(s.x < 0 ? -w : w), float(s.y < 0 ? -h : h)}, degrees);
     return;
   }
-  const SDL_Color sc{Byte(col.r), Byte(col.g), Byte(col.b), Byte(col.a)};
+  Op op;
+  op.r = Byte(col.r), op.g = Byte(col.g), op.b = Byte(col.b), op.a = Byte(col.a);
   // The software renderer blends even opaque fills, at three times the cost.
-  SDL_SetRenderDrawBlendMode(renderer_, sc.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  op.blend = op.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   const float w = std::fabs(s.x), h = std::fabs(s.y);
   if (degrees == 0.0f) {
-    SDL_SetRenderDrawColor(renderer_, sc.r, sc.g, sc.b, sc.a);
     // Edges snapped to whole pixels: crisp, and the software fill stays on its fast path.
     const int x0 = int(std::lround(c.x - w * 0.5f)), x1 = int(std::lround(c.x + w * 0.5f));
     const int y0 = int(std::lround((frameH_ - c.y) - h * 0.5f)), y1 = int(std::lround((frameH_ - c.y) + h * 0.5f));
-    const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-    SDL_RenderFillRect(renderer_, &r);
+    op.kind = Op::Kind::Fill;
+    op.rect = op.bounds = {x0, y0, x1 - x0, y1 - y0};
+    Push(op);
     return;
   }
+  op.kind = Op::Kind::Geometry;
   const float rad = degrees * 3.14159265358979f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
-  SDL_Vertex v[4];
   const float lx[4] = {-w * 0.5f, w * 0.5f, w * 0.5f, -w * 0.5f}, ly[4] = {-h * 0.5f, -h * 0.5f, h * 0.5f, h * 0.5f};
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (int i = 0; i < 4; ++i) {
-    const float x = c.x + lx[i] * cs - ly[i] * sn, y = c.y + lx[i] * sn + ly[i] * cs;
-    v[i] = SDL_Vertex{SDL_FPoint{x, frameH_ - y}, sc, SDL_FPoint{0, 0}};
+    op.vx[i] = c.x + lx[i] * cs - ly[i] * sn;
+    op.vy[i] = frameH_ - (c.y + lx[i] * sn + ly[i] * cs);
+    x0 = std::min(x0, op.vx[i]), x1 = std::max(x1, op.vx[i]), y0 = std::min(y0, op.vy[i]), y1 = std::max(y1, op.vy[i]);
   }
-  const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+  op.bounds = Around(x0, y0, x1, y1);
+  Push(op);
 }
 
 // ---------------------------------------------------------------- world
@@ -250,9 +499,8 @@ void SdlRenderer::DrawWorld(Runtime& rt) {
   std::vector<Item> items;
   for (Camera* cam : Camera::allCameras(rt)) {
     if (cam->clearFlags() == Camera::Clear::SolidColor) {
-      const Color b = cam->backgroundColor();
-      SDL_SetRenderDrawColor(renderer_, Byte(b.r), Byte(b.g), Byte(b.b), 255);
-      SDL_RenderClear(renderer_);
+      drawing_ = cam;
+      DrawClear(cam->backgroundColor());
     }
     const Vec3 cp = cam->transform().position();
     const float ppu = float(frameH_) / (2.0f * cam->orthographicSize());
@@ -276,6 +524,7 @@ void SdlRenderer::DrawWorld(Runtime& rt) {
       const Vec3 sp = cam->WorldToScreenPoint(tr.position());
       const Vec3 ls = tr.lossyScale();
       const float deg = tr.eulerAngles().z;
+      drawing_ = it.sprite ? static_cast<const void*>(it.sprite) : it.text;
       if (it.sprite) {
         SpriteRenderer& s = *it.sprite;
         const Color col = s.color();
@@ -325,6 +574,7 @@ void SdlRenderer::DrawUIElement(const UIElement& e) {
   const Rect& r = e.localRect;
   for (UIGraphic* g : graphics) {
     if (!g->enabled()) continue;
+    drawing_ = g;
     Color col = g->color();
     col.a *= e.groupAlpha;
     if (col.a <= 0) continue;
@@ -352,6 +602,8 @@ void SdlRenderer::DrawUIElement(const UIElement& e) {
 }
 
 void SdlRenderer::DrawLabels(Runtime& rt) {
+  static const char labels = 0;  // what draws them all, in their order
+  drawing_ = &labels;
   for (const auto& l : GUI::TakeLabels(rt)) {
     if (l.text.empty() || l.style.fontSize < 1 || l.style.textColor.a <= 0) continue;
     const auto tex = textures_->LooseText(l.text, l.style.fontSize, int(l.style.alignment) % 3, l.style.textColor);
@@ -366,12 +618,13 @@ void SdlRenderer::DrawLabels(Runtime& rt) {
 SDL_Surface* SdlRenderer::ReadFrame() {
   if (!hasFrame_) Render(*rt_);
   if (!window_) return SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!frameTex_) Fail("this window keeps no readable frame");
+  // Straight into the window, the frame shown stays readable only where presents keep it.
+  if (!frameTex_ && !backKept_) Fail("this window keeps no readable frame");
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, frameW_, frameH_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) Fail("cannot create a surface");
-  SDL_SetRenderTarget(renderer_, frameTex_);
+  if (frameTex_) SDL_SetRenderTarget(renderer_, frameTex_);
   const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
-  SDL_SetRenderTarget(renderer_, nullptr);
+  if (frameTex_) SDL_SetRenderTarget(renderer_, nullptr);
   if (rc != 0) {
     SDL_FreeSurface(s);
     Fail("cannot read the frame");

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include <SDL_rect.h>
+
 #include "engine/core/Types.h"
 #include "engine/render/PixelDensity.h"
 #include "engine/render/Renderer.h"
@@ -22,8 +24,16 @@ struct UIElement;
 
 // The SDL2 renderer. A frame: every enabled camera in depth order (clear, then its
 // sprites and world texts far to near), then every canvas, then this frame's immediate
-// labels. The frame is drawn at the runtime's screen size into an off-screen image that
-// stays readable for screenshots; in window mode it is then shown in the window.
+// labels. Off-screen the frame is drawn into a surface of the runtime's screen size; a
+// window draws straight into itself, or, when asked for a readable frame that its back
+// buffer does not keep, into a frame texture it then shows.
+//
+// Where the target keeps the last frame (the surface, the frame texture, a window whose
+// present leaves the frame shown in its back buffer), a frame is first listed, compared
+// with the last one, and only the changed rectangles are drawn again: the old and new
+// bounds of whatever was added, removed, changed or reordered, every draw that touches
+// them clipped to them, in the same order. When they cover much of the screen the whole
+// frame is drawn.
 class SdlRenderer : public Renderer {
  public:
   struct WindowOptions {
@@ -34,14 +44,19 @@ class SdlRenderer : public Renderer {
     // density (1 where it reports none, as X11 does); 2 opens a window of twice the
     // pixels where the desktop does not scale windows itself.
     float scale = 0;
-    // Drawn into a frame kept for screenshots, then shown; false: straight into the
-    // window, one full-screen pass less (the page, whose fill rate is the browser's).
-    bool readableFrame = true;
+    // Frames stay readable for screenshots. Where a present keeps the frame shown in the
+    // back buffer (checked once, when the window is made), the window draws straight into
+    // itself, changed rectangles only, and reads the frame from there; elsewhere true
+    // draws into a frame texture then shown (a full-screen copy a frame), and false
+    // straight into the window, whole frames, none readable.
+    bool readableFrame = false;
   };
   struct Stats {
     int sprites = 0;  // drawn in the last frame
     int texts = 0;
     int uiGraphics = 0;
+    bool wholeFrame = true;  // else only changed rectangles were drawn
+    long long pixelsDrawn = 0;  // the area drawn again
   };
 
   // A resizable window of the runtime's screen size (shrunk to fit the display, keeping
@@ -75,6 +90,8 @@ class SdlRenderer : public Renderer {
   PixelDensity density() const;
   const Stats& stats() const { return stats_; }
   uint64_t textRasterCount() const;
+  // The next frame is drawn whole (the target's contents were lost).
+  void Invalidate() { hasFrame_ = false; }
 
  private:
   explicit SdlRenderer(Runtime& rt);
@@ -87,10 +104,33 @@ class SdlRenderer : public Renderer {
   // Centre in screen pixels (origin bottom left), size in pixels (negative flips),
   // counter-clockwise turn in degrees.
   void DrawTexture(SDL_Texture* t, Vec2 center, Vec2 size, float degrees);
+  void DrawClear(Color c);
   // Radius in pixels.
   void DrawShape(Shape shape, float radius, Vec2 center, Vec2 size, float degrees, Color c);
   void DrawUIElement(const UIElement& e);
   SDL_Surface* ReadFrame();
+  bool BackBufferKept();
+  // One draw of a frame, as listed before it is drawn.
+  struct Op {
+    enum class Kind : uint8_t { Clear, Fill, Copy, CopyF, CopyEx, Geometry } kind = Kind::Clear;
+    const void* key = nullptr;  // what draws it, for matching with the last frame
+    int part = 0;
+    SDL_Texture* texture = nullptr;
+    uint64_t serial = 0;  // the texture's content, as the pointer may be reused
+    uint8_t r = 0, g = 0, b = 0, a = 0;  // fill colour or texture modulation
+    int blend = 0;
+    SDL_Rect rect{};
+    SDL_FRect frect{};
+    float degrees = 0;
+    int flip = 0;
+    float vx[4]{}, vy[4]{};
+    SDL_Rect bounds{};  // every pixel it may touch
+    bool SameDraw(const Op& o) const;
+  };
+  void Push(Op op);
+  void Execute(const Op& op, const SDL_Rect* clip);
+  // The rectangles to draw again, or empty for the whole frame.
+  std::vector<SDL_Rect> Changed() const;
 
   Runtime* rt_;
   SDL_Window* window_ = nullptr;
@@ -101,8 +141,11 @@ class SdlRenderer : public Renderer {
   uint64_t rasterBase_ = 0;
   int frameW_ = 0, frameH_ = 0;
   bool accelerated_ = false;
-  bool readableFrame_ = true;
+  bool readableFrame_ = false;
   bool hasFrame_ = false;
+  bool backKept_ = false;  // the window's back buffer keeps the frame last shown
+  const void* drawing_ = nullptr;  // the key of the draws being listed
+  std::vector<Op> ops_, lastOps_;
   Stats stats_;
 };
 

@@ -36,6 +36,10 @@ SDL_Texture* Upload(SDL_Renderer* r, const uint32_t* argb, int w, int h) {
   SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!t) throw PlatformError(std::string("cannot create a texture: ") + SDL_GetError());
   SDL_UpdateTexture(t, nullptr, argb, w * 4);
+  // A serial of its content: a renderer comparing frames must not take a new texture
+  // made at a freed one's address for the old one.
+  static uintptr_t serial = 0;
+  SDL_SetTextureUserData(t, reinterpret_cast<void*>(++serial));
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return t;

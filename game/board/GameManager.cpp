@@ -138,7 +138,9 @@ eng::Co GameManager::MergeSequence(std::vector<eng::Ref<eng::GameObject>> target
   }
   co_await eng::wait(0.3);
   Card* survivor = StageManager->OnBoardCards.at(size_t(p.x)).at(size_t(p.y))->GetComponent<Card>();
-  survivor->Number(survivor->Number() + static_cast<int32_t>(targets.size()));
+  int32_t merged = 0;  // the level's records keep this in range; stop at the top all the same
+  if (__builtin_add_overflow(survivor->Number(), targets.size(), &merged)) merged = std::numeric_limits<int32_t>::max();
+  survivor->Number(merged);
   GameSound::Play(GameSound::Cue::Merge, survivor->Number());
   if (calledNumberingChang) GameSound::Play(GameSound::Cue::Chain);  // a step after an earlier merge
   co_await eng::wait(0.2);

@@ -57,6 +57,13 @@ std::string Wrapped(const std::string& text, size_t width) {
 }
 }  // namespace
 
+void StageManager::ShowTableError(const std::string& line) {
+  if (auto* t = TableErrorText.get()) {
+    t->text(Wrapped(line, 44));
+    t->gameObject().SetActive(true);
+  }
+}
+
 void StageManager::Start() {
   Cards.clear();
   HandCards.clear();
@@ -66,10 +73,7 @@ void StageManager::Start() {
     std::string line = MapData ? MapData->LoadError() : std::string("LevelDesign: no level table");
     if (line.empty()) line = std::string(MapInfo::TableResource) + ": no levels";
     if (!MapData) eng::Log::Error(line);
-    if (auto* t = TableErrorText.get()) {
-      t->text(Wrapped(line, 44));
-      t->gameObject().SetActive(true);
-    }
+    ShowTableError(line);
     return;
   }
   CreateLevelStage(Data::GameData->CurrentLevel);
@@ -79,18 +83,32 @@ void StageManager::Start() {
 void StageManager::ReportLevelStart() {
   GameData& g = *Data::GameData;
   if (g.CurrentLevelStartDataSend) return;
+  // A level whose record is refused never starts.
+  if (!MapData->RecordError(g.CurrentLevel).empty()) return;
   Util::SendData(g.CurrentLevel, "_s");
   g.CurrentLevelStartDataSend = true;
   DataManager::SaveDataNonSecret(g);
 }
 
 void StageManager::CreateLevelStage(int level) {
+  const int current = Data::GameData->CurrentLevel;
+  if (auto* t = LevelDisplay.get()) t->text("Level " + std::to_string(current));
+  // A record the board cannot hold is refused here, for its level only: the error is
+  // on screen instead of a stage, and Skip moves on to the next level.
+  if (const std::string error = MapData->RecordError(level); !error.empty()) {
+    CurrentLevelData = nullptr;
+    Tiles.clear();
+    OnBoardCards.clear();
+    if (auto* t = StageGoalNumber.get()) t->text("");
+    eng::Log::Error(error);
+    ShowTableError(error);
+    return;
+  }
+  if (auto* t = TableErrorText.get()) t->gameObject().SetActive(false);
   CurrentLevelData = &MapData->GetLevelData(level);
   CreateTileAndBaseCard(*CurrentLevelData);
   CreateDecks(CurrentLevelData->CardNum);
   if (auto* t = StageGoalNumber.get()) t->text(std::to_string(CurrentLevelData->GoalNumber));
-  const int current = Data::GameData->CurrentLevel;
-  if (auto* t = LevelDisplay.get()) t->text("Level " + std::to_string(current));
   built_ = true;
   ++buildCount_;
   builtLevel_ = level;

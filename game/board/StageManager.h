@@ -27,7 +27,8 @@ class StageManager : public eng::Component {
   eng::Ref<eng::GameObject> CardCreatedArea;
   eng::Ref<eng::UIText> StageGoalNumber;
   eng::Ref<eng::UIText> LevelDisplay;
-  // Shows why the level table cannot be used; the stage is then never built.
+  // Shows why the level table, or the record of the level in play, cannot be used; no
+  // stage is built then.
   eng::Ref<eng::UIText> TableErrorText;
   std::vector<std::vector<eng::Ref<Tile>>> Tiles;                      // [x][y]
   std::vector<std::vector<eng::Ref<eng::GameObject>>> OnBoardCards;    // [x][y]
@@ -61,7 +62,8 @@ class StageManager : public eng::Component {
   // Rows from the top, each from the left: the card's number, 0 free, -1 a hole.
   std::vector<std::vector<int>> BoardNumbers() const;
   std::vector<int> HandNumbers() const;
-  // True when the level table could not be used (its error is on screen).
+  // True when the level table could not be used at all (its error is on screen). A
+  // refused record leaves this false: the other levels play, and Skip leaves it.
   bool TableFailed() const;
 
   // The stage as it stands between moves: its cards and hand, and each hand card's slot.
@@ -84,6 +86,7 @@ class StageManager : public eng::Component {
   void CreateDecks(const std::vector<int32_t>& cards);
   Card* CreateCardes(int number, eng::Vec2 position);
   static bool Empty(const eng::Ref<Card>& c);
+  void ShowTableError(const std::string& line);
 
   bool built_ = false;
   int buildCount_ = 0;

@@ -1,6 +1,8 @@
 #include "game/level/MapInfo.h"
 
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
@@ -13,20 +15,12 @@ void MapInfo::Awake() {
   loadError_.clear();
   LevelDatas.clear();
   // A table that does not read must not take the game down: keep the error for the
-  // screen, log it once, and carry on with no levels.
+  // screen, log it once, and carry on with no levels. A record the stage cannot build
+  // is refused when its level is built (RecordError), so the other levels keep their
+  // numbers and stay playable.
   try {
     LevelDatas = CSVtoData::ReadLevelsInfo(TableResource);
     if (LevelDatas.empty()) loadError_ = std::string(TableResource) + ": no levels";
-    // Levels are found by position, so dropping one record would renumber every level
-    // after it: a table with an unplayable record is refused whole, like one that does
-    // not parse.
-    for (size_t i = 0; i < LevelDatas.size() && loadError_.empty(); ++i) {
-      const std::string problem = RecordProblem(LevelDatas[i]);
-      if (!problem.empty())
-        loadError_ = std::string(TableResource) + ": level " + std::to_string(i + 1) + " (line " +
-                     std::to_string(i * CSVtoData::LinesPerLevel + 3) + "): " + problem;
-    }
-    if (!loadError_.empty()) LevelDatas.clear();
   } catch (const std::exception& e) {
     LevelDatas.clear();
     loadError_ = e.what();
@@ -66,8 +60,29 @@ std::string MapInfo::RecordProblem(const LevelData& r) {
   auto outside = [](int32_t v) { return v < 1 || v > LevelData::TableSide; };
   if (outside(r.Row)) return "Row " + std::to_string(r.Row) + " outside 1..5";
   if (outside(r.Col)) return "Col " + std::to_string(r.Col) + " outside 1..5";
+  if (r.CardNum.size() > MaxDeck)
+    return "CardNum holds " + std::to_string(r.CardNum.size()) + " cards, more than " + std::to_string(MaxDeck);
+  // A merge adds one to the surviving card for every card it takes, so the highest a
+  // card can reach is its number plus every other card of the level.
+  int64_t cards = int64_t(r.CardNum.size());
+  for (int y = 0; y < r.Row; ++y)
+    for (int x = 0; x < r.Col; ++x)
+      if (const TileType t = r.TileTable[size_t(x)][size_t(y)]; t != TileType::NONE && t != TileType::BLANK) ++cards;
+  const int64_t highest = int64_t(std::numeric_limits<int32_t>::max()) - (cards - 1);
   for (size_t i = 0; i < r.CardNum.size(); ++i)
-    if (r.CardNum[i] < 1)
-      return "CardNum card " + std::to_string(i + 1) + " is " + std::to_string(r.CardNum[i]) + ", below 1";
+    if (r.CardNum[i] > highest)
+      return "CardNum card " + std::to_string(i + 1) + " is " + std::to_string(r.CardNum[i]) +
+             ", above " + std::to_string(highest) + " (merging it could pass 2147483647)";
   return "";
+}
+
+std::string MapInfo::RecordError(int level) const {
+  const LevelData& r = GetLevelData(level);
+  const std::string problem = RecordProblem(r);
+  if (problem.empty()) return "";
+  const size_t index = size_t(&r - LevelDatas.data());
+  std::string line = std::string(TableResource) + ": level " + std::to_string(index + 1) + " (line " +
+                     std::to_string(index * CSVtoData::LinesPerLevel + 3) + "): " + problem;
+  if (size_t(level) != index + 1) line += "; played as level " + std::to_string(level);
+  return line;
 }

@@ -1,6 +1,9 @@
 #include "game/player/DataManager.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -20,57 +23,131 @@ std::string DataManager::DataToJson(const GameData& sd) {
   return eng::Json::Dump(j);
 }
 
+namespace {
+
+// The lock and the outcome of the last save, for this run.
+struct SaveState {
+  bool folderTried = false;
+  bool otherCopy = false;
+  bool lastFailed = false;
+};
+SaveState& State() { return eng::Platform::Current().State<SaveState>(); }
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const auto& p : parts) out += (out.empty() ? "" : "; ") + p;
+  return out;
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> DataManager::ParseObject(const std::string& text, std::string& why) {
+  try {
+    nlohmann::json j = nlohmann::json::parse(text);
+    if (j.is_object()) return j;
+    why = std::string("not a JSON object but ") + j.type_name();
+  } catch (const nlohmann::json::parse_error& e) {
+    // The parser's own messages quote the input; the byte offset is enough.
+    why = "not JSON (syntax error at byte " + std::to_string(e.byte) + ")";
+  } catch (const nlohmann::json::exception&) {
+    why = "not JSON (a number beyond the range of a double)";
+  }
+  return std::nullopt;
+}
+
 GameData DataManager::JsonToData(const std::string& jsonData) {
+  std::string why;
+  const auto j = ParseObject(jsonData, why);
+  if (!j) throw eng::PlatformError(why);
   GameData d;
-  from_json(eng::Json::ParseObject(jsonData), d);
+  const std::vector<std::string> bad = ReadRecord(*j, d);
+  if (!bad.empty()) throw eng::PlatformError(bad.front());
   return d;
 }
 
-namespace {
-struct SaveHold {
-  bool held = false;
-};
-bool& SavesHeldFlag() { return eng::Platform::Current().State<SaveHold>().held; }
-}  // namespace
+bool DataManager::TakeFolder() {
+  SaveState& s = State();
+  if (s.folderTried) return !s.otherCopy;
+  s.folderTried = true;
+  const std::string folder = eng::Files::PersistentDataPath();
+  std::string why;
+  switch (eng::Files::LockFile(eng::Files::PathCombine(folder, "lock"), why)) {
+    case eng::FileSystem::Lock::Taken: break;
+    case eng::FileSystem::Lock::Held:
+      s.otherCopy = true;
+      eng::Log::Error("another copy of the game is using the data folder " + folder +
+                      "; this one plays without saving");
+      break;
+    case eng::FileSystem::Lock::Failed:
+      eng::Log::Error("the data folder " + folder + " cannot be written (" + why + "); progress may not be saved");
+      break;
+  }
+  return !s.otherCopy;
+}
 
-void DataManager::HoldSaves(bool held) { SavesHeldFlag() = held; }
-bool DataManager::SavesHeld() { return SavesHeldFlag(); }
+std::string DataManager::SaveProblem() {
+  const SaveState& s = State();
+  if (s.otherCopy) return "Another copy of the game is open: not saving";
+  if (s.lastFailed) return "Progress cannot be saved right now";
+  return "";
+}
 
 void DataManager::SaveDataNonSecret(const GameData& gameData) {
-  if (SavesHeldFlag()) return;
+  if (!TakeFolder()) return;
   try {
     eng::Files::WriteTextAtomic(GetPath(), DataToJson(gameData));
+    State().lastFailed = false;
   } catch (const eng::PlatformError& e) {
+    State().lastFailed = true;
     eng::Log::Error(std::string("player data not saved, the previous file stays: ") + e.what());
   }
 }
 
 std::string DataManager::KeepAside(const std::string& path) {
-  const std::string aside = path + ".corrupt";
-  try {
-    eng::Files::Rename(path, aside);
-  } catch (const eng::PlatformError& e) {
-    return std::string("could not be kept aside (") + e.what() + ")";
+  if (!TakeFolder()) return "left in place (another copy of the game has the folder)";
+  // Bounded, so a folder full of kept files cannot stall a start.
+  constexpr int kMostKept = 1000;
+  for (int n = 1; n <= kMostKept; ++n) {
+    const std::string aside = path + ".corrupt" + (n == 1 ? "" : "-" + std::to_string(n));
+    std::error_code ec;
+    if (std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found) continue;
+    try {
+      eng::Files::Rename(path, aside);
+    } catch (const eng::PlatformError& e) {
+      return std::string("could not be kept aside (") + e.what() + ")";
+    }
+    return "kept aside as " + aside;
   }
-  return "kept aside as " + aside;
+  return "could not be kept aside (" + std::to_string(kMostKept) + " files are kept aside already)";
 }
 
 GameData DataManager::LoadDataNonSecret() {
   const std::string path = GetPath();
   // A process killed in the middle of a save leaves its temporary file; the save itself
-  // is whole either way.
-  eng::Files::RemoveStaleTemporaries(path);
+  // is whole either way. Only the copy that holds the folder clears them: another one
+  // may be writing its own.
+  if (TakeFolder()) eng::Files::RemoveStaleTemporaries(path);
   if (!eng::Files::Exists(path)) return GameData();
-  std::string text;
+  std::string why;
+  std::optional<nlohmann::json> j;
   try {
-    text = eng::Files::ReadText(path);
+    const std::string text = eng::Files::ReadDataFile(path, MaxFileBytes);
     if (text.empty()) return GameData();
-    return JsonToData(text);
+    j = ParseObject(text, why);
   } catch (const eng::PlatformError& e) {
-    eng::Log::Error(path + " is not a save record (" + e.what() + "); " + KeepAside(path) +
-                    "; starting from a new record");
+    why = e.what();
+  }
+  if (!j) {
+    eng::Log::Error(path + " is not a save record (" + why + "); " + KeepAside(path) + "; starting from a new record");
     return GameData();
   }
+  GameData d;
+  const std::vector<std::string> bad = ReadRecord(*j, d);
+  if (!bad.empty())
+    eng::Log::Error(path + ": " + Joined(bad) +
+                    (bad.size() == 1 ? "; that key takes its default" : "; those keys take their defaults") +
+                    ", the rest of the record is kept");
+  return d;
 }
 
 void DataManager::Save(const GameData& gameData) { SaveFile(Encrypt(DataToJson(gameData))); }
@@ -87,7 +164,8 @@ GameData DataManager::Load() {
 
 void DataManager::SaveFile(const std::string& jsonData) { eng::Files::WriteTextAtomic(GetPath(), jsonData); }
 
-std::string DataManager::LoadFile(const std::string& path) { return eng::Files::ReadText(path); }
+// Base64 is a third longer than what it carries.
+std::string DataManager::LoadFile(const std::string& path) { return eng::Files::ReadDataFile(path, 2 * MaxFileBytes); }
 
 std::string DataManager::Encrypt(const std::string& data) { return AesCipher::ToBase64(CreateRijndaelManaged().Encrypt(data)); }
 

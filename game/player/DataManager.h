@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -15,28 +16,49 @@ class DataManager : public eng::Component {
 
   static std::string GetPath();
 
+  // A save file, or a settings file, is read only up to this size; a record is a few
+  // hundred bytes, and a file beyond this is not one the game wrote.
+  static constexpr size_t MaxFileBytes = 64 * 1024;
+
   // Compact JSON, replaced as a whole through a temporary file and a rename, so a
   // crash or a full disk leaves either the old or the new file. A failure logs one
-  // error line and keeps the old file; the game goes on.
+  // error line and keeps the old file; the game goes on, and SaveProblem says so until
+  // a save succeeds again. A copy of the game that found the data folder taken by
+  // another writes nothing.
   static void SaveDataNonSecret(const GameData& gameData);
-  // While held, saves write nothing: a game that cannot read its level table must not
-  // record progress it never made.
-  static void HoldSaves(bool held);
-  static bool SavesHeld();
-  // No file or an empty one: a new record. A file that is not a save record is kept
-  // aside as "privateData.corrupt" (replacing an older one), with one error line,
-  // and a new record comes back. Missing keys take their defaults.
+  // No file or an empty one: a new record. A file that cannot be read (not a regular
+  // file, over MaxFileBytes, not a JSON object) is kept aside with one error line and a
+  // new record comes back. In a JSON object every key with a good value is kept; a
+  // missing key takes its default, and so does a bad value, named with its file in one
+  // error line. The first load of a run takes the data folder's lock (TakeFolder).
   static GameData LoadDataNonSecret();
-  // Moves a file the game cannot use to PATH.corrupt (replacing an older one), so the
-  // next write does not overwrite what may still be the player's. Says where it went,
-  // for the caller's one error line: "kept aside as …" or "could not be kept aside (…)".
+  // Moves a file the game cannot use out of the way, to PATH.corrupt, or PATH.corrupt-2,
+  // -3 ... when that is taken, so the next write overwrites neither it nor one kept
+  // before. Says where it went, for the caller's one error line: "kept aside as …" or
+  // "could not be kept aside (…)".
   static std::string KeepAside(const std::string& path);
+
+  // One copy of the game writes to a data folder at a time: the first load of a run
+  // takes an exclusive lock on "lock" in it. A copy that finds the lock taken says so in
+  // one line and plays without saving (so an older copy never writes over the progress
+  // of a newer one); a folder where the lock cannot be made (read-only, full) is named in
+  // one line, and saves are still tried. True when this copy may write.
+  static bool TakeFolder();
+  // A short line for the screen while saves do not reach the disk (the last one failed,
+  // or another copy has the folder); empty when the last save succeeded.
+  static std::string SaveProblem();
 
   // The enciphered pair; nothing in the game calls it. Failures reach the caller.
   static void Save(const GameData& gameData);
   static GameData Load();
   static std::string DataToJson(const GameData& sd);
+  // Strict: a text that is not a whole, good record throws PlatformError naming the first
+  // bad key.
   static GameData JsonToData(const std::string& jsonData);
+  // Plain nlohmann::json (a sorted map: a file of many keys parses in n log n, where
+  // ordered_json's linear member lookup makes it quadratic). Empty with `why` set when
+  // the text is not one JSON object; `why` never quotes the text.
+  static std::optional<nlohmann::json> ParseObject(const std::string& text, std::string& why);
   static void SaveFile(const std::string& jsonData);
   static std::string LoadFile(const std::string& path);
   static std::string Encrypt(const std::string& data);

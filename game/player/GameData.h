@@ -1,12 +1,19 @@
 #pragma once
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/platform/Json.h"
 
 // The saved player record. Field order is the order of the keys in the save file.
 class GameData {
  public:
+  // The day counters a player can reach: a start a day for a hundred years. A saved
+  // counter beyond that is a bad value, and counting stops there.
+  static constexpr int32_t MaxDayCount = 36600;
+
   int32_t CurrentLevel = 1;
   std::string FirstDay;
   std::string LatestDay;
@@ -27,6 +34,13 @@ class GameData {
 
 // The ten keys in declaration order.
 void to_json(eng::Json::Value& j, const GameData& d);
-// Keys that are missing keep the defaults of `d`; a key of the wrong type (or an
-// integer outside int32) throws PlatformError naming the key. Floats accept 0 and 0.0.
-void from_json(const eng::Json::Value& j, GameData& d);
+
+// Reads a save record from a JSON object (plain nlohmann::json: its members are a sorted
+// map, so a file of many keys reads in n log n). Every key that is present with a value
+// the game can use sets its field of `d`; a missing key leaves the field as it was, and
+// so does a bad value, which is described in the result, one phrase a key, in the
+// order of the record ("\"CurrentLevel\" -5 is below 0"). Integers must be whole JSON
+// numbers: CurrentLevel 0 or more, the day counters 1 to MaxDayCount; the times numbers
+// within float range (0 and 0.0 alike); the dates of the form YYYY-MM-DD HH:MM:SS on a
+// real calendar day; the flags true or false. Other keys are ignored.
+std::vector<std::string> ReadRecord(const nlohmann::json& j, GameData& d);

@@ -9,7 +9,7 @@ eng::Json::Value PlayerDump::Save() {
   try {
     const std::string path = DataManager::GetPath();
     if (!eng::Files::Exists(path)) return nullptr;
-    auto v = eng::Json::Value::parse(eng::Files::ReadText(path), nullptr, false);
+    auto v = eng::Json::Value::parse(eng::Files::ReadDataFile(path, DataManager::MaxFileBytes), nullptr, false);
     if (v.is_discarded()) return nullptr;
     return v;
   } catch (const std::exception&) {
@@ -36,4 +36,5 @@ void PlayerDump::Extend(eng::Json::Value& dump) {
   dump["save"] = Save();
   dump["events"] = Events();
   dump["vibrations"] = Vibrations();
+  dump["saveProblem"] = DataManager::SaveProblem();
 }

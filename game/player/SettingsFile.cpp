@@ -22,20 +22,25 @@ std::array<std::pair<const char*, Field>, 2> Keys() {
 
 SettingsFile::Values SettingsFile::Load() {
   const std::string path = GetPath();
+  // A process killed in the middle of a save leaves its temporary file, as with the save.
+  // Only the copy that holds the folder clears them: another one may be writing its own.
+  if (DataManager::TakeFolder()) eng::Files::RemoveStaleTemporaries(path);
   Values v;
   std::string reason;
   try {
     if (!eng::Files::Exists(path)) return v;
-    const std::string text = eng::Files::ReadText(path);
+    const std::string text = eng::Files::ReadDataFile(path, DataManager::MaxFileBytes);
     if (text.empty()) return v;  // as with the save: an empty file is a new one
-    const eng::Json::Value j = eng::Json::Value::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) reason = "not a JSON object";
-    for (auto [key, field] : Keys()) {
-      if (!reason.empty() || !j.contains(key)) continue;
-      if (!j[key].is_boolean())
-        reason = std::string("\"") + key + "\" is not true or false";
-      else
-        v.*field = j[key].get<bool>();
+    if (const auto j = DataManager::ParseObject(text, reason)) {
+      for (auto [key, field] : Keys()) {
+        const auto it = j->find(key);
+        if (it == j->end()) continue;
+        if (!it->is_boolean()) {
+          reason = std::string("\"") + key + "\" is not true or false";
+          break;
+        }
+        v.*field = it->get<bool>();
+      }
     }
   } catch (const std::exception& e) {
     reason = e.what();
@@ -47,6 +52,7 @@ SettingsFile::Values SettingsFile::Load() {
 }
 
 void SettingsFile::Save(const Values& values) {
+  if (!DataManager::TakeFolder()) return;
   eng::Json::Value j = eng::Json::Value::object();
   for (auto [key, field] : Keys()) j[key] = values.*field;
   try {

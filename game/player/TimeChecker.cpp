@@ -7,6 +7,9 @@
 
 namespace {
 date::sys_days::rep Day(eng::LocalTime t) { return date::floor<date::days>(t).time_since_epoch().count(); }
+
+// Counting stops at the highest count a player can reach, so no start can overflow it.
+int32_t NextDay(int32_t count) { return count >= GameData::MaxDayCount ? GameData::MaxDayCount : count + 1; }
 }  // namespace
 
 void TimeChecker::DayCount() {
@@ -19,11 +22,11 @@ void TimeChecker::DayCount() {
 
   const auto days = today - Day(latestDay);
   if (days == 1) {
-    d.ContinuousDay += 1;
-    d.AmountPlayDay += 1;
+    d.ContinuousDay = NextDay(d.ContinuousDay);
+    d.AmountPlayDay = NextDay(d.AmountPlayDay);
   } else if (days >= 2) {
     d.ContinuousDay = 1;
-    d.AmountPlayDay += 1;
+    d.AmountPlayDay = NextDay(d.AmountPlayDay);
   }
   if (today == Day(firstDay)) Util::SendData("main_g");
   Util::SendData("continue_" + std::to_string(d.ContinuousDay));

@@ -19,7 +19,8 @@ Rules::Targets Rules::MergeTargets(const BoardState& board, BoardCoordinate p, i
 int32_t Rules::ApplyMerge(BoardState& board, BoardCoordinate p, const Targets& targets) {
   if (!board.HasCard(p)) throw std::logic_error("no card to merge into");
   for (BoardCoordinate q : targets) board.SetFree(q);
-  const int32_t after = board.Number(p) + static_cast<int32_t>(targets.size());
+  int32_t after = 0;  // the level's records keep this in range; stop at the top all the same
+  if (__builtin_add_overflow(board.Number(p), targets.size(), &after)) after = INT32_MAX;
   board.SetCard(p, after);
   return after;
 }

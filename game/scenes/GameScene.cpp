@@ -26,12 +26,12 @@
 #include "game/player/AnalyticsSetting.h"
 #include "game/player/AttributionSetting.h"
 #include "game/player/Data.h"
+#include "game/player/SaveNotice.h"
 #include "game/player/SocialSdkSetting.h"
 #include "game/player/SoundSwitch.h"
 #include "game/player/VIBRATE.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/GameSceneUI.h"
-#include "game/scenes/TableGuard.h"
 #include "game/screen/CameraRatio.h"
 #include "game/SceneNames.h"
 #include "game/sound/GameSound.h"
@@ -119,14 +119,10 @@ eng::Camera* BuildCameras(eng::Runtime& rt) {
   return cam;
 }
 
-// The level table wakes first, so a table that cannot be read holds the saves before
-// the player data (which saves on its day count) wakes; the record is still live
-// before anything starts.
+// The level table.
 MapInfo* BuildLevelTable(eng::Runtime& rt) {
   auto* mapObj = rt.CreateObject("MapInfo");
-  auto* map = mapObj->AddComponent<MapInfo>();
-  mapObj->AddComponent<TableGuard>();
-  return map;
+  return mapObj->AddComponent<MapInfo>();
 }
 
 // The player record, with the vibration setting it keeps and the switch that shows it.
@@ -135,6 +131,7 @@ void BuildPlayerData(eng::Runtime& rt, const GameSceneUI& ui, int startLevel) {
   auto* vibrate = dataObj->AddComponent<VIBRATE>();
   vibrate->On = ui.vibrateOn;
   dataObj->AddComponent<Data>()->startLevel = startLevel;
+  dataObj->AddComponent<SaveNotice>()->Text = ui.saveNotice;
   ui.vibrate->AddComponent<eng::Button>()->onClick().AddListener([v = eng::Ref<VIBRATE>(vibrate)] {
     if (v) v->SetBibrate();
   });

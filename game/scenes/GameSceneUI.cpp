@@ -233,6 +233,8 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   ui.errorText = AddText(rt, "TableError", &center->transform(), {0.5f, 0.5f}, {0, 0}, {700, 200}, 28,
                          {0.75f, 0.15f, 0.15f, 1}, "");
   ui.errorText->gameObject().SetActive(false);
+  ui.saveNotice = AddText(rt, "SaveNotice", ct, top, {0, -212}, {700, 30}, 22, {0.75f, 0.15f, 0.15f, 1}, "");
+  ui.saveNotice->gameObject().SetActive(false);
 
   ui.restart = AddControl(rt, scene_names::Restart, &rightTop->transform(), topRight, {-192, -76}, Art::RestartIcon());
   ui.restartButton = ui.restart->AddComponent<eng::Button>();

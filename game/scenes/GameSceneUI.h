@@ -18,6 +18,7 @@ struct GameSceneUI {
   eng::UIText* levelText = nullptr;
   eng::UIText* goalText = nullptr;
   eng::UIText* errorText = nullptr;
+  eng::UIText* saveNotice = nullptr;  // under the goal; hidden while saves succeed
   eng::GameObject* restart = nullptr;
   eng::Button* restartButton = nullptr;
   eng::GameObject* skip = nullptr;

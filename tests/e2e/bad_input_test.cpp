@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -46,10 +50,6 @@ TEST(BadInput, BrokenLevelTablesShowOneLineAndLeaveTheSaveAlone) {
   for (int i = 0; i < 20000; ++i) garbage.push_back(char((i * 7919 + 13) % 256));
   std::string badCell = ShippedTable();
   badCell.replace(badCell.find(",1,"), 3, ",x,");
-  // Records the parser reads but no board can hold: Row 0 on a tutorial level, Col 6,
-  // a card below 1. The whole table is refused, so level numbers never shift.
-  std::string row0 = TableWithThird(",3,1,2,2,1");
-  row0.replace(row0.find(",1,1,2,2,1"), 10, ",1,0,2,2,1");
   struct Case {
     const char* name;
     std::string table;
@@ -61,10 +61,6 @@ TEST(BadInput, BrokenLevelTablesShowOneLineAndLeaveTheSaveAlone) {
       {"100,000-character line", longLine, ""},
       {"binary garbage", garbage, ""},
       {"empty file", "", ""},
-      {"Row 0 on level 1", row0, "level 1 (line 3): Row 0 outside 1..5"},
-      {"Col 6", TableWithThird(",3,1,6,2,1"), "level 3 (line 17): Col 6 outside 1..5"},
-      {"Row -4", TableWithThird(",3,-4,2,2,1"), "level 3 (line 17): Row -4 outside 1..5"},
-      {"card 0", TableWithThird(",3,2,2,2,1,0"), "level 3 (line 17): CardNum card 2 is 0, below 1"},
   };
   for (const Case& c : cases) {
     const std::string dir = FreshDir("table");
@@ -95,20 +91,25 @@ TEST(BadInput, UnusableSaveFilesAreSetAsideAndPlayStartsAfresh) {
       {"zeros", std::string(4096, '\0')},
       {"half a JSON object", std::string(kSave).substr(0, 60)},
       {"a JSON array", "[1,2,3]"},
-      {"wrong types", "{\"CurrentLevel\":\"four\",\"VIBRATE\":3}"},
-      {"lowest level", "{\"CurrentLevel\":-2147483648}"},
-      {"negative level", "{\"CurrentLevel\":-1,\"CurrentLevelStartDataSend\":true}"},
+      {"a FIFO", ""},  // its open would wait for a writer forever
   };
   for (const auto& c : cases) {
     const std::string dir = FreshDir("save");
     std::filesystem::create_directories(dir + "/data");
-    WriteFile(dir + "/data/privateData", c.text);
+    const bool fifo = c.text.empty();
+    if (fifo)
+      ASSERT_EQ(mkfifo((dir + "/data/privateData").c_str(), 0644), 0);
+    else
+      WriteFile(dir + "/data/privateData", c.text);
     RunResult r = RunScript(dir, "wait 6\ndump\n", {"--clock", kClock});
     ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
     const auto errors = ErrorsIn(r);
     ASSERT_EQ(errors.size(), 1u) << c.name << ":\n" << r.err;
     EXPECT_NE(errors[0].find("privateData"), std::string::npos) << errors[0];
-    EXPECT_EQ(ReadFile(dir + "/data/privateData.corrupt"), c.text) << c.name << ": kept aside, byte for byte";
+    if (fifo)
+      EXPECT_TRUE(std::filesystem::is_fifo(dir + "/data/privateData.corrupt"));
+    else
+      EXPECT_EQ(ReadFile(dir + "/data/privateData.corrupt"), c.text) << c.name << ": kept aside, byte for byte";
     ASSERT_EQ(r.dumps.size(), 1u);
     EXPECT_EQ(r.dumps[0]["save"]["CurrentLevel"], 1) << c.name;
     EXPECT_EQ(r.dumps[0]["level"], 1);
@@ -174,23 +175,96 @@ TEST(BadInput, ConfigurationServerFailuresLeaveTheVerdictAndTheGameRunning) {
   }
 }
 
-// Records the parser reads but no board can hold never reach the stage: the dump, drags,
-// skips and restarts find no stage, and the runner is not aborted.
-TEST(BadInput, UnplayableRecordsLeaveTheDumpWhole) {
-  const std::string dir = FreshDir("record");
-  std::filesystem::create_directories(dir + "/res");
+// The player's case of a save with one bad value: the level takes its default, and the
+// vibration setting and the day counters stay; the day is not counted again.
+TEST(BadInput, SaveWithOneBadValueKeepsEveryOtherKey) {
+  std::string text = kSave;
+  auto put = [&text](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
+  put("\"CurrentLevel\":4", "\"CurrentLevel\":-5");
+  put("\"ContinuousDay\":1,\"AmountPlayDay\":1", "\"ContinuousDay\":7,\"AmountPlayDay\":40");
+  put("\"VIBRATE\":true", "\"VIBRATE\":false");
+  const std::string dir = FreshDir("bad-value");
   std::filesystem::create_directories(dir + "/data");
-  WriteFile(dir + "/res/LevelDesign.csv", TableWithThird(",3,1,6,2,1"));
-  WriteFile(dir + "/data/privateData", kSave);
-  WriteFile(dir + "/s.txt", "wait 6\ndump\npress SKIP\npress Restart\nwait 1\ndump\n");
-  RunResult r = RunTessora({"--headless", "--script", dir + "/s.txt", "--data-dir", dir + "/data", "--resources",
-                            dir + "/res", "--clock", kClock});
+  WriteFile(dir + "/data/privateData", text);
+  RunResult r = RunScript(dir, "wait 6\ndump\n", {"--clock", kClock});
   ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_EQ(r.dumps.size(), 2u) << r.out;
-  EXPECT_EQ(r.dumps[1]["cols"], 0);
-  EXPECT_EQ(r.dumps[1]["level"], 4);
-  EXPECT_EQ(ErrorsIn(r).size(), 1u) << r.err;
-  EXPECT_EQ(ReadFile(dir + "/data/privateData"), kSave);
+  const auto errors = ErrorsIn(r);
+  ASSERT_EQ(errors.size(), 1u) << r.err;
+  EXPECT_NE(errors[0].find("privateData: \"CurrentLevel\" \"-5\" is below 0"), std::string::npos) << errors[0];
+  ASSERT_EQ(r.dumps.size(), 1u);
+  const auto& save = r.dumps[0]["save"];
+  EXPECT_EQ(r.dumps[0]["level"], 1);
+  EXPECT_EQ(save["VIBRATE"], false);
+  EXPECT_EQ(save["ContinuousDay"], 7);
+  EXPECT_EQ(save["AmountPlayDay"], 40);
+  for (const auto& e : r.dumps[0]["events"]) EXPECT_EQ(e[1].get<std::string>().rfind("daily_", 0), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/data/privateData.corrupt"));
+}
+
+// A record no board can hold is refused when its level is built: level 3 here. The dump
+// stays whole, one line names the record, Skip moves on to level 4 (record 1 again), and
+// that progress is saved.
+TEST(BadInput, UnplayableRecordIsRefusedWhenItsLevelIsBuilt) {
+  const struct {
+    const char* name;
+    std::string third;
+    const char* says;
+  } cases[] = {
+      {"Col 6", ",3,1,6,2,1", "LevelDesign: level 3 (line 17): Col 6 outside 1..5"},
+      {"Row -4", ",3,-4,2,2,1", "LevelDesign: level 3 (line 17): Row -4 outside 1..5"},
+      {"a million cards", ",3,1,2,2" + [] {
+         std::string deck;
+         for (int i = 0; i < 1000000; ++i) deck += ",1";
+         return deck;
+       }(), "LevelDesign: level 3 (line 17): CardNum holds 1000000 cards, more than 64"},
+      {"a card merges overflow", ",3,1,2,2,2147483647,2147483647",
+       "LevelDesign: level 3 (line 17): CardNum card 1 is 2147483647"},
+  };
+  for (const auto& c : cases) {
+    const std::string dir = FreshDir("record");
+    std::filesystem::create_directories(dir + "/res");
+    std::filesystem::create_directories(dir + "/data");
+    WriteFile(dir + "/res/LevelDesign.csv", TableWithThird(c.third));
+    std::string save = kSave;
+    save.replace(save.find("\"CurrentLevel\":4"), 16, "\"CurrentLevel\":3");
+    WriteFile(dir + "/data/privateData", save);
+    WriteFile(dir + "/s.txt", "wait 6\ndump\npress SKIP\nwait 1\ndump\n");
+    RunResult r = RunTessora({"--headless", "--script", dir + "/s.txt", "--data-dir", dir + "/data", "--resources",
+                              dir + "/res", "--clock", kClock});
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u) << r.out;
+    EXPECT_EQ(r.dumps[0]["level"], 3);
+    EXPECT_EQ(r.dumps[0]["cols"], 0) << c.name << ": no stage";
+    EXPECT_EQ(r.dumps[1]["level"], 4);
+    EXPECT_EQ(r.dumps[1]["cols"], 2) << c.name << ": level 4 is record 1, as before";
+    const auto errors = ErrorsIn(r);
+    ASSERT_EQ(errors.size(), 1u) << r.err;
+    EXPECT_EQ(errors[0].rfind(c.says, 0), 0u) << errors[0];
+    EXPECT_NE(ReadFile(dir + "/data/privateData").find("\"CurrentLevel\":4,"), std::string::npos);
+  }
+}
+
+// Another copy holds the data folder (the test takes its lock): this run says so in one
+// line, shows it, plays, and leaves the other copy's progress on disk alone.
+TEST(BadInput, ASecondCopyOnTheDataFolderPlaysWithoutSaving) {
+  const std::string dir = FreshDir("two-copies");
+  std::filesystem::create_directories(dir + "/data");
+  std::string save = kSave;
+  save.replace(save.find("\"CurrentLevel\":4"), 16, "\"CurrentLevel\":151");
+  WriteFile(dir + "/data/privateData", save);
+  const int other = ::open((dir + "/data/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  RunResult r = RunScript(dir, "wait 6\npress SKIP\nwait 1\ndump\n", {"--clock", kClock});
+  ::close(other);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto errors = ErrorsIn(r);
+  ASSERT_EQ(errors.size(), 1u) << r.err;
+  EXPECT_NE(errors[0].find("another copy of the game is using the data folder"), std::string::npos) << errors[0];
+  ASSERT_EQ(r.dumps.size(), 1u);
+  EXPECT_EQ(r.dumps[0]["level"], 152) << "the skip still plays";
+  EXPECT_EQ(r.dumps[0]["saveProblem"], "Another copy of the game is open: not saving");
+  EXPECT_EQ(ReadFile(dir + "/data/privateData"), save);
 }
 
 // A level counter at the highest int stays there on a skip and on a clear; every later

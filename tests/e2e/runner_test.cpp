@@ -47,6 +47,8 @@ TEST(Runner, BadScriptsAndCommandLinesStopBeforeAnyFrameWithOneLine) {
       {{"--quit-after", "-1"}, "dump\n", "--quit-after: seconds cannot be negative"},
       {{"--scale", "2"}, "dump\n", "--scale is for the window"},
       {{"--frame-stats", "0"}, "dump\n", "--frame-stats is for the window"},
+      // Not the shared default folder in disguise.
+      {{"--data-dir", ""}, "dump\n", "--data-dir: the folder name is empty"},
   };
   for (const Case& c : cases) {
     RunResult r = RunScript(dir, c.script, c.args);

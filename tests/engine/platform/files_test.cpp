@@ -9,9 +9,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "engine/platform/PlatformError.h"
+#include "engine/platform/PosixFileSystem.h"
 #include "TempDir.h"
 
 namespace fs = std::filesystem;
@@ -199,4 +201,32 @@ TEST_F(PersistentDataPathTest, DefaultIsSdlsPreferenceFolderWithoutTrailingSlash
   EXPECT_NE(path.back(), '/');
   EXPECT_NE(path.find("Tessora"), std::string::npos) << path;
   EXPECT_TRUE(fs::is_directory(path));
+}
+
+// A data file is only a regular file, never waited on when it is not, and read up to the
+// size given.
+TEST_F(FilesTest, DataFileReadTakesOnlyARegularFileUpToItsLimit) {
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_NE(ErrorOf([&] { Files::ReadDataFile(fifo, 1024); }).find(fifo + ": not a regular file"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { Files::ReadDataFile("/dev/zero", 1024); }).find("not a regular file"), std::string::npos);
+  const std::string path = dir / "text";
+  Files::WriteText(path, std::string(100, 'x'));
+  EXPECT_EQ(Files::ReadDataFile(path, 100).size(), 100u);
+  EXPECT_NE(ErrorOf([&] { Files::ReadDataFile(path, 99); }).find(path + ": longer than 99 bytes"), std::string::npos);
+}
+
+// One holder at a time, across descriptors (as across processes); the lock goes with
+// the file system that took it.
+TEST_F(FilesTest, LockFileIsHeldByOneFileSystemAtATime) {
+  const std::string lock = dir / "lock";
+  std::string why;
+  auto first = std::make_unique<eng::PosixFileSystem>();
+  eng::PosixFileSystem second;
+  EXPECT_EQ(first->LockFile(lock, why), eng::FileSystem::Lock::Taken);
+  EXPECT_EQ(second.LockFile(lock, why), eng::FileSystem::Lock::Held);
+  first.reset();
+  EXPECT_EQ(second.LockFile(lock, why), eng::FileSystem::Lock::Taken);
+  EXPECT_EQ(second.LockFile(dir / "no-such-folder/lock", why), eng::FileSystem::Lock::Failed);
+  EXPECT_NE(why.find(dir / "no-such-folder/lock"), std::string::npos) << why;
 }

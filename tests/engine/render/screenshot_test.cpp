@@ -81,6 +81,17 @@ struct SmallScene : ::testing::Test {
   }
 };
 
+// The dummy video driver gives a window without a display; SDL then draws in software.
+struct DummyVideo {
+  std::string before;
+  bool had;
+  DummyVideo() : had(getenv("SDL_VIDEODRIVER") != nullptr) {
+    if (had) before = getenv("SDL_VIDEODRIVER");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+  }
+  ~DummyVideo() { had ? setenv("SDL_VIDEODRIVER", before.c_str(), 1) : unsetenv("SDL_VIDEODRIVER"); }
+};
+
 }  // namespace
 
 TEST_F(SmallScene, ScreenshotShowsDepthOrderShapesCamerasUiAndLabels) {
@@ -263,20 +274,12 @@ TEST_F(SmallScene, ScreenshotToAnUnwritablePathIsAPlatformError) {
 
 TEST(WindowRenderer, WindowFrameIsReadableForScreenshotsWithoutADisplay) {
   Log::Quiet(true);
-  // The dummy video driver gives a window without a display; SDL then draws in software.
-  struct DummyVideo {
-    std::string before;
-    bool had;
-    DummyVideo() : had(getenv("SDL_VIDEODRIVER") != nullptr) {
-      if (had) before = getenv("SDL_VIDEODRIVER");
-      setenv("SDL_VIDEODRIVER", "dummy", 1);
-    }
-    ~DummyVideo() { had ? setenv("SDL_VIDEODRIVER", before.c_str(), 1) : unsetenv("SDL_VIDEODRIVER"); }
-  } dummy;
+  DummyVideo dummy;
   Runtime rt;
   rt.SetScreen(320, 240);
   SdlRenderer::WindowOptions o;
   o.forceSoftware = true;
+  o.readableFrame = true;
   auto owned = SdlRenderer::CreateWindowed(rt, o);
   SdlRenderer* r = owned.get();
   rt.SetRenderer(std::move(owned));
@@ -299,4 +302,44 @@ TEST(WindowRenderer, WindowFrameIsReadableForScreenshotsWithoutADisplay) {
   Png png(dir / "window.png");
   ASSERT_NE(png.s, nullptr);
   EXPECT_TRUE(Near(png.At(w / 2, h / 2), kRed));
+}
+
+// A window not asked for a readable frame draws straight into itself. Where a present
+// keeps the frame in the back buffer (SDL's window surface here), a moving square
+// redraws only its old and new rectangles, and what the window shows is what a whole
+// frame shows.
+TEST(WindowRenderer, AWindowDrawnStraightRedrawsOnlyWhatMoved) {
+  Log::Quiet(true);
+  DummyVideo dummy;
+  Runtime rt;
+  rt.SetScreen(320, 240);
+  SdlRenderer::WindowOptions o;
+  o.forceSoftware = true;
+  auto owned = SdlRenderer::CreateWindowed(rt, o);
+  SdlRenderer* r = owned.get();
+  rt.SetRenderer(std::move(owned));
+  auto* cam = rt.CreateObject("cam")->AddComponent<Camera>();
+  cam->transform().position({0, 0, -10});
+  cam->backgroundColor(kBackground);
+  cam->orthographicSize(1);
+  auto* still = rt.CreateObject("still")->AddComponent<SpriteRenderer>();
+  still->SetCircle(0.4f);
+  still->color(kRed);
+  auto* square = rt.CreateObject("square");
+  auto* sprite = square->AddComponent<SpriteRenderer>();
+  sprite->size({0.3f, 0.3f});
+  sprite->color({0.1f, 0.2f, 0.9f, 0.8f});
+  rt.Step(1.0 / 60);
+  EXPECT_TRUE(r->stats().wholeFrame);
+  for (int i = 0; i < 6; ++i) {
+    square->transform().position({-0.6f + 0.21f * float(i), 0.1f * float(i % 3), 0});
+    square->transform().localEulerAngles({0, 0, 17.0f * float(i)});
+    rt.Step(1.0 / 60);
+    EXPECT_FALSE(r->stats().wholeFrame) << "frame " << i;
+    EXPECT_LT(r->stats().pixelsDrawn, 320 * 240 / 4) << "frame " << i;
+    const auto shown = r->CaptureFrame();
+    r->Invalidate();
+    rt.RenderNow();
+    ASSERT_EQ(shown->pixels(), r->CaptureFrame()->pixels()) << "frame " << i;
+  }
 }

@@ -213,7 +213,11 @@ TEST_F(LevelFlow, UnreadableTableShowsItsErrorAndBuildsNothing) {
   const std::string before = SaveText();
   Boot();
   Step(30);
-  EXPECT_EQ(SaveText(), before) << "the day count of a new day saves nothing while the table is broken";
+  // The day is counted and saved once (no progress is made): the next start that day
+  // sends no day events again.
+  EXPECT_NE(SaveText(), before);
+  EXPECT_TRUE(Has(SaveText(), "\"CurrentLevel\":1,"));
+  EXPECT_TRUE(Has(SaveText(), "\"LatestDataSendDay\":\"2026-03-01 09:00:00\""));
   EXPECT_FALSE(stage->HasStage());
   auto* error = rt.Find("TableError");
   ASSERT_TRUE(error->activeInHierarchy());
@@ -352,9 +356,9 @@ TEST_F(LevelFlow, LeavingATutorialLevelHidesTheHand) {
   }
 }
 
-// A record without a row (handed to the stage directly: the table's reader refuses it)
-// builds no demonstration instead of reading a tile that is not there.
-TEST_F(LevelFlow, TutorialLevelWithoutARowShowsNoHand) {
+// A record without a row (handed to the stage directly) is refused when it is built: no
+// stage, no demonstration, and no tile read that is not there.
+TEST_F(LevelFlow, TutorialLevelWithoutARowIsRefusedAndShowsNoHand) {
   Start(kLevels, 1, true);
   stage->CleanStage(1);
   Step();
@@ -362,10 +366,61 @@ TEST_F(LevelFlow, TutorialLevelWithoutARowShowsNoHand) {
   rowless.Row = 0;
   stage->MapData->LevelDatas[0] = rowless;
   TutorialSwitch()->IsShowTutorial(false);
+  eng::Log::Take();
   stage->CreateLevelStage(1);
   EXPECT_FALSE(TutorialSwitch()->IsShowTutorial());
-  EXPECT_EQ(stage->Tiles.size(), 3u);
-  EXPECT_TRUE(stage->Tiles[1].empty());
+  EXPECT_FALSE(stage->HasStage());
+  EXPECT_TRUE(stage->Tiles.empty());
+  EXPECT_TRUE(rt.Find("TableError")->activeInHierarchy());
+}
+
+// A record no board can hold is refused when its level is built, and for that level
+// only: one line naming it, the error on screen, no level start reported; Skip still
+// moves on, and the levels around it are built and numbered as before.
+TEST_F(LevelFlow, UnplayableRecordIsRefusedForItsLevelOnlyAndSkipMovesOn) {
+  const TestLevel playable{{"1 0 0", "0 0 0"}, {1}};
+  struct Case {
+    const char* name;
+    TestLevel second;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"Col 6", {{"1 0 0 0 0 0"}, {1}}, "Col 6 outside 1..5"},
+      {"Row 6", {{"1", "0", "0", "0", "0", "0"}, {1}}, "Row 6 outside 1..5"},
+      {"65 cards", {{"0 0 0"}, std::vector<int>(65, 1)}, "CardNum holds 65 cards, more than 64"},
+      {"a card merges could overflow", {{"0 0 0"}, {2147483647, 1}}, "CardNum card 1 is 2147483647, above 2147483646 (merging it could pass 2147483647)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshGame game(*this, {playable, c.second, playable}, 2, false);
+    EXPECT_FALSE(game.stage->HasStage());
+    std::vector<std::string> errors;
+    for (auto& l : eng::Log::Take())
+      if (l.error) errors.push_back(l.text);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "LevelDesign: level 2 (line 10): " + c.says);
+    auto* error = game.rt.Find("TableError");
+    EXPECT_TRUE(error->activeInHierarchy());
+    EXPECT_EQ(game.rt.Find("LevelDisplay")->GetComponent<eng::UIText>()->text(), "Level 2");
+    EXPECT_EQ(Count(Analytics(), "level_2_s"), 0);
+    EXPECT_TRUE(Has(SaveText(), "\"LatestDataSendDay\":\"2026-03-01 09:00:00\"")) << "the day count saved";
+
+    game.gm->LevelSkip();
+    game.Step(30);
+    ASSERT_TRUE(game.stage->HasStage());
+    EXPECT_EQ(game.stage->HandNumbers(), std::vector<int>{1});
+    EXPECT_FALSE(error->activeInHierarchy());
+    EXPECT_EQ(Count(Analytics(), "level_3_s"), 1);
+    EXPECT_TRUE(Has(SaveText(), "\"CurrentLevel\":3,"));
+  }
+}
+
+// Cards of 0 and below are cards: the level builds and deals them.
+TEST_F(LevelFlow, DeckCardsOfZeroAndBelowArePlayed) {
+  Start({{{"1 0 0", "0 0 0"}, {0, -3, 1}}}, 1, true);
+  ASSERT_TRUE(stage->HasStage());
+  EXPECT_EQ(stage->HandNumbers(), (std::vector<int>{0, -3, 1}));
+  EXPECT_FALSE(rt.Find("TableError")->activeInHierarchy());
 }
 
 // At the highest level number the counter stays put on a clear, so the stage on screen

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "engine/platform/PlatformError.h"
 #include "game/player/PlayerDump.h"
 #include "game/player/TimeChecker.h"
@@ -64,19 +66,50 @@ TEST_F(DayCount, CountsCalendarDaysOnceADay) {
   }
 }
 
-TEST_F(DayCount, DateTextThatDoesNotParseChangesNothing) {
+// A bad date is found when the save is read: that key takes its default (today, and
+// yesterday for the send day), the day is counted once, and the next start that day
+// sends and saves nothing, instead of failing on every start.
+TEST_F(DayCount, DateTextThatDoesNotParseTakesItsDefaultOnceAndTheDayIsCounted) {
   const char* bad[] = {"2026/03/01 09:00:00", "2026-02-30 09:00:00", "yesterday", ""};
   for (const char* b : bad) {
     SCOPED_TRACE(b);
     const std::string text = "{\"CurrentLevel\":4,\"FirstDay\":\"2026-02-01 08:00:00\",\"LatestDay\":\"" + std::string(b) +
-                             "\",\"LatestDataSendDay\":\"2026-02-20 08:00:00\"}";
+                             "\",\"LatestDataSendDay\":\"2026-02-20 08:00:00\",\"ContinuousDay\":3,\"AmountPlayDay\":9}";
     WriteSave(text);
-    EXPECT_TRUE(RunStart("2026-03-01 09:00:00").empty());
-    EXPECT_EQ(SaveText(), text);
-    ASSERT_TRUE(Data::GameData.has_value()) << "the record is loaded before the day count";
+    EXPECT_EQ(RunStart("2026-03-01 09:00:00"), (std::vector<std::string>{"continue_3", "daily_9"}));
+    auto errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(SavePath() + ": \"LatestDay\"", 0), 0u) << errors[0];
     EXPECT_EQ(Data::GameData->CurrentLevel, 4);
-    EXPECT_EQ(Data::GameData->AmountPlayDay, 1);
-    EXPECT_EQ(ErrorLines().size(), 1u) << "the enable step ends with one error line";
+    EXPECT_EQ(Data::GameData->LatestDay, "2026-03-01 09:00:00");
+    EXPECT_EQ(SaveText(), DataManager::DataToJson(*Data::GameData));
+    EXPECT_TRUE(RunStart("2026-03-01 10:00:00").empty()) << "the day went out once";
+    EXPECT_TRUE(ErrorLines().empty());
+  }
+}
+
+// Counters from the file stop at the highest count a player can reach; one beyond it is a
+// bad value (it would overflow on the next day) and starts again from 1.
+TEST_F(DayCount, DayCountersStopAtTheirHighestAndNeverOverflow) {
+  struct Case {
+    int32_t saved;
+    int32_t after;
+    size_t errors;
+  };
+  const Case cases[] = {
+      {GameData::MaxDayCount - 1, GameData::MaxDayCount, 0},
+      {GameData::MaxDayCount, GameData::MaxDayCount, 0},
+      {std::numeric_limits<int32_t>::max(), 2, 1},  // the default 1, counted on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    WriteSave("{\"FirstDay\":\"2026-02-01 08:00:00\",\"LatestDay\":\"2026-02-28 09:00:00\",\"LatestDataSendDay\":\"2026-02-28 09:00:00\","
+              "\"ContinuousDay\":" + std::to_string(c.saved) + ",\"AmountPlayDay\":" + std::to_string(c.saved) + "}");
+    const auto sent = RunStart("2026-03-01 09:00:00");
+    EXPECT_EQ(Data::GameData->ContinuousDay, c.after);
+    EXPECT_EQ(Data::GameData->AmountPlayDay, c.after);
+    EXPECT_EQ(sent, (std::vector<std::string>{"continue_" + std::to_string(c.after), "daily_" + std::to_string(c.after)}));
+    EXPECT_EQ(ErrorLines().size(), c.errors);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,8 +115,12 @@ class GameFixture : public ::testing::Test {
   }
 
   void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) rt.Step(Dt);
+    for (int i = 0; i < frames; ++i) {
+      rt.Step(Dt);
+      if (afterStep) afterStep();
+    }
   }
+  std::function<void()> afterStep;  // a check after every frame
   // Whole frames until `seconds` of game time have passed.
   void Wait(double seconds) {
     const double until = rt.clock().time + seconds;
