@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <optional>
 #include <random>
 #include <set>
 
 #include "LevelCheck.h"
 #include "LevelKey.h"
 #include "game/rules/BoardState.h"
+#include "game/rules/Rules.h"
 #include "game/rules/Solver.h"
 
 namespace {
@@ -45,6 +48,114 @@ LevelData Candidate(Draw& draw, const GenerateRequest& r, int number) {
   return l;
 }
 
+TileType& Tile(LevelData& l, int x, int y) { return l.TileTable[static_cast<size_t>(x)][static_cast<size_t>(y)]; }
+
+// Holes, often mirrored (a pattern reads as designed); the cards come from the line.
+LevelData HoledBoard(Draw& draw, const GenerateRequest& r, int number) {
+  LevelData l;
+  l.Level = number;
+  l.Row = r.rows;
+  l.Col = r.cols;
+  for (auto& column : l.TileTable) column.fill(TileType::NONE);
+  const int cells = r.cols * r.rows;
+  const int holes = draw.Below(cells / 5 + 1);
+  const bool mirrored = draw.Below(2) == 0;
+  for (int i = 0; i < holes; ++i) {
+    const int x = draw.Below(r.cols), y = draw.Below(r.rows);
+    Tile(l, x, y) = TileType::BLANK;
+    if (mirrored) Tile(l, r.cols - 1 - x, y) = TileType::BLANK;
+  }
+  return l;
+}
+
+// Takes one placement back: the card on `p` was put down as a smaller number and rose
+// through `absorbed` merge steps, one neighbour each (so every merge keeps the sum of 2^n
+// and no line of the level ends below its goal, see BelowIsOutOfReach); those neighbours
+// come back as cards. False, board untouched, when the rules played forward would not
+// give the same board (a neighbour that would have merged too, say).
+bool Unplace(Draw& draw, BoardState& board, BoardCoordinate p, int absorbed, int32_t& placed) {
+  BoardState before = board;
+  int32_t current = board.Number(p);
+  for (int step = 0; step < absorbed; ++step) {
+    std::vector<BoardCoordinate> free;
+    for (BoardCoordinate d : Rules::NeighbourOffsets)
+      if (before.IsFree({p.x + d.x, p.y + d.y})) free.push_back({p.x + d.x, p.y + d.y});
+    if (free.empty() || current < 2) return false;
+    --current;
+    before.SetCard(free[static_cast<size_t>(draw.Below(static_cast<int>(free.size())))], current);
+  }
+  before.SetFree(p);
+  BoardState replay = before;
+  const Rules::Placement forward = Rules::ResolvePlacement(replay, p, current);
+  replay.Hand = board.Hand;
+  if (!(replay == board) || forward.finalNumber != board.Number(p)) return false;
+  board = before;
+  placed = current;
+  return true;
+}
+
+// A level built backwards from its last card: placements taken back one at a time until
+// the hand is full. What is left on the board are the board's own cards, and the line
+// taken back clears the level by making.
+std::optional<LevelData> BuiltCandidate(Draw& draw, const GenerateRequest& r, int number) {
+  LevelData l = HoledBoard(draw, r, number);
+  BoardState board = BoardState::FromLevel(l);
+  std::vector<BoardCoordinate> free;
+  for (int y = 0; y < r.rows; ++y)
+    for (int x = 0; x < r.cols; ++x)
+      if (board.IsFree({x, y})) free.push_back({x, y});
+  if (free.empty()) return std::nullopt;
+  // Many cards cannot all be taken back from a small last card.
+  const int32_t lowest = std::max(r.minGoal, std::min(r.maxGoal, r.hand / 2 + 1));
+  const int32_t goal = lowest + draw.Below(r.maxGoal - lowest + 1);
+  board.SetCard(free[static_cast<size_t>(draw.Below(static_cast<int>(free.size())))], goal);
+  const int maxBoardCards = std::min(4, r.cols * r.rows / 3);
+  std::vector<int32_t> hand;
+  for (int left = r.hand; left > 0; --left) {
+    std::vector<BoardCoordinate> cards;
+    for (int y = 0; y < r.rows; ++y)
+      for (int x = 0; x < r.cols; ++x)
+        if (board.HasCard({x, y})) cards.push_back({x, y});
+    if (cards.empty()) return std::nullopt;
+    const int c = static_cast<int>(cards.size());
+    // Cards left once every later placement is taken back as a plain lay: no more than
+    // the board may keep; and a card must be left to take back next.
+    const int most = std::min(4, maxBoardCards + left - c);
+    const int least = left > 1 && c == 1 ? 1 : 0;
+    bool done = false;
+    for (int attempt = 0; attempt < 12 && !done && most >= least; ++attempt) {
+      const BoardCoordinate p = cards[static_cast<size_t>(draw.Below(c))];
+      const int absorbed = least + draw.Below(most - least + 1);
+      int32_t placed = 0;
+      if (Unplace(draw, board, p, absorbed, placed)) {
+        hand.push_back(placed);
+        done = true;
+      }
+    }
+    if (!done) return std::nullopt;
+  }
+  for (int y = 0; y < r.rows; ++y)
+    for (int x = 0; x < r.cols; ++x)
+      if (board.HasCard({x, y})) {
+        Tile(l, x, y) = static_cast<TileType>(board.Number({x, y}));
+      }
+  // Any hand card may be played at any time; shuffled, the hand does not give the line away.
+  for (size_t i = hand.size(); i > 1; --i) std::swap(hand[i - 1], hand[static_cast<size_t>(draw.Below(static_cast<int>(i)))]);
+  l.CardNum = hand;
+  return l;
+}
+
+// A merge of two equal cards keeps the sum of 2^n over the cards in play, and a merge of
+// more than two raises it: no clearing line ends below the least f with 2^f >= that sum.
+bool BelowIsOutOfReach(const BoardState& start, int32_t goal) {
+  double sum = 0;
+  for (int32_t h : start.Hand) sum += std::ldexp(1.0, h);
+  for (int y = 0; y < start.Row(); ++y)
+    for (int x = 0; x < start.Col(); ++x)
+      if (start.HasCard({x, y})) sum += std::ldexp(1.0, start.Number({x, y}));
+  return std::ldexp(1.0, goal - 1) < sum;
+}
+
 }  // namespace
 
 GenerateResult GenerateLevels(const GenerateRequest& r) {
@@ -64,18 +175,33 @@ GenerateResult GenerateLevels(const GenerateRequest& r) {
       break;
     }
     const int index = static_cast<int>(out.levels.size()) + 1;
-    LevelData l = Candidate(draw, r, index);
+    LevelData l;
+    if (r.method == GenerateMethod::Build) {
+      std::optional<LevelData> built = BuiltCandidate(draw, r, index);
+      if (!built) continue;
+      l = std::move(*built);
+    } else {
+      l = Candidate(draw, r, index);
+    }
     if (seen.count(SymmetryKey(l))) continue;
     const BoardState start = BoardState::FromLevel(l);
-    // Cheap questions first: most candidates cannot be cleared at all, and of the rest
-    // most clear on more than one number.
+    // Cheap questions first: most drawn candidates cannot be cleared at all, and of the
+    // rest most clear on more than one number.
     const Solver::Result line = Solver::Solve(start, quick);
     if (!line.solvable || !line.complete) continue;
     const int32_t goal = line.finalNumber;
-    if (Solver::ClearsEndingOn(start, 0, goal - 1, quick) != false) continue;
+    if (goal < r.minGoal || goal > r.maxGoal) continue;
+    if (!BelowIsOutOfReach(start, goal) && Solver::ClearsEndingOn(start, 0, goal - 1, quick) != false) continue;
     if (Solver::ClearsEndingOn(start, goal + 1, INT32_MAX, quick) != false) continue;
     l.GoalNumber = goal;
-    const LevelCheck c = LevelCheck::Run(index, l, r.stateLimit);
+    LevelCheck c = LevelCheck::Run(index, l, r.stateLimit);
+    // A built level's tiles that no clearing line can reach become holes: fewer lines,
+    // so the level still clears, on its goal alone, and shows no 8.
+    if (r.method == GenerateMethod::Build && c.problems.size() == c.deadTiles.size() && !c.deadTiles.empty() &&
+        c.notes.empty()) {
+      for (BoardCoordinate t : c.deadTiles) Tile(l, t.x, t.y) = TileType::BLANK;
+      c = LevelCheck::Run(index, l, r.stateLimit);
+    }
     if (!c.problems.empty() || !c.notes.empty() || !c.deadTiles.empty()) continue;
     if (c.difficulty < r.minDifficulty || c.difficulty > r.maxDifficulty) continue;
     seen.insert(SymmetryKey(l));

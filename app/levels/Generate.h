@@ -6,18 +6,27 @@
 
 #include "game/level/LevelData.h"
 
-// Makes levels at random and keeps those the level check passes, design rules included:
-// every record it returns clears, all its clearing lines end on its goal and between
+// Makes levels and keeps those the level check passes, design rules included: every
+// record it returns clears, all its clearing lines end on its goal and between
 // them use every free tile, and no line of play shows 8; no two are the same level up
 // to the square's symmetries. The same request gives the same levels on every machine.
 struct GenerateResult;
 
+// How candidates are made. Build: a board of holes and cards, then a clearing line played
+// on it, mostly merging moves and chains, whose numbers become the hand; the candidate
+// clears by making, and is kept when its goal binds and the board's own cards or holes are
+// needed. Draw: board and hand drawn at random, kept when they happen to clear (slow on
+// big boards: most draws cannot be cleared).
+enum class GenerateMethod { Build, Draw };
+
 struct GenerateRequest {
+  GenerateMethod method = GenerateMethod::Build;
   int cols = 5, rows = 5;
   int hand = 6;
   int count = 10;
   uint64_t seed = 1;
   double minDifficulty = 0, maxDifficulty = 1e9;
+  int minGoal = 1, maxGoal = 7;
   size_t stateLimit = 60000;  // a candidate that needs more is dropped: the table stays quick to check
   int maxTries = 200000;
   // Told of every level found and of every thousandth try.

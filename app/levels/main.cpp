@@ -6,6 +6,7 @@
 //   tessora-levels solve FILE N          one clearing sequence for record N
 //   tessora-levels show FILE N           the board and hand of record N as text
 //   tessora-levels generate --size CxR --hand N --count K --seed S [--difficulty LO..HI]
+//                           [--goal LO..HI] [--method build|draw]
 //                                        K levels that pass the check, as a whole table on stdout
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -365,8 +366,17 @@ bool ParseBand(const std::string& text, double& lo, double& hi) {
   }
 }
 
+// A goal band "LO..HI" of whole numbers from 1 to 7 (8 and above are invisible).
+bool ParseGoals(const std::string& text, int& lo, int& hi) {
+  double a = 0, b = 0;
+  if (!ParseBand(text, a, b) || a != static_cast<int>(a) || b != static_cast<int>(b) || a < 1 || b > 7) return false;
+  lo = static_cast<int>(a);
+  hi = static_cast<int>(b);
+  return true;
+}
+
 int Generate(const std::string& size, int hand, int count, int64_t seed, const std::string& band, size_t stateLimit,
-             int maxTries) {
+             int maxTries, const std::string& method, const std::string& goals) {
   if (seed < 0) {
     std::cerr << "--seed " << seed << ": a seed is 0 or more\n";
     return kUnusable;
@@ -402,6 +412,15 @@ int Generate(const std::string& size, int hand, int count, int64_t seed, const s
   }
   if (!band.empty() && !ParseBand(band, r.minDifficulty, r.maxDifficulty)) {
     std::cerr << "--difficulty " << band << ": not a range LO..HI of difficulties from 0 up\n";
+    return kUnusable;
+  }
+  if (method != "build" && method != "draw") {
+    std::cerr << "--method " << method << ": build or draw\n";
+    return kUnusable;
+  }
+  r.method = method == "draw" ? GenerateMethod::Draw : GenerateMethod::Build;
+  if (!goals.empty() && !ParseGoals(goals, r.minGoal, r.maxGoal)) {
+    std::cerr << "--goal " << goals << ": not a range LO..HI of goals from 1 to 7\n";
     return kUnusable;
   }
   r.hand = hand;
@@ -477,6 +496,9 @@ int main(int argc, char** argv) {
   generate->add_option("--state-limit", genLimit, "drop candidates whose search needs more states");
   int genTries = GenerateRequest{}.maxTries;
   generate->add_option("--max-tries", genTries, "give up after this many candidates");
+  std::string genMethod = "build", genGoals;
+  generate->add_option("--method", genMethod, "build (a clearing line played onto the board, the default) or draw (at random)");
+  generate->add_option("--goal", genGoals, "keep levels whose goal is in LO..HI (1 to 7)");
 
   for (CLI::App* sub : {check, show, solve, generate}) sub->allow_extras();
   try {
@@ -499,6 +521,6 @@ int main(int argc, char** argv) {
   }
   if (*check) return Check(checkFile, json, stateLimit, range);
   if (*show) return Show(showFile, showRecord, showPng);
-  if (*generate) return Generate(genSize, genHand, genCount, genSeed, genBand, genLimit, genTries);
+  if (*generate) return Generate(genSize, genHand, genCount, genSeed, genBand, genLimit, genTries, genMethod, genGoals);
   return Solve(solveFile, record);
 }
