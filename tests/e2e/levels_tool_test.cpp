@@ -320,12 +320,33 @@ TEST(LevelsTool, GenerateWritesATableThatPassesAndRepeatsPerSeed) {
       {"--size 3x3 --hand 3 --seed -1", "--seed -1"},
       {"--size 3x3 --hand 3 --seed 1 --max-tries -5", "--max-tries -5"},
       {"--size 3x3 --hand 3 --seed 1 --colour blue", "--colour"},
+      {"--size 3x3 --hand 3 --seed 1 --method guess", "--method guess"},
+      {"--size 3x3 --hand 3 --seed 1 --goal 3..9", "--goal 3..9"},
+      {"--size 3x3 --hand 3 --seed 1 --goal 2.5..4", "--goal 2.5..4"},
   };
   for (const auto& [args, named] : bad) {
     const ToolRun r = Tool("generate " + args + " --count 2");
     EXPECT_EQ(r.exitCode, 2) << args << ": " << r.out;
     EXPECT_EQ(r.out.rfind(named + ":", 0), 0u) << args << ": " << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
+  }
+}
+
+TEST(LevelsTool, GenerateBuildsAndDrawsLevelsInTheGoalBand) {
+  // Built levels (the default) and drawn ones alike pass the check as a table, and every
+  // goal lies in the band asked for.
+  for (const std::string method : {"build", "draw"}) {
+    const ToolRun a = Tool("generate --size 4x4 --hand 5 --count 4 --seed 5 --goal 5..6 --method " + method);
+    ASSERT_EQ(a.exitCode, 0) << method << ": " << a.out;
+    const ToolRun check = Tool("check " + WriteText("levels-tool-" + method + ".csv", a.out) + " --json");
+    EXPECT_EQ(check.exitCode, 0) << method << ": " << check.out.substr(0, 2000);
+    const auto j = nlohmann::json::parse(check.out);
+    ASSERT_EQ(j["levels"].size(), 4u) << method;
+    for (const auto& l : j["levels"]) {
+      EXPECT_GE(l["goalNumber"].get<int>(), 5) << method;
+      EXPECT_LE(l["goalNumber"].get<int>(), 6) << method;
+      EXPECT_EQ(l["hand"].size(), 5u) << method;
+    }
   }
 }
 
