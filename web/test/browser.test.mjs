@@ -375,6 +375,41 @@ describe('progress in IndexedDB', () => {
   });
 });
 
+describe('an idle page', () => {
+  // The browser's frame callbacks the page asks for in `ms` of wall time, with nothing sent to it.
+  const frameCallbacks = (page, ms) => page.evaluate((wait) => new Promise((resolve) => {
+    const ask = window.requestAnimationFrame;
+    let n = 0;
+    window.requestAnimationFrame = (f) => {
+      n++;
+      return ask(f);
+    };
+    setTimeout(() => {
+      window.requestAnimationFrame = ask;
+      resolve(n);
+    }, wait);
+  }), ms);
+
+  test('a still board asks for no frames, a touch wakes it and plays, and it sleeps again', async () => {
+    // Level 3: the first two levels' demonstration moves on its own.
+    const game = await open(`${pages.url}?level=3`);
+    try {
+      const d = await waitForDump(game, (x) => x.level === 3 && x.scene.join() === 'game' && !x.isCardMoving, 'level 3 at rest');
+      await savesDone(game);
+      const still = await frameCallbacks(game.page, 2000);
+      assert.ok(still <= 2, `${still} frame callbacks in 2 s of a still board`);
+      const after = await playMove(game, (await game.page.evaluate(() => window.tessora.plan()))[0]);
+      assert.ok(after.hand.length < d.hand.length || after.clearPanel.active, 'the touch played');
+      await waitForDump(game, (x) => !x.isCardMoving && !x.clearPanel.active, 'the board at rest again');
+      const again = await frameCallbacks(game.page, 2000);
+      assert.ok(again <= 2, `${again} frame callbacks in 2 s after the move`);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+});
+
 describe('installed and offline', () => {
   test('the page is installable, a second visit plays with the server stopped, and a new build comes on the next start', async () => {
     // A copy of the page, so that a "new build" can be put in its place.
