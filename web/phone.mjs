@@ -119,9 +119,10 @@ export async function startGameServers(version) {
 // `warnings`, every log line the game wrote in `log`, and navigator.vibrate's calls in
 // window.vibrateCalls. `developer` turns on the developer mode that lets the address
 // line carry the whole command line; `before` runs in the page before its scripts;
-// `phone` is the emulated screen.
+// `phone` is the emulated screen, `network` puppeteer's network conditions (none: as fast
+// as this machine serves).
 export async function openGame(browser, url,
-  { waitReady = true, developer = true, context = null, before = null, phone = PHONE } = {}) {
+  { waitReady = true, developer = true, context = null, before = null, phone = PHONE, network = null } = {}) {
   const own = !context;
   if (own) context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -132,6 +133,7 @@ export async function openGame(browser, url,
   });
   page.on('pageerror', (e) => game.errors.push(`page error: ${e.message}`));
   await page.emulate({ viewport: phone, userAgent: PHONE_AGENT });
+  if (network) await page.emulateNetworkConditions(network);
   if (developer) await page.evaluateOnNewDocument(() => localStorage.setItem('tessora-developer', '1'));
   if (before) await page.evaluateOnNewDocument(before);
   await page.evaluateOnNewDocument(() => {

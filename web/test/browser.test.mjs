@@ -410,6 +410,32 @@ describe('an idle page', () => {
   });
 });
 
+describe('the loading screen', () => {
+  test('its bar follows the program\'s download to the end, and goes with the note when the game starts', async () => {
+    const game = await open(pages.url, {
+      waitReady: false,
+      // 40 Mbit/s: the download comes in parts, as on a phone's network.
+      network: { download: 5e6, upload: 5e6, latency: 20 },
+      before: () => {
+        window.barWidths = [];
+        new MutationObserver((changes) => {
+          for (const c of changes) if (c.target.parentNode && c.target.parentNode.id === 'bar') window.barWidths.push(c.target.style.width);
+        }).observe(document, { subtree: true, attributes: true, attributeFilter: ['style'] });
+      },
+    });
+    try {
+      const widths = (await game.page.evaluate(() => window.barWidths)).map((w) => parseFloat(w));
+      assert.ok(widths.length > 2 && widths.some((w) => w > 0 && w < 100), `the bar moved in steps: ${widths}`);
+      assert.deepEqual(widths, [...widths].sort((a, b) => a - b), 'it never goes back');
+      assert.equal(widths[widths.length - 1], 100);
+      assert.equal(await game.page.evaluate(() => document.getElementById('note').hidden), true);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+});
+
 describe('installed and offline', () => {
   test('the page is installable, a second visit plays with the server stopped, and a new build comes on the next start', async () => {
     // A copy of the page, so that a "new build" can be put in its place.
