@@ -54,11 +54,15 @@ eng::UIImage* AddIcon(eng::Runtime& rt, const char* name, eng::Transform* parent
   return img;
 }
 
+// A control's side in base-space pixels: 44.4 CSS px, over the common touch-target size
+// of 44, on a 320 × 568 phone, the smallest still in use.
+constexpr float kControlSide = 100;
+
 // A round-cornered control; its scene object takes the taps.
 eng::GameObject* AddControl(eng::Runtime& rt, const char* name, eng::Transform* parent, eng::Vec2 anchor, eng::Vec2 pos,
                             std::shared_ptr<const eng::Sprite> icon) {
   auto* obj = rt.CreateObject(name, parent);
-  AddRect(obj, anchor, pos, {96, 96});
+  AddRect(obj, anchor, pos, {kControlSide, kControlSide});
   auto* img = obj->AddComponent<eng::UIImage>();
   img->shape(eng::Shape::RoundedRect);
   img->cornerRadius(26);

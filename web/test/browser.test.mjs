@@ -125,6 +125,29 @@ describe('a phone playing the page', { concurrency: false }, () => {
     assert.deepEqual(seen[1], before.layout, 'turned back, the layout is the first one again');
   });
 
+  test('every control is at least 44 CSS px on phones held upright, down to 320 × 568', async (t) => {
+    const sides = async (w, h, scale) => {
+      await game.page.setViewport({ ...PHONE, width: w, height: h, deviceScaleFactor: scale, isLandscape: w > h });
+      await game.page.waitForFunction((cw) => Math.abs(document.getElementById('canvas').width - cw) <= 1,
+        { timeout: 10000 }, Math.floor(w * scale));
+      await framesPass(game.page, 5);
+      const d = await waitForDump(game, (x) => !x.isCardMoving, `the stage at ${w} × ${h}`);
+      const perCss = await game.page.evaluate(() => document.getElementById('canvas').width / window.innerWidth);
+      return Object.entries(d.controls).map(([name, r]) => [name, Math.min(r[2], r[3]) / perCss]);
+    };
+    try {
+      for (const [w, h, scale] of [[320, 568, 2], [360, 740, 3], [412, 915, 2.625]]) {
+        for (const [name, side] of await sides(w, h, scale))
+          assert.ok(side >= 44, `${name} is ${side.toFixed(1)} CSS px at ${w} × ${h}`);
+      }
+      // Held sideways the board keeps its upright layout at the full height: the figure, said.
+      const sideways = Math.min(...(await sides(915, 412, 2.625)).map(([, side]) => side));
+      t.diagnostic(`the smallest control at 915 × 412 is ${sideways.toFixed(1)} CSS px`);
+    } finally {
+      await game.page.setViewport(PHONE);
+    }
+  });
+
   test('the save file is written byte for byte as the desktop writes it', async () => {
     const web = await game.page.evaluate(() => FS.readFile('/data/privateData', { encoding: 'utf8' }));
     // The desktop build plays the same level and leads on to level 2 as well.
