@@ -2,9 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <climits>
 #include <random>
+#include <set>
 
 #include "LevelCheck.h"
+#include "LevelKey.h"
 #include "game/rules/BoardState.h"
 #include "game/rules/Solver.h"
 
@@ -49,20 +53,34 @@ GenerateResult GenerateLevels(const GenerateRequest& r) {
   Solver::Options quick;
   quick.stateLimit = r.stateLimit;
   quick.solutionCap = 1;
+  quick.lineOnly = true;
+  std::set<std::string> seen;
+  const int giveUp = std::max(kOutOfReachTries, r.maxTries / 20);
   while (static_cast<int>(out.levels.size()) < r.count && out.tries < r.maxTries) {
     ++out.tries;
+    if (r.progress && out.tries % 1000 == 0) r.progress(out);
+    if (out.levels.empty() && out.tries > giveUp) {
+      out.outOfReach = true;
+      break;
+    }
     const int index = static_cast<int>(out.levels.size()) + 1;
     LevelData l = Candidate(draw, r, index);
+    if (seen.count(SymmetryKey(l))) continue;
     const BoardState start = BoardState::FromLevel(l);
-    // Cheap questions first: most candidates cannot be cleared at all.
-    if (!Solver::NextMove(start, quick)) continue;
-    const Solver::Measures m = Solver::Measure(start, quick);
-    if (!m.complete || m.finalNumbers.size() != 1) continue;
-    l.GoalNumber = m.finalNumbers[0];
+    // Cheap questions first: most candidates cannot be cleared at all, and of the rest
+    // most clear on more than one number.
+    const Solver::Result line = Solver::Solve(start, quick);
+    if (!line.solvable || !line.complete) continue;
+    const int32_t goal = line.finalNumber;
+    if (Solver::ClearsEndingOn(start, 0, goal - 1, quick) != false) continue;
+    if (Solver::ClearsEndingOn(start, goal + 1, INT32_MAX, quick) != false) continue;
+    l.GoalNumber = goal;
     const LevelCheck c = LevelCheck::Run(index, l, r.stateLimit);
     if (!c.problems.empty() || !c.notes.empty() || !c.deadTiles.empty()) continue;
     if (c.difficulty < r.minDifficulty || c.difficulty > r.maxDifficulty) continue;
+    seen.insert(SymmetryKey(l));
     out.levels.push_back(std::move(l));
+    if (r.progress) r.progress(out);
   }
   return out;
 }

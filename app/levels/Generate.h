@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,8 +8,10 @@
 
 // Makes levels at random and keeps those the level check passes, design rules included:
 // every record it returns clears, all its clearing lines end on its goal and between
-// them use every free tile, and no line of play shows 8. The same request gives the
-// same levels on every machine.
+// them use every free tile, and no line of play shows 8; no two are the same level up
+// to the square's symmetries. The same request gives the same levels on every machine.
+struct GenerateResult;
+
 struct GenerateRequest {
   int cols = 5, rows = 5;
   int hand = 6;
@@ -17,11 +20,18 @@ struct GenerateRequest {
   double minDifficulty = 0, maxDifficulty = 1e9;
   size_t stateLimit = 60000;  // a candidate that needs more is dropped: the table stays quick to check
   int maxTries = 200000;
+  // Told of every level found and of every thousandth try.
+  std::function<void(const GenerateResult&)> progress;
 };
+
+// Tries after which a request that has found nothing is given up as out of reach: a
+// twentieth of its tries, at least this many.
+constexpr int kOutOfReachTries = 500;
 
 struct GenerateResult {
   std::vector<LevelData> levels;
   int tries = 0;
+  bool outOfReach = false;  // stopped early: nothing found in the first tries
 };
 
 GenerateResult GenerateLevels(const GenerateRequest& request);

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -25,6 +26,7 @@
 #include "app/runner/Host.h"
 #include "app/runner/Options.h"
 #include "LevelCheck.h"
+#include "LevelKey.h"
 #include "game/rules/BoardState.h"
 #include "game/rules/Rules.h"
 #include "game/level/CSVtoData.h"
@@ -100,7 +102,10 @@ nlohmann::ordered_json LevelJson(const LevelCheck& c) {
     const Solver::Measures& m = c.measures;
     l["finalNumbers"] = m.finalNumbers;
     nlohmann::ordered_json used = nlohmann::ordered_json::array(), dead = nlohmann::ordered_json::array();
-    for (BoardCoordinate t : m.usedCells) used.push_back({t.x, t.y});
+    // Tiles free at the start only: a tile a merge empties is the board card's, not a free tile.
+    for (BoardCoordinate t : m.usedCells)
+      if (c.data.TileTable[static_cast<size_t>(t.x)][static_cast<size_t>(t.y)] == TileType::NONE)
+        used.push_back({t.x, t.y});
     for (BoardCoordinate t : c.deadTiles) dead.push_back({t.x, t.y});
     l["usedTiles"] = used;
     l["deadTiles"] = dead;
@@ -112,6 +117,11 @@ nlohmann::ordered_json LevelJson(const LevelCheck& c) {
     l["clearingMaxNumber"] = c.solve.clearingMaxNumber;
     l["difficulty"] = c.difficulty;
     l["measuresComplete"] = m.complete;
+    l["lookAhead"] = c.human.lookAhead;
+    l["losingFirstMoves"] = c.human.losingFirstMoves;
+    l["boardParts"] = c.human.boardParts;
+    l["boardNeeded"] = c.human.boardNeeded;
+    l["humanMeasure"] = c.human.measure;
   } else if (!c.closest.line.empty() || c.closest.cardsLeft > 0) {
     nlohmann::ordered_json line = nlohmann::ordered_json::array();
     for (const Solver::Move& mv : c.closest.line) line.push_back({{"number", mv.number}, {"cell", {mv.cell.x, mv.cell.y}}});
@@ -128,10 +138,31 @@ struct CheckReport {
   size_t failing = 0;  // levels with a problem
 };
 
+// Problems of record `record` (from 1) against the records before it: a level met
+// before (up to the square's symmetries), a recipe (hand and goal) met three times before.
+std::vector<std::string> TableProblems(const std::vector<std::string>& same, const std::vector<std::string>& recipes,
+                                       int record) {
+  std::vector<std::string> out;
+  const size_t at = static_cast<size_t>(record) - 1;
+  const auto earlier = std::find(same.begin(), same.begin() + static_cast<std::ptrdiff_t>(at), same[at]);
+  if (earlier != same.begin() + static_cast<std::ptrdiff_t>(at))
+    out.push_back(fmt::format("same level as {} (up to symmetry)", earlier - same.begin() + 1));
+  if (std::count(recipes.begin(), recipes.begin() + static_cast<std::ptrdiff_t>(at), recipes[at]) >= 3)
+    out.push_back(fmt::format("recipe {} used more than three times", recipes[at]));
+  return out;
+}
+
 CheckReport RunChecks(const std::vector<LevelData>& levels, int from, int to, size_t stateLimit) {
   CheckReport r;
-  for (int i = from; i <= to && !levels.empty(); ++i)
+  std::vector<std::string> same, recipes;
+  for (const LevelData& l : levels) {
+    same.push_back(SymmetryKey(l));
+    recipes.push_back(RecipeKey(l));
+  }
+  for (int i = from; i <= to && !levels.empty(); ++i) {
     r.checks.push_back(LevelCheck::Run(i, levels[static_cast<size_t>(i) - 1], stateLimit));
+    for (std::string& p : TableProblems(same, recipes, i)) r.checks.back().problems.push_back(std::move(p));
+  }
   for (const auto& c : r.checks) {
     r.problems += c.problems.size();
     r.failing += !c.problems.empty();
@@ -328,14 +359,22 @@ bool ParseBand(const std::string& text, double& lo, double& hi) {
     const std::string l = text.substr(0, dots), h = text.substr(dots + 2);
     lo = std::stod(l, &a);
     hi = std::stod(h, &b);
-    return a == l.size() && b == h.size() && lo <= hi;
+    return a == l.size() && b == h.size() && lo <= hi && lo >= 0;
   } catch (const std::exception&) {
     return false;
   }
 }
 
-int Generate(const std::string& size, int hand, int count, uint64_t seed, const std::string& band, size_t stateLimit,
+int Generate(const std::string& size, int hand, int count, int64_t seed, const std::string& band, size_t stateLimit,
              int maxTries) {
+  if (seed < 0) {
+    std::cerr << "--seed " << seed << ": a seed is 0 or more\n";
+    return kUnusable;
+  }
+  if (maxTries < 1) {
+    std::cerr << "--max-tries " << maxTries << ": at least one try\n";
+    return kUnusable;
+  }
   GenerateRequest r;
   r.maxTries = maxTries;
   const size_t x = size.find('x');
@@ -362,20 +401,33 @@ int Generate(const std::string& size, int hand, int count, uint64_t seed, const 
     return kUnusable;
   }
   if (!band.empty() && !ParseBand(band, r.minDifficulty, r.maxDifficulty)) {
-    std::cerr << "--difficulty " << band << ": not a range LO..HI\n";
+    std::cerr << "--difficulty " << band << ": not a range LO..HI of difficulties from 0 up\n";
     return kUnusable;
   }
   r.hand = hand;
   r.count = count;
-  r.seed = seed;
+  r.seed = static_cast<uint64_t>(seed);
   r.stateLimit = stateLimit;
+  // Progress on a terminal, one line rewritten in place; a script reads only the result.
+  const bool terminal = isatty(STDERR_FILENO);
+  if (terminal)
+    r.progress = [&](const GenerateResult& g) {
+      std::cerr << fmt::format("generate: {} of {} levels after {} tries\r", g.levels.size(), count, g.tries);
+    };
   const GenerateResult g = GenerateLevels(r);
+  if (terminal) std::cerr << "\n";
+  // What was found is written even when it falls short: a long run is not thrown away.
+  if (!g.levels.empty()) std::cout << WriteLevelTable(g.levels);
+  if (g.outOfReach) {
+    std::cerr << fmt::format("no level in the first {} tries: size {}, hand {}{} look out of reach\n", g.tries - 1,
+                             size, hand, band.empty() ? "" : ", difficulty " + band);
+    return kProblems;
+  }
   if (static_cast<int>(g.levels.size()) < count) {
     std::cerr << fmt::format("found {} of {} levels in {} tries; try another size, hand or difficulty\n",
                              g.levels.size(), count, g.tries);
     return kProblems;
   }
-  std::cout << WriteLevelTable(g.levels);
   return kOk;
 }
 
@@ -414,7 +466,7 @@ int main(int argc, char** argv) {
 
   std::string genSize = "5x5", genBand;
   int genHand = 6, genCount = 10;
-  uint64_t genSeed = 1;
+  int64_t genSeed = 1;
   size_t genLimit = GenerateRequest{}.stateLimit;
   auto* generate = app.add_subcommand("generate", "write K levels that pass the check as a whole table to stdout");
   generate->add_option("--size", genSize, "columns x rows, e.g. 5x4")->required();
@@ -426,11 +478,24 @@ int main(int argc, char** argv) {
   int genTries = GenerateRequest{}.maxTries;
   generate->add_option("--max-tries", genTries, "give up after this many candidates");
 
+  for (CLI::App* sub : {check, show, solve, generate}) sub->allow_extras();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int rc = app.exit(e);
     return rc == 0 ? kOk : kUnusable;
+  }
+  // Left-overs name themselves in one line: the first unknown option, else the first
+  // stray argument.
+  for (CLI::App* sub : {check, show, solve, generate}) {
+    const std::vector<std::string> extra = sub->remaining();
+    if (extra.empty()) continue;
+    const auto option = std::find_if(extra.begin(), extra.end(), [](const std::string& a) { return a.rfind('-', 0) == 0; });
+    if (option != extra.end())
+      std::cerr << fmt::format("{}: not an option of {} (see {} --help)\n", *option, sub->get_name(), sub->get_name());
+    else
+      std::cerr << fmt::format("{}: an argument {} does not take\n", extra.front(), sub->get_name());
+    return kUnusable;
   }
   if (*check) return Check(checkFile, json, stateLimit, range);
   if (*show) return Show(showFile, showRecord, showPng);

@@ -1,5 +1,7 @@
 #include "game/rules/Solver.h"
 
+#include <memory>
+
 #include "game/rules/SolverSearch.h"
 
 using namespace solver;
@@ -10,16 +12,18 @@ Solver::Result Solver::Solve(const BoardState& start, const Options& options) {
   BoardState board = start;
   board.Hand.clear();
   const Hand hand = Hand::Of(start.Hand);
-  Search count(options, res, start, Search::Mode::Count, 0);
-  const Entry root = count.Visit(board, hand);
-  res.states += count.Size();
-  if (!count.Saturated()) {
+  // One full memo at a time: each search is let go before the next begins.
+  auto count = std::make_unique<Search>(options, res, start, Search::Mode::Count, 0);
+  const Entry root = count->Visit(board, hand);
+  res.states += count->Size();
+  if (!count->Saturated()) {
     res.solutions = root.count;
     res.solvable = root.count > 0;
     res.capped = root.count >= options.solutionCap;
     res.clearingMaxNumber = root.count > 0 ? root.clearMax : 0;
-    if (res.solvable && !start.Hand.empty()) WalkFirstSolution(count, board, start.Hand, res);
+    if (res.solvable && !start.Hand.empty()) WalkFirstSolution(*count, board, start.Hand, res);
     if (options.lineOnly) return res;
+    count.reset();
     FinishMaxNumber(options, res, board, hand, start);
     return res;
   }
@@ -29,8 +33,9 @@ Solver::Result Solver::Solve(const BoardState& start, const Options& options) {
   res.solutions = options.solutionCap;
   res.solvable = true;
   res.capped = true;
-  WalkFoundLine(count, board, start.Hand, res);
+  WalkFoundLine(*count, board, start.Hand, res);
   if (options.lineOnly) return res;
+  count.reset();
   // Numbers in play never fall (a card absorbs only what shows its own number and rises
   // past it), so the largest number along a clearing sequence is its last card: the last
   // one put down plus the at most four it absorbs. Try the larger ones first.
@@ -73,4 +78,17 @@ std::optional<Solver::Move> Solver::NextMove(const BoardState& start, const Opti
           return true;
         });
   return out;
+}
+
+std::optional<bool> Solver::ClearsEndingOn(const BoardState& start, int32_t lo, int32_t hi, const Options& options) {
+  CheckEncodable(start);
+  if (lo > hi) return false;
+  Result res;
+  BoardState board = start;
+  board.Hand.clear();
+  Search decide(options, res, start, Search::Mode::Decide, lo, hi);
+  const bool clears = decide.Visit(board, Hand::Of(start.Hand)).count > 0;
+  if (clears) return true;
+  if (!res.complete) return std::nullopt;
+  return false;
 }

@@ -11,7 +11,7 @@
 // card may be dragged at any time, so the hand is played in any order. Two hand cards
 // with the same number are the same move; a move is a number put on a cell. States are
 // memoised by board and remaining hand, up to the board's symmetries, and lines of play
-// that can no longer clear are cut early (see Solver.cpp); counting ends once it reaches
+// that can no longer clear are cut early (see SolverCuts.h); counting ends once it reaches
 // the cap. This keeps 5 x 5 boards with 10-card hands, open ones included, tractable.
 class Solver {
  public:
@@ -22,7 +22,12 @@ class Solver {
   };
   struct Options {
     uint32_t solutionCap = 10000;  // counting stops growing here
-    size_t stateLimit = 1'500'000; // memoised states before the search gives up (about 200 MB)
+    // Memoised states before a search gives up. A call holds one full memo at a time,
+    // three quarters full at most, at 56 bytes a state (60 in ClosestLine's, 72 in
+    // Measure's) and half as much again while it grows: at this limit about 180 MB
+    // (Solve, NextMove, ClearsEndingOn), 190 MB (ClosestLine) or 230 MB (Measure), all
+    // freed before the call returns.
+    size_t stateLimit = 1'500'000;
     bool prune = true;             // cut provably dead states; off only to cross-check the cuts
     // Stop once the first clearing line is known (a hint needs no more): the largest
     // numbers (maxNumber, clearingMaxNumber) are then only what the search passed by.
@@ -56,6 +61,11 @@ class Solver {
   // enough to answer while the player waits.
   static std::optional<Move> NextMove(const BoardState& board, const Options& options);
   static std::optional<Move> NextMove(const BoardState& board) { return NextMove(board, Options{}); }
+
+  // Whether some clearing line from `start` ends on a number from `lo` to `hi`; none when
+  // the state limit stopped the search first. A yes-or-no question: it stops at the
+  // first such line.
+  static std::optional<bool> ClearsEndingOn(const BoardState& start, int32_t lo, int32_t hi, const Options& options);
 
   // What a designer wants to know about a level beyond whether it clears.
   struct Measures {

@@ -140,6 +140,8 @@ Symmetry::Symmetry(const BoardState& b) {
     maps.push_back([](BoardCoordinate p, int cc, int) { return BoardCoordinate{cc - 1 - p.y, p.x}; });
     maps.push_back([](BoardCoordinate p, int, int rr) { return BoardCoordinate{p.y, rr - 1 - p.x}; });
   }
+  for (int y = 0; y < r; ++y)
+    for (int x = 0; x < c; ++x) cells_.push_back(static_cast<uint8_t>(y * BoardState::MaxSide + x));
   for (size_t m = 1; m < maps.size(); ++m) {
     std::array<uint8_t, kCells> to{};
     bool keeps = true;
@@ -151,8 +153,11 @@ Symmetry::Symmetry(const BoardState& b) {
       }
     if (keeps) maps_.push_back(to);
   }
-  for (int y = 0; y < r; ++y)
-    for (int x = 0; x < c; ++x) cells_.push_back(static_cast<uint8_t>(y * BoardState::MaxSide + x));
+  for (const auto& to : maps_) {
+    std::array<uint8_t, kCells> back{};
+    for (uint8_t i : cells_) back[to[i]] = i;
+    inverse_.push_back(back);
+  }
 }
 
 }  // namespace solver

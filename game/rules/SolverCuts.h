@@ -270,6 +270,34 @@ class PlainPlacements {
   std::array<int8_t, kMaxHand> known_{};  // 0 not asked, 1 cut, 2 kept
 };
 
+// The cuts a child is judged by before its board is copied, for a move that merges
+// nothing: what `verdict` says of the child's numbers and, with `boardCuts`, the board
+// cuts that one more card on the board can fail. A child with an empty hand is judged by
+// the clear condition instead.
+template <class Verdict>
+class QuietCuts {
+ public:
+  QuietCuts(const BoardState& b, const Hand& hand, const Geometry& g, bool boardCuts, Verdict verdict)
+      : plain_(b, hand, verdict), geometry_(g), hand_(hand) {
+    if (boardCuts && hand.size > 1) chains_.emplace(b, g);
+  }
+  // True when hand card `i` put on `cell`, merging nothing, leaves a dead state.
+  bool Cut(int i, BoardCoordinate cell) {
+    if (plain_.CutPlain(i)) return true;
+    if (!chains_) return false;
+    const int at = CellIndex(cell);
+    const uint32_t cards = chains_->Cards() | uint32_t{1} << at;
+    return geometry_.Isolated(at) || !geometry_.Coverable(cards, geometry_.Playable() & ~cards, hand_.size - 1) ||
+           chains_->TooMany(hand_.size - 1, at, hand_[i]);
+  }
+
+ private:
+  PlainPlacements<Verdict> plain_;
+  const Geometry& geometry_;
+  const Hand& hand_;
+  std::optional<Chains> chains_;
+};
+
 // The hand and the board's numbers without their places: a placement of h absorbs a
 // copies of h, then b copies of h + a, and so on, at most four cards in all, and may stop
 // after any step; the card goes down while the board has a free cell. Every real line of
@@ -296,26 +324,51 @@ class Symmetry {
  public:
   explicit Symmetry(const BoardState& b);
 
-  // Rewrites the board part of `k` to the smallest of its images.
-  void Canonical(Key& k) const {
-    if (maps_.empty()) return;
+  // Rewrites the board part of `k` to the smallest of its images. Returns the map that
+  // made it: 0 for none, else one past its index, for the cell maps below.
+  int Canonical(Key& k) const {
+    if (maps_.empty()) return 0;
     std::array<uint8_t, kCells> best{}, image{};
     std::memcpy(best.data(), k.bytes.data(), kCells);
-    for (const auto& to : maps_) {
+    int chosen = 0;
+    for (size_t m = 0; m < maps_.size(); ++m) {
+      const auto& to = maps_[m];
       image.fill(0);
       for (uint8_t i : cells_) image[to[i]] = k.bytes[i];
       // Images mostly part within the first few cells.
       for (int i = 0; i < kCells; ++i)
         if (image[static_cast<size_t>(i)] != best[static_cast<size_t>(i)]) {
-          if (image[static_cast<size_t>(i)] < best[static_cast<size_t>(i)]) best = image;
+          if (image[static_cast<size_t>(i)] < best[static_cast<size_t>(i)]) {
+            best = image;
+            chosen = static_cast<int>(m) + 1;
+          }
           break;
         }
     }
     std::memcpy(k.bytes.data(), best.data(), kCells);
+    return chosen;
+  }
+  // A set of cells (bit per cell index) and a cell as map `map` sends them, and back.
+  uint32_t MapCells(uint32_t cells, int map) const { return Apply(cells, map, maps_); }
+  uint32_t UnmapCells(uint32_t cells, int map) const { return Apply(cells, map, inverse_); }
+  int UnmapCell(int cell, int map) const {
+    return map == 0 ? cell : inverse_[static_cast<size_t>(map - 1)][static_cast<size_t>(cell)];
+  }
+  int MapCell(int cell, int map) const {
+    return map == 0 ? cell : maps_[static_cast<size_t>(map - 1)][static_cast<size_t>(cell)];
   }
 
  private:
-  std::vector<std::array<uint8_t, kCells>> maps_;  // cell index to image index, identity left out
+  using Maps = std::vector<std::array<uint8_t, kCells>>;
+  static uint32_t Apply(uint32_t cells, int map, const Maps& maps) {
+    if (map == 0) return cells;
+    uint32_t out = 0;
+    for (uint32_t m = cells; m != 0; m &= m - 1)
+      out |= uint32_t{1} << maps[static_cast<size_t>(map - 1)][static_cast<size_t>(__builtin_ctz(m))];
+    return out;
+  }
+  Maps maps_;  // cell index to image index, identity left out
+  Maps inverse_;
   std::vector<uint8_t> cells_;
 };
 

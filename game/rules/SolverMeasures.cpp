@@ -1,5 +1,3 @@
-#include <unordered_map>
-
 #include "game/rules/Solver.h"
 #include "game/rules/SolverCuts.h"
 
@@ -18,7 +16,7 @@ struct Measured {
 class MeasureWalk {
  public:
   MeasureWalk(const Solver::Options& o, const BoardState& start)
-      : opt_(o), relaxation_(PlayableCells(start), 0), geometry_(start) {}
+      : opt_(o), relaxation_(PlayableCells(start), 0), geometry_(start), symmetry_(start) {}
 
   Measured Visit(const BoardState& b, const Hand& hand) {
     if (hand.size == 0) {
@@ -31,8 +29,14 @@ class MeasureWalk {
     }
     FixedList<int32_t, kCells> numbers;
     if (Dead(b, hand, geometry_, numbers) || !relaxation_.Alive(numbers, hand)) return Measured{};
-    const Key key = Encode(b, hand);
-    if (const auto found = memo_.find(key); found != memo_.end()) return found->second;
+    // Symmetric states share one entry; its cells are kept as the shared key lays them.
+    Key key = Encode(b, hand);
+    const int map = symmetry_.Canonical(key);
+    if (const Measured* found = memo_.Find(key)) {
+      Measured m = *found;
+      m.cells = symmetry_.UnmapCells(m.cells, map);
+      return m;
+    }
     if (memo_.size() >= opt_.stateLimit) {
       complete_ = false;
       return Measured{};
@@ -42,12 +46,14 @@ class MeasureWalk {
     for (int y = 0; y < b.Row(); ++y)
       for (int x = 0; x < b.Col(); ++x) freeCells += b.IsFree({x, y});
     double sum = 0;
-    // Moves the number-only cuts close add nothing but still count among the choices.
-    PlainPlacements plain(b, hand, [&](const FixedList<int32_t, kCells>& numbers, const Hand& rest) {
+    // Moves the cuts close add nothing but still count among the choices.
+    QuietCuts quiet(b, hand, geometry_, true, [&](const FixedList<int32_t, kCells>& numbers, const Hand& rest) {
       return rest.size > 0 &&
              (NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), rest) || !relaxation_.Alive(numbers, rest));
     });
-    ForEachMove(b, hand.cards.data(), hand.size, [&](int i, BoardCoordinate cell) { return plain.Cut(i, cell); },
+    const Neighbours neighbours(b);
+    ForEachMove(b, hand.cards.data(), hand.size,
+                [&](int i, BoardCoordinate cell) { return !neighbours.Merges(cell, hand[i]) && quiet.Cut(i, cell); },
                 [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement& p) {
                   const Measured c = Visit(next, hand.Without(i));
                   if (c.finals == 0) return false;
@@ -55,12 +61,14 @@ class MeasureWalk {
                   for (int j = 0; j < hand.size; ++j) copies += hand[j] == hand[i];
                   sum += copies * c.chance;
                   m.finals |= c.finals;
-                  m.cells |= c.cells | (uint32_t{1} << (cell.y * BoardState::MaxSide + cell.x));
+                  m.cells |= c.cells | (uint32_t{1} << CellIndex(cell));
                   m.chain = std::max({m.chain, c.chain, static_cast<int>(p.steps.size())});
                   return false;
                 });
     if (freeCells > 0) m.chance = sum / (static_cast<double>(hand.size) * freeCells);
-    memo_.emplace(key, m);
+    Measured stored = m;
+    stored.cells = symmetry_.MapCells(m.cells, map);
+    memo_.Insert(key, stored);
     return m;
   }
   bool Complete() const { return complete_; }
@@ -69,27 +77,34 @@ class MeasureWalk {
   const Solver::Options& opt_;
   Relaxation relaxation_;
   Geometry geometry_;
-  std::unordered_map<Key, Measured, KeyHash> memo_;
+  Symmetry symmetry_;
+  Table<Measured> memo_;
   bool complete_ = true;
 };
 
-// Fewest cards left over every line of play, no cut: a line that cannot clear counts too.
+// Fewest cards left over every line of play: a line that cannot clear counts too, so
+// nothing is cut but what a clear would beat.
 class ClosestWalk {
  public:
-  explicit ClosestWalk(const Solver::Options& o) : opt_(o) {}
+  ClosestWalk(const Solver::Options& o, const BoardState& start) : opt_(o), symmetry_(start) {}
 
   struct Best {
     int left = 0;
     int32_t number = 0;  // the first move of the best line from here; 0 at its end
-    BoardCoordinate cell;
+    int cell = 0;        // its cell index
   };
 
   Best Visit(const BoardState& b, const Hand& hand) {
     const int onBoard = b.CardsOnBoard();
-    Best best{onBoard + hand.size, 0, {}};
+    Best best{onBoard + hand.size, 0, 0};
     if (hand.size == 0) return best;
-    const Key key = Encode(b, hand);
-    if (const auto found = memo_.find(key); found != memo_.end()) return found->second;
+    Key key = Encode(b, hand);
+    const int map = symmetry_.Canonical(key);
+    if (const Best* found = memo_.Find(key)) {
+      Best out = *found;
+      out.cell = symmetry_.UnmapCell(out.cell, map);
+      return out;
+    }
     if (memo_.size() >= opt_.stateLimit) {
       complete_ = false;
       return best;
@@ -97,17 +112,20 @@ class ClosestWalk {
     ForEachMove(b, hand.cards.data(), hand.size,
                 [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement&) {
                   const Best c = Visit(next, hand.Without(i));
-                  if (best.number == 0 || c.left < best.left) best = Best{c.left, hand[i], cell};
+                  if (best.number == 0 || c.left < best.left) best = Best{c.left, hand[i], CellIndex(cell)};
                   return best.left <= 1;  // nothing comes closer than a clear
                 });
-    memo_.emplace(key, best);
+    Best stored = best;
+    stored.cell = symmetry_.MapCell(best.cell, map);
+    memo_.Insert(key, stored);
     return best;
   }
   bool Complete() const { return complete_; }
 
  private:
   const Solver::Options& opt_;
-  std::unordered_map<Key, Best, KeyHash> memo_;
+  Symmetry symmetry_;
+  Table<Best> memo_;
   bool complete_ = true;
 };
 
@@ -145,15 +163,16 @@ Solver::Closest Solver::ClosestLine(const BoardState& start, const Options& opti
   BoardState board = start;
   board.Hand.clear();
   std::vector<int32_t> dealt = start.Hand;
-  ClosestWalk walk(options);
+  ClosestWalk walk(options, start);
   out.cardsLeft = walk.Visit(board, Hand::Of(dealt)).left;
   // Follow the best first moves; the memo holds each answer.
   while (!dealt.empty()) {
     const ClosestWalk::Best step = walk.Visit(board, Hand::Of(dealt));
     if (step.number == 0) break;
     const size_t index = static_cast<size_t>(std::find(dealt.begin(), dealt.end(), step.number) - dealt.begin());
-    Rules::ResolvePlacement(board, step.cell, step.number);
-    out.line.push_back(Move{index, step.number, step.cell});
+    const BoardCoordinate cell{step.cell % BoardState::MaxSide, step.cell / BoardState::MaxSide};
+    Rules::ResolvePlacement(board, cell, step.number);
+    out.line.push_back(Move{index, step.number, cell});
     dealt.erase(dealt.begin() + static_cast<std::ptrdiff_t>(index));
   }
   out.complete = walk.Complete();

@@ -6,7 +6,9 @@ Entry Search::Visit(const BoardState& b, const Hand& hand, int32_t boardMax) {
   if (boardMax < 0) boardMax = ShownMax(b, Hand{});
   const int32_t shown = std::max(boardMax, hand.size > 0 ? hand[hand.size - 1] : 0);
   res_.maxNumber = std::max(res_.maxNumber, shown);
-  if (hand.size == 0) return Rules::IsCleared(b) && shown >= minFinal_ ? Entry{1, shown} : Entry{};
+  if (hand.size == 0) return Rules::IsCleared(b) && Ends(shown) ? Entry{1, shown} : Entry{};
+  // Numbers in play never fall, so the last card is at least the largest shown now.
+  if (shown > maxFinal_) return Entry{};
   if (saturated_ || paused_) return Entry{};
   // Most children are dead; telling so costs less than a memo look-up, so dead states
   // are never stored.
@@ -32,26 +34,18 @@ Entry Search::Visit(const BoardState& b, const Hand& hand, int32_t boardMax) {
   bool saturatesHere = false;
   // What the child's own number-only cuts would say; a child with an empty hand is
   // judged by the clear condition instead.
-  PlainPlacements plain(b, hand, [&](const FixedList<int32_t, kCells>& numbers, const Hand& rest) {
+  // A move that merges nothing leaves the board a card more, so the child's own cuts
+  // are asked before the board is copied: most children die of them.
+  QuietCuts quiet(b, hand, geometry_, opt_.prune, [&](const FixedList<int32_t, kCells>& numbers, const Hand& rest) {
     return opt_.prune && rest.size > 0 &&
            (NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), rest) || !relaxation_.Alive(numbers, rest));
   });
-  // A move that merges nothing leaves the board a card more, so the child's own board
-  // cuts are asked here, before the board is copied: most children die of them.
-  std::optional<Chains> chains;
-  if (opt_.prune && hand.size > 1) chains.emplace(b, geometry_);
   const Neighbours neighbours(b);
   for (int pass = 0; pass < (mergesFirst ? 2 : 1) && !done; ++pass) {
     const auto skip = [&](int i, BoardCoordinate cell) {
       const bool merges = neighbours.Merges(cell, hand[i]);
       if (mergesFirst && merges == (pass == 1)) return true;
-      if (merges) return false;
-      if (plain.CutPlain(i)) return true;
-      const int at = CellIndex(cell);
-      if (!chains) return false;
-      const uint32_t cards = chains->Cards() | uint32_t{1} << at;
-      return geometry_.Isolated(at) || !geometry_.Coverable(cards, geometry_.Playable() & ~cards, hand.size - 1) ||
-             chains->TooMany(hand.size - 1, at, hand[i]);
+      return !merges && quiet.Cut(i, cell);
     };
     done = ForEachMove(b, hand.cards.data(), hand.size, skip,
                        [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement& p) {

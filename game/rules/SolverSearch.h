@@ -15,11 +15,12 @@ namespace solver {
 class Search {
  public:
   // Counting adds up the clearing sequences of every state, up to the cap. Deciding only
-  // asks whether a state clears with a last card of at least `minFinal`, and stops at the
+  // asks whether a state clears with a last card from `minFinal` to `maxFinal`, and stops at the
   // first clearing move.
   enum class Mode { Count, Decide };
-  Search(const Solver::Options& o, Solver::Result& r, const BoardState& start, Mode mode, int32_t minFinal)
-      : opt_(o), res_(r), mode_(mode), minFinal_(minFinal), relaxation_(PlayableCells(start), minFinal),
+  Search(const Solver::Options& o, Solver::Result& r, const BoardState& start, Mode mode, int32_t minFinal,
+         int32_t maxFinal = INT32_MAX)
+      : opt_(o), res_(r), mode_(mode), minFinal_(minFinal), maxFinal_(maxFinal), relaxation_(PlayableCells(start), minFinal),
         symmetry_(start), geometry_(start) {}
 
   // `b` holds no hand of its own; `hand` is the rest of the deck.
@@ -40,7 +41,7 @@ class Search {
 
   // Whether a state clears, as far as the search has settled it, without searching.
   bool Known(const BoardState& b, const Hand& hand) {
-    if (hand.size == 0) return Rules::IsCleared(b) && ShownMax(b, hand) >= minFinal_;
+    if (hand.size == 0) return Rules::IsCleared(b) && Ends(ShownMax(b, hand));
     if (opt_.prune && (Dead(b, hand, geometry_) || !relaxation_.Alive(Numbers(b), hand))) return false;
     const Entry* e = memo_.Find(KeyOf(b, hand));
     return e && e->count > 0;
@@ -57,7 +58,10 @@ class Search {
   const Solver::Options& opt_;
   Solver::Result& res_;
   Mode mode_;
+  bool Ends(int32_t last) const { return last >= minFinal_ && last <= maxFinal_; }
+
   int32_t minFinal_;
+  int32_t maxFinal_;
   bool saturated_ = false;
   size_t pauseAt_ = SIZE_MAX;
   bool paused_ = false;

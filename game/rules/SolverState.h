@@ -55,20 +55,22 @@ struct Entry {
 // Open addressing with linear probing: a look-up touches one or two cache lines, where
 // a node-based map chases pointers. Memoised states always hold a hand card, whose byte
 // is never 0, so the all-zero key marks an empty slot.
-class Memo {
+template <class Value>
+class Table {
  public:
-  Memo() : slots_(kInitial), mask_(kInitial - 1) {}
+  Table() : slots_(kInitial), mask_(kInitial - 1) {}
 
-  const Entry* Find(const Key& k) const {
+  const Value* Find(const Key& k) const {
     for (size_t i = KeyHash{}(k) & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
-      if (s.key == k) return &s.entry;
+      if (s.key == k) return &s.value;
       if (s.key.Empty()) return nullptr;
     }
   }
-  void Insert(const Key& k, const Entry& e) {
-    if ((size_ + 1) * 10 > slots_.size() * 7) Grow();
-    Place(k, e);
+  void Insert(const Key& k, const Value& v) {
+    // Three quarters full at most: 1.5 M states, the default limit, fit in 2 M slots.
+    if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
+    Place(k, v);
     ++size_;
   }
   size_t size() const { return size_; }
@@ -77,25 +79,26 @@ class Memo {
   static constexpr size_t kInitial = 1 << 12;
   struct Slot {
     Key key;
-    Entry entry;
+    Value value;
   };
-  void Place(const Key& k, const Entry& e) {
+  void Place(const Key& k, const Value& v) {
     size_t i = KeyHash{}(k) & mask_;
     while (!slots_[i].key.Empty()) i = (i + 1) & mask_;
-    slots_[i] = Slot{k, e};
+    slots_[i] = Slot{k, v};
   }
   void Grow() {
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     mask_ = slots_.size() - 1;
     for (const Slot& s : old)
-      if (!s.key.Empty()) Place(s.key, s.entry);
+      if (!s.key.Empty()) Place(s.key, s.value);
   }
 
   std::vector<Slot> slots_;
   size_t mask_;
   size_t size_ = 0;
 };
+using Memo = Table<Entry>;
 
 // The cards still to play, smallest first: the order of the hand does not change what
 // can still happen, so states that differ only in hand order are one state.

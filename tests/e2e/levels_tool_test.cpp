@@ -2,12 +2,22 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "game/level/CSVtoData.h"
+#include "game/level/LevelData.h"
 
 namespace {
 
@@ -61,6 +71,8 @@ TEST(LevelsTool, ShippedTablePassesWithTheCurve) {
     // Every clearing line ends on the goal and no free tile is left out after the tutorials.
     EXPECT_EQ(l["finalNumbers"].dump(), "[" + l["goalNumber"].dump() + "]") << where;
     if (l["index"].get<int>() > 10) EXPECT_TRUE(l["deadTiles"].empty()) << where;
+    // Used and dead tiles part the free tiles between them (a tile a merge empties is not one).
+    EXPECT_EQ(l["usedTiles"].size() + l["deadTiles"].size(), l["freeTiles"].get<size_t>()) << where;
     fiveByFive += l["rows"] == 5 && l["cols"] == 5;
     chainsOfThree += l["longestChain"].get<int>() >= 3;
   }
@@ -102,11 +114,11 @@ TEST(LevelsTool, ReportsEveryKindOfProblem) {
   EXPECT_NE(problems(5).find("a clearing sequence shows 9"), std::string::npos);
   EXPECT_EQ(j["levels"][0]["solutions"], 1);
   EXPECT_EQ(j["levels"][5]["maxNumber"], 9);
-  EXPECT_EQ(j["problems"], 5);
+  EXPECT_EQ(j["problems"], 6);  // record 2 is record 1 again, too
 
   const ToolRun table = Tool("check " + path);
   EXPECT_EQ(table.exitCode, 1);
-  EXPECT_NE(table.out.find("6 levels, 5 with problems, 5 problems"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("6 levels, 5 with problems, 6 problems"), std::string::npos) << table.out;
 }
 
 // The design rules and the game's own refusal of unplayable records, each a problem of a
@@ -118,25 +130,30 @@ TEST(LevelsTool, DesignRulesAndUnplayableRecordsAreProblems) {
     std::vector<std::string> problems;
   };
   const Case fine{"1,2,2,1", "1,0,,,", {}};
+  // Table-wide too: a level met before (up to symmetry), and a hand and goal met three
+  // times before.
   const std::vector<Case> cases = {
       fine,
-      fine,
+      {fine.levelCells, fine.tiles, {"same level as 1 (up to symmetry)"}},
       // The 1 between two 1s clears on 3.
       {"1,3,9,1", "1,0,1,,", {"clearing lines end on 3, not on the goal 9"}},
-      {"1,3,3,1", "1,0,1,,", {}},
+      {"1,3,3,1", "1,0,1,,", {"same level as 3 (up to symmetry)"}},
       // Only the tile beside the 1 is ever used: a pocket of one in four.
       {"1,5,2,1", "1,0,0,0,0", {"every clearing line stays inside 1 of 4 free tiles"}},
       // One of two is half, not less; a dead tile is allowed up to level 10.
-      {"1,3,2,1", "1,0,0,,", {}},
+      {"1,3,2,1", "1,0,0,,", {"recipe 1 -> 2 used more than three times"}},
       // Cards of 0 and below are cards the game plays; a 0 beside the 1 never merges.
       {"1,2,2,1,0", "1,0,,,", {"cannot be cleared (closest line leaves 2 cards)"}},
       {"1,2,2,-3", "1,0,,,", {"the solver takes card numbers 0 to 200"}},
-      {"6,2,2,1", "1,0,,,", {"Row 6 outside 1..5"}},
-      fine,
-      {"1,3,2,1", "1,0,0,,", {"no clearing line can use tile (2, 0)"}},
+      {"6,2,2,1", "1,0,,,", {"Row 6 outside 1..5", "recipe 1 -> 2 used more than three times"}},
+      {fine.levelCells, fine.tiles, {"same level as 1 (up to symmetry)", "recipe 1 -> 2 used more than three times"}},
+      {"1,3,2,1", "1,0,0,,",
+       {"no clearing line can use tile (2, 0)", "same level as 6 (up to symmetry)",
+        "recipe 1 -> 2 used more than three times"}},
       {"1,5,2,1", "1,0,0,0,0",
        {"every clearing line stays inside 1 of 4 free tiles", "no clearing line can use tile (2, 0)",
-        "no clearing line can use tile (3, 0)", "no clearing line can use tile (4, 0)"}},
+        "no clearing line can use tile (3, 0)", "no clearing line can use tile (4, 0)",
+        "same level as 5 (up to symmetry)", "recipe 1 -> 2 used more than three times"}},
   };
   std::vector<std::string> blocks;
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -152,7 +169,7 @@ TEST(LevelsTool, DesignRulesAndUnplayableRecordsAreProblems) {
     EXPECT_EQ(j["levels"][i]["problems"].get<std::vector<std::string>>(), cases[i].problems) << "record " << i + 1;
 
   // One clean record passes alone; the old switch is still accepted and changes nothing.
-  EXPECT_EQ(Tool("check " + path + " --level 4").exitCode, 0);
+  EXPECT_EQ(Tool("check " + path + " --level 1").exitCode, 0);
   const ToolRun old = Tool("check " + path + " --json --design-rules");
   EXPECT_EQ(old.exitCode, 1);
   EXPECT_EQ(old.out, r.out);
@@ -293,10 +310,107 @@ TEST(LevelsTool, GenerateWritesATableThatPassesAndRepeatsPerSeed) {
   const ToolRun none = Tool("generate --size 2x1 --hand 1 --count 3 --seed 1 --difficulty 50..60 --max-tries 300");
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_NE(none.out.find("found 0 of 3 levels in 300 tries"), std::string::npos) << none.out;
-  for (const char* bad : {"--size 6x2 --hand 3", "--size 3 --hand 3", "--size 3x3 --hand 0", "--size 3x3 --hand 3 --difficulty 5"}) {
-    const ToolRun r = Tool(std::string("generate ") + bad + " --count 2 --seed 1");
-    EXPECT_EQ(r.exitCode, 2) << bad << ": " << r.out;
+  // Each bad request fails with one line that names what is wrong.
+  const std::vector<std::pair<std::string, std::string>> bad = {
+      {"--size 6x2 --hand 3 --seed 1", "--size 6x2"},
+      {"--size 3 --hand 3 --seed 1", "--size 3"},
+      {"--size 3x3 --hand 0 --seed 1", "--hand 0"},
+      {"--size 3x3 --hand 3 --seed 1 --difficulty 5", "--difficulty 5"},
+      {"--size 3x3 --hand 3 --seed 1 --difficulty -2..4", "--difficulty -2..4"},
+      {"--size 3x3 --hand 3 --seed -1", "--seed -1"},
+      {"--size 3x3 --hand 3 --seed 1 --max-tries -5", "--max-tries -5"},
+      {"--size 3x3 --hand 3 --seed 1 --colour blue", "--colour"},
+  };
+  for (const auto& [args, named] : bad) {
+    const ToolRun r = Tool("generate " + args + " --count 2");
+    EXPECT_EQ(r.exitCode, 2) << args << ": " << r.out;
+    EXPECT_EQ(r.out.rfind(named + ":", 0), 0u) << args << ": " << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
   }
+}
+
+// The board of a record under each of the square's eight symmetries, the smallest
+// image kept, with its hand as a sorted list: equal for levels that play the same.
+std::string SameUpToSymmetry(const LevelData& l) {
+  std::string best;
+  for (int map = 0; map < 8; ++map) {
+    const bool swap = map >= 4;
+    const int c = swap ? l.Row : l.Col, r = swap ? l.Col : l.Row;
+    std::string image = std::to_string(c) + "x" + std::to_string(r);
+    for (int y = 0; y < r; ++y)
+      for (int x = 0; x < c; ++x) {
+        int sx = swap ? y : x, sy = swap ? x : y;
+        if (map & 1) sx = l.Col - 1 - sx;
+        if (map & 2) sy = l.Row - 1 - sy;
+        image += "," + std::to_string(static_cast<int>(l.TileTable[static_cast<size_t>(sx)][static_cast<size_t>(sy)]));
+      }
+    if (best.empty() || image < best) best = image;
+  }
+  std::vector<int32_t> hand = l.CardNum;
+  std::sort(hand.begin(), hand.end());
+  for (int32_t h : hand) best += " " + std::to_string(h);
+  return best;
+}
+
+TEST(LevelsTool, GenerateKeepsWhatItFoundAndNeverRepeatsALevelUpToSymmetry) {
+  // A small board has few levels, many of them turns or mirrors of each other: the
+  // request falls short, and what was found is still written.
+  const std::string path = (std::filesystem::temp_directory_path() / "levels-tool-short.csv").string();
+  const std::string args = "generate --size 2x2 --hand 2 --count 1000 --seed 3 --max-tries 3000";
+  const int status =
+      std::system((std::string(TESSORA_BINARY_DIR) + "/tessora-levels " + args + " >" + path + " 2>/dev/null").c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::vector<LevelData> levels = CSVtoData::ParseLevelsInfo(text.str(), "levels-tool-short");
+  ASSERT_GT(levels.size(), 1u);
+  ASSERT_LT(levels.size(), 1000u);
+  std::set<std::string> seen;
+  for (const LevelData& l : levels) EXPECT_TRUE(seen.insert(SameUpToSymmetry(l)).second) << "level " << l.Level;
+  const ToolRun message = Tool(args);
+  EXPECT_NE(message.out.find(fmt::format(
+                "found {} of 1000 levels in 3000 tries; try another size, hand or difficulty\n", levels.size())),
+            std::string::npos)
+      << message.out.substr(0, 300);
+}
+
+TEST(LevelsTool, GenerateSaysEarlyWhenNothingIsInReach) {
+  // A 1 x 1 board with two cards never clears: the run stops after a twentieth of its tries.
+  const ToolRun r = Tool("generate --size 1x1 --hand 2 --count 1 --seed 1 --max-tries 20000");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("look out of reach"), std::string::npos) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+TEST(LevelsTool, HumanMeasureRanksLevelsThatPlayedWellAboveTrivialOnes) {
+  // Levels players found worth thinking about (the first twelve: the board's cards and
+  // holes matter, or a chain must be planned) and levels they cleared by stacking
+  // 1 + 1 -> 2 -> 3 (the last eight), as once shipped.
+  const ToolRun r = Tool("check " + std::string(TESSORA_SOURCE_DIR) + "/tests/e2e/levels/played-well-and-trivially.csv --json");
+  const auto j = nlohmann::json::parse(r.out);
+  ASSERT_EQ(j["levels"].size(), 20u);
+  std::vector<double> well, trivial;
+  for (size_t i = 0; i < 20; ++i) {
+    const auto& l = j["levels"][i];
+    ASSERT_TRUE(l["solvable"].get<bool>()) << i;
+    (i < 12 ? well : trivial).push_back(l["humanMeasure"].get<double>());
+  }
+  // The weakest well-played level above the typical trivial one, and the typical
+  // well-played level above every trivial one.
+  EXPECT_GT(*std::min_element(well.begin(), well.end()), Median(trivial));
+  EXPECT_GT(Median(well), *std::max_element(trivial.begin(), trivial.end()));
+  // A level cleared by stacking needs no look-ahead at all.
+  EXPECT_EQ(j["levels"][12]["lookAhead"], 0);  // level 4 of the old table: 1 + 1 -> 2 ...
 }
 
 }  // namespace

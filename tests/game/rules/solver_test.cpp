@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <random>
 #include <set>
@@ -397,6 +398,12 @@ TEST(Solver, MeasuresAgreeWithPlainBruteForce) {
     for (BoardCoordinate c : m.usedCells) used.insert({c.x, c.y});
     ASSERT_EQ(used, brute.cells) << at;
     ASSERT_EQ(m.longestChain, std::max(brute.chain, 0)) << at;
+    // The yes-or-no question on the last card, one number and a range at a time.
+    for (int32_t f = 0; f <= 8; ++f) {
+      ASSERT_EQ(Solver::ClearsEndingOn(b, f, f, {}), brute.finals.count(f) > 0) << at << ", ends on " << f;
+      const bool above = brute.finals.lower_bound(f) != brute.finals.end();
+      ASSERT_EQ(Solver::ClearsEndingOn(b, f, INT32_MAX, {}), above) << at << ", ends on " << f << " or more";
+    }
     // First moves: each distinct number on each free cell, judged by brute force.
     int first = 0, firstClear = 0;
     for (size_t i = 0; i < b.Hand.size(); ++i) {

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The level tool's own speed: `check` of two 5 x 5 levels with 8 cards (one at a time,
+# the time and peak memory of each), and `generate --size 5x5 --hand 8 --count 10`.
+# Usage: bench/level_tool.sh [TOOL]   (default build/tessora-levels)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tool=${1:-build/tessora-levels}
+table=bench/levels/five-by-five-eight.csv
+for record in 1 2; do
+  /usr/bin/time -f "check record $record: %e s, %M KB peak" "$tool" check "$table" --level "$record" >/dev/null
+done
+/usr/bin/time -f "generate 5x5, hand 8, 10 levels: %e s, %M KB peak" \
+  "$tool" generate --size 5x5 --hand 8 --count 10 --seed 1 --max-tries 2000 >/dev/null || true
