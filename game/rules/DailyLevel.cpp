@@ -58,7 +58,10 @@ constexpr Shape kShapes[7] = {
 // Small numbers mostly: they merge with each other, and lines stay below 8.
 constexpr int32_t kNumbers[] = {1, 1, 1, 1, 2, 2, 2, 3, 3, 4};
 constexpr int32_t kInvisibleFrom = 8;  // the palette shows 8 and above fully transparent
-constexpr size_t kStateLimit = 2000;  // a candidate that needs more is passed over
+constexpr size_t kStateLimit = 2000;  // a candidate whose proof needs more is passed over
+// The human measure's searches say no rather than stop at a limit: they run to the end,
+// as the level check's own do, so that both give a level the same measure.
+constexpr size_t kMeasureLimit = Solver::Options{}.stateLimit;
 constexpr size_t kProbeLimit = 300;
 constexpr int kTries = 4000;
 
@@ -165,13 +168,13 @@ DailyLevel::Made DailyLevel::Make(const Date& date) {
     const std::optional<int32_t> goal = ClearsOnOneGoal(start);
     if (!goal) continue;
     // The look-ahead bounds the measure (it adds at most 4): most misses end here.
-    const int lookAhead = HumanMeasure::LookAhead(start, kStateLimit);
+    const int lookAhead = HumanMeasure::LookAhead(start, kMeasureLimit);
     if (lookAhead >= band.hi || lookAhead + 4 < band.lo) continue;
     Solver::Options o;
     o.stateLimit = kStateLimit;
     const Solver::Measures m = Solver::Measure(start, o);
     if (!m.complete) continue;
-    const HumanMeasure h = HumanMeasure::Of(start, *goal, m, kStateLimit);
+    const HumanMeasure h = HumanMeasure::Of(start, *goal, m, kMeasureLimit);
     l.GoalNumber = *goal;
     l.Level = date.year * 10000 + date.month * 100 + date.day;
     // Kept in case no candidate falls in the band: the nearest one found.
