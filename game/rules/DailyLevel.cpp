@@ -82,27 +82,31 @@ LevelData Candidate(Mix& mix, const Shape& s) {
   return l;
 }
 
-// The goal a candidate clears on, when it is a daily: it clears, on that number alone,
-// and no line of play shows 8.
-std::optional<int32_t> ClearsOnOneGoal(const BoardState& start) {
+// The number a candidate's first clearing line ends on, when a short look finds one.
+// A line, when there is one, comes early (merges are tried first), so the look is kept
+// short: proving that none exists costs the most, and most candidates end here.
+std::optional<int32_t> QuickGoal(const BoardState& start) {
+  Solver::Options o;
+  o.stateLimit = kProbeLimit;
+  o.solutionCap = 1;
+  o.lineOnly = true;
+  const Solver::Result quick = Solver::Solve(start, o);
+  if (!quick.solvable || quick.finalNumber >= kInvisibleFrom) return std::nullopt;
+  return quick.finalNumber;
+}
+
+// Whether a candidate is a daily on `goal`: it clears on that number alone, and no line
+// of play shows 8.
+bool OnGoalAlone(const BoardState& start, int32_t goal) {
   Solver::Options o;
   o.stateLimit = kStateLimit;
   o.solutionCap = 1;
   o.lineOnly = true;
-  // Most candidates end here. A line, when there is one, comes early (merges are tried
-  // first), so the first look is kept short: proving that none exists costs the most.
-  Solver::Options probe = o;
-  probe.stateLimit = kProbeLimit;
-  const Solver::Result quick = Solver::Solve(start, probe);
-  if (!quick.solvable) return std::nullopt;
-  const int32_t goal = quick.finalNumber;
-  if (goal >= kInvisibleFrom) return std::nullopt;
-  if (Solver::ClearsEndingOn(start, 0, goal - 1, o) != false) return std::nullopt;
-  if (Solver::ClearsEndingOn(start, goal + 1, INT32_MAX, o) != false) return std::nullopt;
+  if (Solver::ClearsEndingOn(start, 0, goal - 1, o) != false) return false;
+  if (Solver::ClearsEndingOn(start, goal + 1, INT32_MAX, o) != false) return false;
   o.lineOnly = false;
   const Solver::Result full = Solver::Solve(start, o);
-  if (!full.complete || full.maxNumber >= kInvisibleFrom) return std::nullopt;
-  return goal;
+  return full.complete && full.maxNumber < kInvisibleFrom;
 }
 
 }  // namespace
@@ -165,11 +169,12 @@ DailyLevel::Made DailyLevel::Make(const Date& date) {
   for (int t = 1; t <= kTries; ++t) {
     LevelData l = Candidate(mix, shape);
     const BoardState start = BoardState::FromLevel(l);
-    const std::optional<int32_t> goal = ClearsOnOneGoal(start);
+    const std::optional<int32_t> goal = QuickGoal(start);
     if (!goal) continue;
-    // The look-ahead bounds the measure (it adds at most 4): most misses end here.
+    // The look-ahead bounds the measure (the rest adds at most 4): most misses end here.
     const int lookAhead = HumanMeasure::LookAhead(start, kMeasureLimit);
     if (lookAhead >= band.hi || lookAhead + 4 < band.lo) continue;
+    if (!OnGoalAlone(start, *goal)) continue;
     Solver::Options o;
     o.stateLimit = kStateLimit;
     const Solver::Measures m = Solver::Measure(start, o);
