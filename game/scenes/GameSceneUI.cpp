@@ -170,7 +170,7 @@ eng::Button* BuildTableEndPanel(eng::Runtime& rt) {
   veilObj->AddComponent<eng::UIImage>()->color({1, 1, 1, 0.96f});
   const eng::Vec2 mid{0.5f, 0.5f};
   auto* textsObj = rt.CreateObject("TableEndTexts", &panelObj->transform());
-  AddRect(textsObj, mid, {0, 0}, {700, 360});
+  AddRect(textsObj, mid, {0, 0}, {700, 560});  // the daily offer at its foot
   textsObj->AddComponent<SafeAreaFit>();
   auto* p = &textsObj->transform();
   AddText(rt, "TableEndTitle", p, mid, {0, 110}, {700, 100}, 64, kInk, TableEndPanel::Title);
