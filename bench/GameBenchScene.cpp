@@ -28,11 +28,9 @@
 #include "engine/ui/UI.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
-#include "game/board/GameManager.h"
 #include "game/board/StageManager.h"
 #include "game/board/Tile.h"
 #include "game/cards/Card.h"
-#include "game/player/Data.h"
 #include "game/player/DataManager.h"
 #include "game/scenes/GameScene.h"
 
@@ -65,8 +63,6 @@ GameBenchScene::GameBenchScene(bool window)
   eng::Files::SetPersistentDataPath(data_.Path());
   eng::Resources::SetRoot(resources_.Path());
   eng::Clock::SetFixedStart("2026-03-01 09:00:00");
-  Data::GameData.reset();
-  GameManager::isRecordVideo = false;
   eng::Files::WriteText(resources_ / "LevelDesign.csv", Table());
   eng::Files::WriteText(data_ / "privateData", "{\"CurrentLevel\":3,\"CurrentLevelStartDataSend\":true}");
 
@@ -91,10 +87,6 @@ GameBenchScene::GameBenchScene(bool window)
   rt_.renderThisFrame = true;
   for (int i = 0; i < 10; ++i) rt_.Step(kDt);  // text and shape caches filled
   eng::Log::Take();
-}
-
-GameBenchScene::~GameBenchScene() {
-  Data::GameData.reset();
 }
 
 void GameBenchScene::Frame(bool render) {

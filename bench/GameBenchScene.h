@@ -26,7 +26,6 @@ class GameBenchScene {
   // Off-screen at kWidth x kHeight; `window`: in a window of its own size instead (the
   // page's canvas, in device pixels), to time what a screen shows.
   explicit GameBenchScene(bool window = false);
-  ~GameBenchScene();
 
   // One frame: the finger moves a little (so the held card moves and targets), then the
   // runtime steps, rendering or not.

@@ -31,10 +31,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Resources.h"
 #include "fuzz/Check.h"
-#include "game/board/GameManager.h"
 #include "game/level/CSVtoData.h"
 #include "game/level/MapInfo.h"
-#include "game/player/Data.h"
 #include "game/player/DataManager.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSetup.h"
@@ -113,8 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   eng::Files::Remove(DataManager::GetPath() + ".corrupt");
   eng::Files::Remove(g_dir + "/data/events.jsonl");
   if (!save.empty()) eng::Files::WriteText(DataManager::GetPath(), save);
-  Data::GameData.reset();
-  GameManager::isRecordVideo = false;
 
   {
     eng::Runtime::Options options;

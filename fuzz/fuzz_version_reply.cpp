@@ -69,8 +69,10 @@ std::string Shown(const std::string& s) {
   return "\"" + out + "\"";
 }
 
+// An error quotes at most two outside texts, each cut at 40 bytes of which any may take
+// four when escaped ("\xFF"): a line of a few hundred bytes at most, whatever the input.
 void LogSafe(const std::string& error) {
-  FUZZ_CHECK(error.size() < 300, "an error text of " + std::to_string(error.size()) + " bytes");
+  FUZZ_CHECK(error.size() < 400, "an error text of " + std::to_string(error.size()) + " bytes");
   for (unsigned char c : error) FUZZ_CHECK(c >= 0x20 && c != 0x7f, "a control byte in an error text: " + Shown(error));
 }
 

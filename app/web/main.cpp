@@ -104,13 +104,14 @@ bool GameSceneRuns(eng::Runtime& rt) {
   return false;
 }
 
-// The page's quit: the game stops and its data is flushed. The owner's Shutdown is
-// not for a page: it waits for the collector's requests, which only the browser's
-// event loop can finish; they finish on their own once this frame returns.
+// The page's quit: the game stops, the services flush through the owner's one exit
+// (their requests finish in the browser once this frame returns), then the data folder
+// is flushed with what they wrote.
 void Stop() {
   Page& p = P();
   p.stopped = true;
   emscripten_cancel_main_loop();
+  p.platform.Shutdown();
   eng::BrowserFileSystem::Flush();
   tessora_page_notify("quit");
 }

@@ -20,6 +20,8 @@ struct AudioState {
 };
 AudioState& S() { return Platform::Current().State<AudioState>(); }
 AudioOutput& Output() { return Platform::Current().Instance<AudioOutput>(); }
+[[maybe_unused]] const bool placed = Platform::Place<AudioState>(Platform::Order::Audio) &&
+                                      Platform::PlaceInstance<AudioOutput>(Platform::Order::Audio);
 
 void OpenNow() {
   auto& s = S();

@@ -16,6 +16,7 @@ struct ClockState {
   double gameTimeAtStart = 0;  // game time when the fixed start was set
 };
 ClockState& S() { return Platform::Current().State<ClockState>(); }
+[[maybe_unused]] const bool placed = Platform::Place<ClockState>(Platform::Order::Clock);
 
 double GameNow() {
   const auto& source = Platform::Current().GameTimeSource();

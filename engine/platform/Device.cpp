@@ -20,6 +20,8 @@ struct DeviceState {
 };
 DeviceState& S() { return Platform::Current().State<DeviceState>(); }
 DeviceServices& Services() { return Platform::Current().Instance<DeviceServices>(); }
+[[maybe_unused]] const bool placed = Platform::Place<DeviceState>(Platform::Order::Device) &&
+                                      Platform::PlaceInstance<DeviceServices>(Platform::Order::Device);
 }  // namespace
 
 void Device::Headless(bool on) { S().headless = on; }

@@ -9,6 +9,8 @@ struct FilesState {
   std::string dataPath;
 };
 FilesState& S() { return Platform::Current().State<FilesState>(); }
+[[maybe_unused]] const bool placed = Platform::Place<FilesState>(Platform::Order::Files) &&
+                                      Platform::PlaceInstance<FileSystem>(Platform::Order::Files);
 }  // namespace
 
 FileSystem& Files::System() { return Platform::Current().Instance<FileSystem>(); }

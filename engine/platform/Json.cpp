@@ -24,6 +24,9 @@ Json::Plain Json::ParseOutsideObject(std::string_view text) {
     v = Plain::parse(text.begin(), text.end());
   } catch (const nlohmann::json::parse_error& e) {
     throw PlatformError("not JSON (at byte " + std::to_string(e.byte) + ")");
+  } catch (const nlohmann::json::exception&) {
+    // The parser's other refusal: a number past a double's range. Its message quotes it.
+    throw PlatformError("not JSON (a number beyond the range of a double)");
   }
   if (!v.is_object()) throw PlatformError(std::string("not a JSON object but ") + v.type_name());
   return v;

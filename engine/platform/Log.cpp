@@ -24,6 +24,7 @@ struct LogState {
   }
 };
 LogState& S() { return Platform::Current().State<LogState>(); }
+[[maybe_unused]] const bool placed = Platform::Place<LogState>(Platform::Order::Log);
 
 void Write(bool error, std::string_view text) {
   auto& s = S();

@@ -17,21 +17,53 @@ class Runtime;
 class Platform {
  public:
   Platform();
-  // Shutdown(), then every state in the reverse order of its making.
+  // Shutdown(), then every state in the reverse order of the list below.
   ~Platform();
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
 
   static Platform& Current();
 
-  // Every service back to its start state, as on a fresh owner.
+  // Every service and every registered class-wide field back to its start state, as
+  // on a fresh owner.
   void Reset();
-  // The one shut-down order of every exit: the outside services flush what they hold
-  // (they may still send), then the web client's requests end and the client closes,
-  // while the libraries under it are still up. A second call does nothing.
+  // The one shut-down order of every exit, the page's too: the outside services flush
+  // what they hold (they may still send), then the web client's requests end and the
+  // client closes, while the libraries under it are still up. A client whose requests
+  // go on without the process (the browser's) is left to finish them. A second call
+  // does nothing.
   void Shutdown();
+
   // Once a frame: moves the web client's requests on (when a client exists).
   void Poll();
+
+  // The one list of the owner's states, in the order they rank: each is made at its
+  // first use but takes its place here, and the owner ends them in the reverse order
+  // (what the layers above keep first, the log last), so a state that ends may still
+  // use every one listed before it. Reaching a state that has ended, or one not made,
+  // while the owner ends them is a fault of the program: PlatformError, not a revival.
+  enum class Order { Log, Clock, Random, Files, Resources, Device, Audio, WebClient, Services, Layers };
+  // Gives the state T (or the slot of the replaceable service T) its place; unplaced
+  // states are the layers above. For the initialiser of a static beside T.
+  template <class T>
+  static bool Place(Order order) {
+    return PlaceType(typeid(T), order);
+  }
+  template <class T>
+  static bool PlaceInstance(Order order) {
+    return Place<Slot<T>>(order);
+  }
+
+  // A class-wide field of a layer above, one that must stay a static member by its
+  // name: `putBack` returns it to its start value. A host's or a fixture's owner puts
+  // every such field back when it is made, on Reset() and when it goes, so no run or
+  // test sees another's value. Returns true, for the initialiser of a static beside
+  // the field's definition.
+  static bool RegisterClassWide(std::function<void()> putBack);
+  template <class T>
+  static bool RegisterClassWide(T& field, T start) {
+    return RegisterClassWide([&field, start] { field = start; });
+  }
 
   // What belongs to the runtimes rather than to a service, so Reset leaves it: the
   // current one, and where the clock reads game time.
@@ -43,11 +75,11 @@ class Platform {
   // type private to its source file.
   template <class T>
   T& State() {
-    for (auto& s : states_)
-      if (*s.type == typeid(T)) return *static_cast<T*>(s.value.get());
+    if (T* found = Find<T>()) return *found;
+    if (ending_) EndedStateUsed(typeid(T));
     auto made = std::make_shared<T>();
     T& ref = *made;
-    states_.push_back({&typeid(T), std::move(made)});
+    Insert({&typeid(T), std::move(made), OrderOf(typeid(T))});
     return ref;
   }
   template <class T>
@@ -85,8 +117,14 @@ class Platform {
   struct Entry {
     const std::type_info* type;
     std::shared_ptr<void> value;
+    Order order;
   };
   void DropStates();
+  void Insert(Entry entry);
+  static bool PlaceType(const std::type_info& type, Order order);
+  static Order OrderOf(const std::type_info& type);
+  [[noreturn]] static void EndedStateUsed(const std::type_info& type);
+  static void PutBackClassWide();
 
   std::vector<Entry> states_;
   Runtime* runtime_ = nullptr;
@@ -94,6 +132,7 @@ class Platform {
   Platform* previous_ = nullptr;
   bool current_ = false;  // made by a host or fixture, not the default
   bool shutDown_ = false;
+  bool ending_ = false;  // the states are ending, highest rank first
 };
 
 }  // namespace eng

@@ -9,6 +9,7 @@ struct RandomState {
   std::mt19937 g{std::random_device{}()};
 };
 std::mt19937& G() { return Platform::Current().State<RandomState>().g; }
+[[maybe_unused]] const bool placed = Platform::Place<RandomState>(Platform::Order::Random);
 }  // namespace
 
 std::mt19937& Random::Generator() { return G(); }

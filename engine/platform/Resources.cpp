@@ -16,6 +16,7 @@ struct ResourcesState {
   std::string root;
 };
 std::string& RootRef() { return Platform::Current().State<ResourcesState>().root; }
+[[maybe_unused]] const bool placed = Platform::Place<ResourcesState>(Platform::Order::Resources);
 
 std::string DefaultRoot() {
   std::error_code ec;

@@ -5,6 +5,7 @@
 namespace eng {
 
 WebClient& WebClient::Instance() { return Platform::Current().Instance<WebClient>(); }
+[[maybe_unused]] static const bool placed = Platform::PlaceInstance<WebClient>(Platform::Order::WebClient);
 
 void WebClient::SetInstance(std::unique_ptr<WebClient> client) { Platform::Current().SetInstance(std::move(client)); }
 

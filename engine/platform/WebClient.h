@@ -34,6 +34,10 @@ class WebClient {
   virtual size_t Pending() const = 0;  // started and not yet done
   // Every pending request ends as a network error "cancelled".
   virtual void CancelAll() = 0;
+  // Its requests go on when the process stops stepping (the browser's): an exit
+  // leaves them to finish instead of waiting for them, which would block the very
+  // loop that finishes them.
+  virtual bool FinishesOnItsOwn() const { return false; }
 
  protected:
   virtual void Start(std::shared_ptr<WebRequest> request) = 0;

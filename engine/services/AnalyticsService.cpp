@@ -48,6 +48,7 @@ class RecordedAnalytics : public AnalyticsService {
 std::unique_ptr<AnalyticsService> AnalyticsService::MakeDefault() { return std::make_unique<RecordedAnalytics>(); }
 
 AnalyticsService& AnalyticsService::Instance() { return Platform::Current().Instance<AnalyticsService>(); }
+[[maybe_unused]] static const bool placed = Platform::PlaceInstance<AnalyticsService>(Platform::Order::Services);
 
 void AnalyticsService::SetInstance(std::unique_ptr<AnalyticsService> service) {
   Platform::Current().SetInstance(std::move(service));

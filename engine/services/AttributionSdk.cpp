@@ -10,6 +10,7 @@ struct AttributionState {
   std::optional<AttributionConfig> config;
 };
 std::optional<AttributionConfig>& Current() { return Platform::Current().State<AttributionState>().config; }
+[[maybe_unused]] const bool placed = Platform::Place<AttributionState>(Platform::Order::Services);
 
 const char* Text(AttributionEnvironment e) { return e == AttributionEnvironment::Production ? "production" : "sandbox"; }
 

@@ -39,6 +39,7 @@ struct ServicesState {
 };
 
 ServicesState& S() { return Platform::Current().State<ServicesState>(); }
+[[maybe_unused]] const bool placed = Platform::Place<ServicesState>(Platform::Order::Services);
 
 uint64_t CurrentFrame() { return Runtime::Exists() ? Runtime::Get().clock().frameCount : 0; }
 
@@ -175,6 +176,10 @@ void Services::Shutdown(double maxSeconds) {
   if (!c || c->Pending() == 0) return;
   // One more try even in a retry wait; a batch that fails now ends the wait.
   c->RetryNow();
+  if (WebClient::Instance().FinishesOnItsOwn()) {
+    c->Poll(Now());  // sent now; the browser finishes it after this frame
+    return;
+  }
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
   for (;;) {
     c->Poll(Now());

@@ -44,7 +44,8 @@ class Services {
   static bool Busy();
   // While the collector waits to retry: the seconds until then (infinity otherwise).
   static double SecondsUntilRetry();
-  // At exit: one more try to deliver what waits, for at most maxSeconds.
+  // At exit: one more try to deliver what waits, for at most maxSeconds (not waiting at
+  // all where the web client finishes its requests on its own).
   static void Shutdown(double maxSeconds = 2.0);
   // A fresh run: empty memory record, no pending steps, the journal, default services.
   static void Reset();

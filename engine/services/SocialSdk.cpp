@@ -42,6 +42,7 @@ class RecordedSocialSdk : public SocialSdk {
 std::unique_ptr<SocialSdk> SocialSdk::MakeDefault() { return std::make_unique<RecordedSocialSdk>(); }
 
 SocialSdk& SocialSdk::Instance() { return Platform::Current().Instance<SocialSdk>(); }
+[[maybe_unused]] static const bool placed = Platform::PlaceInstance<SocialSdk>(Platform::Order::Services);
 
 void SocialSdk::SetInstance(std::unique_ptr<SocialSdk> sdk) { Platform::Current().SetInstance(std::move(sdk)); }
 

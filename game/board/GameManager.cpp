@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/Runtime.h"
+#include "engine/platform/Platform.h"
 #include "engine/time/Scheduler.h"
 #include "engine/ui/Button.h"
 #include "game/rules/Rules.h"
@@ -23,6 +24,7 @@
 #include "game/sound/GameSound.h"
 
 bool GameManager::isRecordVideo = false;
+[[maybe_unused]] static const bool recordVideoRegistered = eng::Platform::RegisterClassWide(GameManager::isRecordVideo, false);
 
 namespace {
 

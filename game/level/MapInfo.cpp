@@ -36,9 +36,13 @@ void MapInfo::Update() {
   eng::Log::Info("선택한 레벨은 " + std::to_string(LevelSelect) + ", 데이터상 레벨은 " + std::to_string(r.Level) +
                  ",  ");
   for (int y = 0; y < LevelData::TableSide; ++y)
-    for (int x = 0; x < LevelData::TableSide; ++x)
+    for (int x = 0; x < LevelData::TableSide; ++x) {
+      const TileType t = r.TileTable[x][y];
+      const std::string_view name = TileTypeName(t);
+      // A hand-made record may hold a kind the enumeration lacks: its number then.
       eng::Log::Info("x : " + std::to_string(x) + ", y : " + std::to_string(y) + " = " +
-                     std::string(TileTypeName(r.TileTable[x][y])));
+                     (name.empty() ? std::to_string(static_cast<int32_t>(t)) : std::string(name)));
+    }
   printMapdata = false;
 }
 

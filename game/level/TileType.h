@@ -19,6 +19,6 @@ enum class TileType : int32_t {
   BLANK = 100,
 };
 
-// The kind's name as the enumeration spells it ("NONE", "NO_7", "BLANK"); the debug print
-// writes it. A value outside the enumeration prints as its number.
+// The kind's name as the enumeration spells it ("NONE", "NO_7", "BLANK"), a view of a
+// constant; empty for a value outside the enumeration (the debug print writes its number).
 std::string_view TileTypeName(TileType type);

@@ -2,11 +2,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Platform.h"
 #include "game/player/DataManager.h"
 #include "game/player/TimeChecker.h"
 #include "game/player/VIBRATE.h"
 
 LiveRecord Data::GameData;
+[[maybe_unused]] static const bool gameDataRegistered = eng::Platform::RegisterClassWide([] { Data::GameData.reset(); });
 
 void Data::OnEnable() {
   GameData = DataManager::LoadDataNonSecret();

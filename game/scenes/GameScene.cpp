@@ -120,24 +120,26 @@ eng::Camera* BuildCameras(eng::Runtime& rt) {
   return cam;
 }
 
-}  // namespace
-
-void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
-  eng::Camera* mainCamera = BuildCameras(rt);
-  GameSceneUI ui = GameSceneUI::Build(rt, mainCamera, s.displayTest, s.displayTestScreen);
-
+// The level table.
+MapInfo* BuildLevelTable(eng::Runtime& rt) {
   auto* mapObj = rt.CreateObject("MapInfo");
-  auto* map = mapObj->AddComponent<MapInfo>();
+  return mapObj->AddComponent<MapInfo>();
+}
 
+// The player record, with the vibration setting it keeps and the switch that shows it.
+void BuildPlayerData(eng::Runtime& rt, const GameSceneUI& ui, int startLevel) {
   auto* dataObj = rt.CreateObject(scene_names::GameData);
   auto* vibrate = dataObj->AddComponent<VIBRATE>();
   vibrate->On = ui.vibrateOn;
-  dataObj->AddComponent<Data>()->startLevel = s.startLevel;
+  dataObj->AddComponent<Data>()->startLevel = startLevel;
   dataObj->AddComponent<SaveNotice>()->Text = ui.saveNotice;
   ui.vibrate->AddComponent<eng::Button>()->onClick().AddListener([v = eng::Ref<VIBRATE>(vibrate)] {
     if (v) v->SetBibrate();
   });
+}
 
+// The sound switch, the hint, undo, the daily puzzle and the restart button's own components.
+void BuildControls(const GameSceneUI& ui, const GameSceneSettings& s) {
   auto* soundSwitch = ui.sound->AddComponent<SoundSwitch>();
   soundSwitch->On = ui.soundOn;
   ui.sound->AddComponent<eng::Button>()->onClick().AddListener([v = eng::Ref<SoundSwitch>(soundSwitch)] {
@@ -169,19 +171,16 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   // steps no frame after it).
   for (eng::GameObject* control : {ui.restart, ui.undo}) control->AddComponent<ControlLook>()->DimWhenIdle = true;
 
-  auto* restart = ui.restart;
-  auto* restartButton = ui.restartButton;
-  restartButton->enabled(false);  // usable once the first placement has settled
-  restart->AddComponent<LevelRestart>();
-  auto* recommend = restart->AddComponent<ButtonRecommend>();
+  ui.restartButton->enabled(false);  // usable once the first placement has settled
+  ui.restart->AddComponent<LevelRestart>();
+  auto* recommend = ui.restart->AddComponent<ButtonRecommend>();
   recommend->isAutoStart = s.recommendAutoStart;
   recommend->enabled(false);
-  auto* skipButton = ui.skipButton;
-  auto* panel = ui.clearPanel;
-  auto* levelText = ui.levelText;
-  auto* goalText = ui.goalText;
-  auto* errorText = ui.errorText;
+}
 
+// The referee, the stage with its templates and texts, the clear events, and the
+// restart and skip buttons that reach the referee; the hand's area comes first.
+void BuildReferee(eng::Runtime& rt, const GameSceneUI& ui, const GameSceneSettings& s, MapInfo* map) {
   auto* area = rt.CreateObject("CardCreatedArea");
   area->transform().position({0, kHandAreaY, 0});
 
@@ -192,29 +191,34 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   stage->TileTemplate = MakeTile;
   stage->CardTemplate = MakeCard;
   stage->CardCreatedArea = area;
-  stage->StageGoalNumber = goalText;
-  stage->LevelDisplay = levelText;
-  stage->TableErrorText = errorText;
+  stage->StageGoalNumber = ui.goalText;
+  stage->LevelDisplay = ui.levelText;
+  stage->TableErrorText = ui.errorText;
   stage->MapData = map;
   auto* events = gmObj->AddComponent<EventController>();
-  events->Clear = panel;
-  events->LevelRestart = restart;
+  events->Clear = ui.clearPanel;
+  events->LevelRestart = ui.restart;
   const eng::Ref<GameManager> ref(gm);
-  restartButton->onClick().AddListener([ref] {
+  ui.restartButton->onClick().AddListener([ref] {
     if (ref) ref->LevelRestart();
   });
-  skipButton->onClick().AddListener([ref] {
+  ui.skipButton->onClick().AddListener([ref] {
     if (ref) ref->LevelSkip();
   });
+}
 
-  // Every control answers a tap with the same short sound (after its own action, so
-  // switching Sound on is heard and switching it off is not).
+// Every control answers a tap with the same short sound (after its own action, so
+// switching Sound on is heard and switching it off is not).
+void AddTapSounds(const GameSceneUI& ui) {
   for (eng::GameObject* control : {ui.vibrate, ui.sound, ui.hint, ui.undo, ui.restart, ui.skip, ui.daily})
     control->GetComponent<eng::Button>()->onClick().AddListener([] { GameSound::Play(GameSound::Cue::Tap); });
+}
 
+// The tutorial and its hand, hidden until a lesson shows it.
+void BuildTutorial(eng::Runtime& rt, bool tutorialUse) {
   auto* tutorialObj = rt.CreateObject(scene_names::Tutorial);
   auto* tutorial = tutorialObj->AddComponent<Tutorial>();
-  tutorial->isTutorialUse = s.tutorialUse;
+  tutorial->isTutorialUse = tutorialUse;
   auto* handObj = rt.CreateObject("Hand", &tutorialObj->transform());
   auto* handSprite = handObj->AddComponent<eng::SpriteRenderer>();
   handSprite->size({1.5f, 1.5f});
@@ -226,7 +230,10 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   handSprite->sprite(hand->Drop);
   tutorial->hand = hand;
   handObj->SetActive(false);
+}
 
+// The rule in words on level 3, between the board and the hand, hidden until it shows.
+void BuildRuleLine(eng::Runtime& rt) {
   auto* ruleObj = rt.CreateObject(scene_names::RuleLine);
   auto* ruleText = rt.CreateObject("RuleText", &ruleObj->transform());
   auto* ruleLabel = ruleText->AddComponent<eng::TextMesh>();
@@ -236,18 +243,40 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   ruleLabel->sortingOrder(2);
   ruleText->SetActive(false);
   ruleObj->AddComponent<RuleLine>()->Label = ruleLabel;
+}
 
+// The pointer a recorded video shows.
+void BuildVideoPointer(eng::Runtime& rt) {
   auto* video = rt.CreateObject(scene_names::ForVideo);
   auto* pointer = video->AddComponent<eng::SpriteRenderer>();
   pointer->SetCircle(0.5f);
   pointer->color({1, 1, 1, 0.7f});
   pointer->sortingOrder(20);
+}
 
-  // The outside services, last in the scene: the social SDK wakes after the player data
-  // and the level table have woken, and the analytics check and the attribution SDK
-  // start after the stage and the referee have started.
+// The outside services, last in the scene: the social SDK wakes after the player data
+// and the level table have woken, and the analytics check and the attribution SDK
+// start after the stage and the referee have started.
+void BuildOutsideServices(eng::Runtime& rt, const std::string& attributionAppToken) {
   auto* services = rt.CreateObject("OutsideServices");
   services->AddComponent<SocialSdkSetting>();
   services->AddComponent<AnalyticsSetting>();
-  services->AddComponent<AttributionSetting>()->AppToken = s.attributionAppToken;
+  services->AddComponent<AttributionSetting>()->AppToken = attributionAppToken;
+}
+
+}  // namespace
+
+// The parts in the order they wake, which is the order they are made.
+void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
+  eng::Camera* mainCamera = BuildCameras(rt);
+  const GameSceneUI ui = GameSceneUI::Build(rt, mainCamera, s.displayTest, s.displayTestScreen);
+  MapInfo* map = BuildLevelTable(rt);
+  BuildPlayerData(rt, ui, s.startLevel);
+  BuildControls(ui, s);
+  BuildReferee(rt, ui, s, map);
+  AddTapSounds(ui);
+  BuildTutorial(rt, s.tutorialUse);
+  BuildRuleLine(rt);
+  BuildVideoPointer(rt);
+  BuildOutsideServices(rt, s.attributionAppToken);
 }

@@ -8,6 +8,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/PlatformError.h"
 #include "engine/platform/WebClient.h"
 #include "game/player/GameType.h"
@@ -16,6 +17,9 @@
 
 std::string VersionChecker::RemoteVersion;
 bool VersionChecker::VersionOk = true;
+[[maybe_unused]] static const bool remoteVersionRegistered =
+    eng::Platform::RegisterClassWide(VersionChecker::RemoteVersion, std::string());
+[[maybe_unused]] static const bool versionOkRegistered = eng::Platform::RegisterClassWide(VersionChecker::VersionOk, true);
 
 namespace {
 

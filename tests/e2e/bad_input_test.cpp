@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "e2e/support/RunTessora.h"
+#include "engine/platform/ServerThread.h"
 
 namespace {
 
@@ -130,9 +131,8 @@ TEST(BadInput, ConfigurationServerFailuresLeaveTheVerdictAndTheGameRunning) {
     res.status = status;
     res.set_content(reply, type.c_str());
   });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  std::thread serving([&] { server.listen_after_bind(); });
-  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ServerThread serving(server);
+  ASSERT_TRUE(serving.Listening());
 
   struct Case {
     const char* name;
@@ -163,7 +163,7 @@ TEST(BadInput, ConfigurationServerFailuresLeaveTheVerdictAndTheGameRunning) {
     // The reply comes in real time while headless frames race ahead: half a minute of
     // game time leaves a loaded machine room to deliver it before the dump.
     RunResult r = RunScript(dir, "wait 30\ndump\n",
-                            {"--clock", kClock, "--config-url", "http://127.0.0.1:" + std::to_string(port)});
+                            {"--clock", kClock, "--config-url", serving.Url("")});
     release = true;
     ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
     ASSERT_EQ(r.dumps.size(), 1u) << c.name;
@@ -173,8 +173,6 @@ TEST(BadInput, ConfigurationServerFailuresLeaveTheVerdictAndTheGameRunning) {
     EXPECT_EQ(ErrorsIn(r).size(), c.errorLine ? 1u : 0u) << c.name << ":\n" << r.err;
     EXPECT_EQ(ReadFile(dir + "/data/privateData"), kSave) << c.name;
   }
-  server.stop();
-  serving.join();
 }
 
 // The player's case of a save with one bad value: the level takes its default, and the

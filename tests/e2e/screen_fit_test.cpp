@@ -7,10 +7,10 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <thread>
 
 #include "e2e/support/RunTessora.h"
 #include "e2e/support/Shot.h"
+#include "engine/platform/ServerThread.h"
 
 namespace {
 
@@ -145,9 +145,8 @@ TEST(ScreenFit, UpdatePromptAndClearPanelStayInsideTheSafeArea) {
   server.Get(".*", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("{\"UpdateAOS\":\"9.0.0\",\"UpdateIOS\":\"9.0.0\"}", "application/json");
   });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  std::thread serving([&] { server.listen_after_bind(); });
-  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ServerThread serving(server);
+  ASSERT_TRUE(serving.Listening());
 
   // One level cleared by one drag: a 1 beside a free tile, a hand of one 1.
   const char* clearTable = "caption\nlevel 1\n,1,1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,";
@@ -158,7 +157,7 @@ TEST(ScreenFit, UpdatePromptAndClearPanelStayInsideTheSafeArea) {
 
     WriteFile(dir + "/s.txt", "wait 6\ndump\n");
     auto args = ShapeArgs(sh, dir);
-    args.insert(args.end(), {"--config-url", "http://127.0.0.1:" + std::to_string(port), "--app-version", "1.0.0"});
+    args.insert(args.end(), {"--config-url", serving.Url(""), "--app-version", "1.0.0"});
     RunResult prompt = RunTessora(args);
     ASSERT_EQ(prompt.status, 0) << name << ": " << prompt.err;
     ASSERT_EQ(prompt.dumps.size(), 1u) << name;
@@ -176,8 +175,6 @@ TEST(ScreenFit, UpdatePromptAndClearPanelStayInsideTheSafeArea) {
     ASSERT_EQ(clear.dumps[1]["tableEnd"]["active"], true) << name;
     ExpectInside(clear.dumps[1]["layout"]["tableEndTexts"], sh, name + ": end-of-table texts");
   }
-  server.stop();
-  serving.join();
 }
 
 namespace {

@@ -24,6 +24,7 @@ class BrowserWebClient : public WebClient {
   void Poll() override;
   size_t Pending() const override { return active_.size(); }
   void CancelAll() override;
+  bool FinishesOnItsOwn() const override { return true; }
 
  protected:
   void Start(std::shared_ptr<WebRequest> request) override;

@@ -7,7 +7,10 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/AudioOutput.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/DeviceServices.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
@@ -23,7 +26,7 @@ namespace {
 // shared list, so the order of a shut-down can be read back.
 class ScriptedClient : public eng::WebClient {
  public:
-  explicit ScriptedClient(std::vector<std::string>& log) : log_(log) {}
+  explicit ScriptedClient(std::vector<std::string>& log, bool onItsOwn = false) : log_(log), onItsOwn_(onItsOwn) {}
   ~ScriptedClient() override { log_.push_back("closed"); }
   void Poll() override {
     for (auto& r : pending_) r->Complete(200, "");
@@ -35,6 +38,7 @@ class ScriptedClient : public eng::WebClient {
     for (auto& r : pending_) r->FailNetwork("cancelled");
     pending_.clear();
   }
+  bool FinishesOnItsOwn() const override { return onItsOwn_; }
 
  protected:
   void Start(std::shared_ptr<eng::WebRequest> r) override {
@@ -44,7 +48,32 @@ class ScriptedClient : public eng::WebClient {
 
  private:
   std::vector<std::string>& log_;
+  bool onItsOwn_;
   std::vector<std::shared_ptr<eng::WebRequest>> pending_;
+};
+
+// Services that write their end into a shared list.
+struct EndingDevice : eng::DeviceServices {
+  explicit EndingDevice(std::vector<std::string>& log) : log_(log) {}
+  ~EndingDevice() override { log_.push_back("device"); }
+  void Rumble() override {}
+  std::string OpenURL(const std::string&) override { return {}; }
+  std::vector<std::string>& log_;
+};
+struct EndingAudio : eng::AudioOutput {
+  explicit EndingAudio(std::vector<std::string>& log) : log_(log) {}
+  ~EndingAudio() override { log_.push_back("audio"); }
+  std::string Open(int) override { return {}; }
+  void Start(std::shared_ptr<const std::vector<float>>) override {}
+  void Close() override {}
+  std::vector<std::string>& log_;
+};
+// What a layer above keeps: at its end it reads the data folder, a service listed before it.
+struct LayerState {
+  std::vector<std::string>* log = nullptr;
+  ~LayerState() {
+    if (log) log->push_back("layer sees " + eng::Files::PersistentDataPath());
+  }
 };
 
 // Sets every service away from its start state.
@@ -126,6 +155,51 @@ TEST(Platform, ShutdownFlushesTheServicesBeforeTheWebClientCloses) {
   EXPECT_EQ(log, (std::vector<std::string>{"POST http://127.0.0.1:9/events", "cancel 0", "closed"}));
   owner.Shutdown();
   EXPECT_EQ(log.size(), 3u) << "a second shut-down does nothing";
+}
+
+TEST(Platform, StatesEndInTheReverseOfTheOneListWhateverOrderTheyWereUsedIn) {
+  TempDir dir;
+  std::vector<std::string> log;
+  eng::Platform owner;
+  eng::WebClient::SetInstance(std::make_unique<ScriptedClient>(log));
+  owner.State<LayerState>().log = &log;
+  eng::Audio::SetOutput(std::make_unique<EndingAudio>(log));
+  eng::Files::SetPersistentDataPath(dir.Path());
+  owner.SetInstance<eng::DeviceServices>(std::make_unique<EndingDevice>(log));
+
+  owner.Reset();
+  EXPECT_EQ(log, (std::vector<std::string>{"layer sees " + dir.Path(), "closed", "audio", "device"}))
+      << "the layers above first, each while the services listed before it still hold their state";
+}
+
+TEST(PlatformDeathTest, ReachingAStateThatHasEndedIsAFaultNotARevival) {
+  struct Late {
+    ~Late() { eng::Platform::Current().State<LayerState>(); }
+  };
+  EXPECT_DEATH(
+      {
+        eng::Platform owner;
+        owner.State<Late>();
+        owner.State<LayerState>();  // made after Late, so it ends first
+        owner.Reset();
+      },
+      "reached while the owner ends its states");
+}
+
+TEST(Platform, AWebClientThatFinishesOnItsOwnIsLeftToFinishAtShutdown) {
+  std::vector<std::string> log;
+  {
+    eng::Platform owner;
+    eng::Log::Quiet(true);
+    eng::WebClient::SetInstance(std::make_unique<ScriptedClient>(log, /*onItsOwn=*/true));
+    eng::Services::UseCollector("http://127.0.0.1:9/events");
+    eng::AnalyticsService::Instance().LogEvent("level_1_s");
+    owner.Shutdown();
+    EXPECT_EQ(log, (std::vector<std::string>{"POST http://127.0.0.1:9/events"}))
+        << "sent, neither waited for nor cancelled: the browser's loop finishes it";
+    EXPECT_EQ(eng::Log::ErrorCount(), 0u) << "nothing is dropped";
+  }
+  EXPECT_EQ(log.back(), "closed") << "the client ends with its owner";
 }
 
 TEST(Platform, PollingMakesNoWebClientOfItsOwn) {

@@ -10,7 +10,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <memory>
 #include <thread>
+
+#include "engine/platform/ServerThread.h"
 
 using eng::WebClient;
 using eng::WebRequest;
@@ -52,18 +55,15 @@ class WebClientTest : public ::testing::Test {
       res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
     });
     server.set_keep_alive_max_count(1);  // no idle connection to wait out at stop
-    port = server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    thread = std::thread([this] { server.listen_after_bind(); });
-    for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    serving = std::make_unique<ServerThread>(server);
+    ASSERT_TRUE(serving->Listening());
   }
 
   void TearDown() override {
     WebClient::Instance().DefaultOptions() = WebRequestOptions{};
     WebClient::Instance().CancelAll();
     Release();
-    server.stop();
-    thread.join();
+    serving.reset();
   }
 
   void Release() {
@@ -74,7 +74,7 @@ class WebClientTest : public ::testing::Test {
     cv.notify_all();
   }
 
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+  std::string Url(const std::string& path) const { return serving->Url(path); }
 
   // The runtime's frame loop in small: one Poll a frame until the request is done.
   // The bound only keeps a broken client from hanging the test run.
@@ -87,8 +87,7 @@ class WebClientTest : public ::testing::Test {
   }
 
   httplib::Server server;
-  int port = 0;
-  std::thread thread;
+  std::unique_ptr<ServerThread> serving;
   std::mutex mu;
   std::condition_variable cv;
   bool released = false;

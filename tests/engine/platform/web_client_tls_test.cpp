@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "ServerThread.h"
 #include "TempDir.h"
 #include "engine/platform/WebClient.h"
 
@@ -53,10 +54,9 @@ TEST(WebClientTls, AnUntrustedCertificateIsRefused) {
   ASSERT_TRUE(server.is_valid());
   server.set_keep_alive_max_count(1);
   server.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  ASSERT_GT(port, 0);
-  std::thread thread([&] { server.listen_after_bind(); });
-  for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ServerThread serving(server);
+  ASSERT_TRUE(serving.Listening());
+  const int port = serving.Port();
 
   httplib::SSLClient control("127.0.0.1", port);
   control.enable_server_certificate_verification(false);
@@ -69,8 +69,7 @@ TEST(WebClientTls, AnUntrustedCertificateIsRefused) {
     WebClient::Instance().Poll();
     if (!r->Done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  server.stop();
-  thread.join();
+  serving.Stop();
 
   EXPECT_TRUE(served);
   ASSERT_TRUE(r->Done());

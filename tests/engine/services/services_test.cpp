@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <memory>
 #include <thread>
 
 #include "engine/core/Runtime.h"
@@ -11,6 +12,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/ServerThread.h"
 #include "engine/platform/TempDir.h"
 #include "engine/platform/WebClient.h"
 #include "engine/services/AnalyticsService.h"
@@ -170,17 +172,14 @@ class CollectorTest : public ServicesTest {
       res.status = 200;
     });
     server.set_keep_alive_max_count(1);
-    port = server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    thread = std::thread([this] { server.listen_after_bind(); });
-    for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    serving = std::make_unique<ServerThread>(server);
+    ASSERT_TRUE(serving->Listening());
   }
   void TearDown() override {
     platform.Reset();  // the collector's requests end before the server goes
-    server.stop();
-    if (thread.joinable()) thread.join();
+    serving.reset();
   }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/events"; }
+  std::string Url() const { return serving->Url("/events"); }
   size_t Received() {
     std::lock_guard lock(mu);
     return bodies.size();
@@ -197,8 +196,7 @@ class CollectorTest : public ServicesTest {
   }
 
   httplib::Server server;
-  std::thread thread;
-  int port = 0;
+  std::unique_ptr<ServerThread> serving;
   std::mutex mu;
   std::vector<std::string> bodies;
   std::vector<std::string> contentTypes;
@@ -307,8 +305,7 @@ TEST_F(CollectorTest, ARetryWaitLeavesTheGameStill) {
 
 TEST_F(CollectorTest, UnreachableCollectorIsLoggedOnceAndTheEventsWait) {
   const std::string url = Url();
-  server.stop();
-  thread.join();
+  serving->Stop();
   eng::Services::UseCollector(url);
   eng::Runtime rt;
   for (int level = 1; level <= 100; ++level) {
@@ -364,7 +361,7 @@ TEST_F(CollectorTest, ARedirectKeepsThePostAndItsBody) {
       redirectStatus = redirect;
     }
     const size_t before = Received();
-    eng::Services::UseCollector("http://127.0.0.1:" + std::to_string(port) + "/moved");
+    eng::Services::UseCollector(serving->Url("/moved"));
     eng::Runtime rt;
     eng::AnalyticsService::Instance().LogEvent("moved " + std::to_string(redirect));
     StepUntilSent(rt);

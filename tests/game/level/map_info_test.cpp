@@ -146,6 +146,20 @@ TEST_F(MapInfoWake, DebugPrintWritesTheRecordOnceInKorean) {
   EXPECT_TRUE(eng::Log::Take().empty());
 }
 
+TEST_F(MapInfoWake, DebugPrintWritesAKindOutsideTheEnumerationAsItsNumber) {
+  WriteTable(kOneLevel);
+  MapInfo* m = Wake();
+  m->LevelDatas[0].TileTable[0][0] = TileType(42);  // a hand-made record
+  m->LevelDatas[0].TileTable[1][0] = TileType(-3);
+  m->printMapdata = true;
+  rt_.Step(1.0 / 60);
+  const auto lines = eng::Log::Take();
+  ASSERT_EQ(lines.size(), 26u);
+  EXPECT_EQ(lines[1].text, "x : 0, y : 0 = 42");
+  EXPECT_EQ(lines[2].text, "x : 1, y : 0 = -3");
+  EXPECT_EQ(lines[3].text, "x : 2, y : 0 = BLANK");
+}
+
 }  // namespace
 
 // The record rule's bounds, each side of each: the board's sides, the deck's length, and

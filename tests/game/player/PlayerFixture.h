@@ -24,13 +24,9 @@ class PlayerFixture : public ::testing::Test {
     eng::Log::Quiet(true);
     eng::Files::SetPersistentDataPath(dir.Path());
     eng::Clock::SetFixedStart("2026-03-01 09:00:00");
-    Data::GameData.reset();
     unsetenv("TESSORA_PRIVATE_KEY");
   }
-  void TearDown() override {
-    Data::GameData.reset();
-    unsetenv("TESSORA_PRIVATE_KEY");
-  }
+  void TearDown() override { unsetenv("TESSORA_PRIVATE_KEY"); }
 
   std::string SavePath() const { return dir / "privateData"; }
   std::string SaveText() const { return eng::Files::ReadText(SavePath()); }

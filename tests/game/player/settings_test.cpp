@@ -19,8 +19,6 @@ using Settings = PlayerFixture;
 
 TEST_F(Settings, TheSwitchEnabledLastWins) {
   eng::Runtime rt;
-  GameType::GameSkinType = GameSkinType::TypeA;
-  ForTest::IsTest(false);
   auto* a = rt.CreateObject("A");
   auto* typeB = a->AddComponent<GameType>();
   typeB->Gametype = GameSkinType::TypeB;
@@ -39,8 +37,6 @@ TEST_F(Settings, TheSwitchEnabledLastWins) {
   typeB->enabled(false);
   typeB->enabled(true);
   EXPECT_EQ(GameType::GameSkinType, GameSkinType::TypeB);
-  GameType::GameSkinType = GameSkinType::TypeA;
-  ForTest::IsTest(false);
 }
 
 TEST_F(Settings, FpsDisplaySmoothsRealFrameTimeAndDrawsAlongTheTop) {

@@ -61,12 +61,6 @@ class GameFixture : public ::testing::Test {
     eng::Files::SetPersistentDataPath(data.Path());
     eng::Resources::SetRoot(resources.Path());
     eng::Clock::SetFixedStart("2026-03-01 09:00:00");
-    Data::GameData.reset();
-    GameManager::isRecordVideo = false;
-  }
-  void TearDown() override {
-    Data::GameData.reset();
-    GameManager::isRecordVideo = false;
   }
 
   static std::string Table(const std::vector<TestLevel>& levels) {

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/ServerThread.h"
 #include "engine/platform/WebClient.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UI.h"
@@ -31,9 +33,6 @@ class VersionCheck : public ::testing::Test {
   void SetUp() override {
     eng::Log::Quiet(true);
     eng::Device::SetAppVersion("1.2.3");
-    VersionChecker::VersionOk = true;
-    VersionChecker::RemoteVersion = "";
-    GameType::GameSkinType = GameSkinType::TypeA;
     for (const char* path : {"/api/ExConfig/tessora", "/api/ExConfig/tessora2"})
       server.Get(path, [this](const httplib::Request& req, httplib::Response& res) {
         std::unique_lock lock(mu);
@@ -43,22 +42,16 @@ class VersionCheck : public ::testing::Test {
         res.set_content(body, contentType);
       });
     server.set_keep_alive_max_count(1);
-    port = server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    thread = std::thread([this] { server.listen_after_bind(); });
-    for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    VersionChecker::ConfigBase("http://127.0.0.1:" + std::to_string(port));
+    serving = std::make_unique<ServerThread>(server);
+    ASSERT_TRUE(serving->Listening());
+    VersionChecker::ConfigBase(serving->Url(""));
   }
 
   void TearDown() override {
     platform.Reset();  // pending requests end before the server goes
     Release();
-    server.stop();
-    thread.join();
+    serving.reset();
     VersionChecker::ConfigBase(VersionChecker::DefaultConfigBase());
-    VersionChecker::VersionOk = true;
-    VersionChecker::RemoteVersion = "";
-    GameType::GameSkinType = GameSkinType::TypeA;
   }
 
   void Reply(int s, std::string b, std::string type = "application/json") {
@@ -108,8 +101,7 @@ class VersionCheck : public ::testing::Test {
 
   eng::Platform platform;  // a fresh one per test: first made, last gone
   httplib::Server server;
-  int port = 0;
-  std::thread thread;
+  std::unique_ptr<ServerThread> serving;
   std::mutex mu;
   std::condition_variable cv;
   bool hold = false;
@@ -189,9 +181,7 @@ TEST_F(VersionCheck, UnusableRepliesLogOneErrorAndKeepTheVerdict) {
 }
 
 TEST_F(VersionCheck, ARefusedConnectionKeepsTheVerdict) {
-  server.stop();  // nothing listens on the port now
-  thread.join();
-  thread = std::thread([] {});
+  serving->Stop();  // nothing listens on the port now
   eng::Runtime rt;
   VersionChecker::VersionOk = false;
   Check(rt);
