@@ -9,16 +9,6 @@
 
 namespace {
 
-// Clears on `goal` and on no other number; none when a search stopped at its limit.
-std::optional<bool> ClearsOnlyOn(const BoardState& b, int32_t goal, const Solver::Options& o) {
-  const std::optional<bool> on = Solver::ClearsEndingOn(b, goal, goal, o);
-  if (on != true) return on;
-  const std::optional<bool> below = Solver::ClearsEndingOn(b, 0, goal - 1, o);
-  const std::optional<bool> above = Solver::ClearsEndingOn(b, goal + 1, INT32_MAX, o);
-  if (!below || !above) return std::nullopt;
-  return !*below && !*above;
-}
-
 // The move a player who does not plan makes: the one that absorbs most cards, then
 // the smaller card, then the first tile in row order.
 std::optional<std::pair<size_t, BoardCoordinate>> NaturalMove(const BoardState& b) {
@@ -62,7 +52,7 @@ int HumanMeasure::LookAhead(const BoardState& start, const Solver::Options& o) {
       if (!move) stuck = true;
       else Rules::PlayHandCard(b, move->first, move->second);
     }
-    if (!stuck && Solver::Solve(b, o).solvable) return k;
+    if (!stuck && Solver::ClearsEndingOn(b, 0, INT32_MAX, o) == true) return k;
   }
   return cards;
 }
@@ -75,15 +65,16 @@ HumanMeasure HumanMeasure::Of(const BoardState& start, int32_t goal, const Solve
   o.lineOnly = true;
   h.lookAhead = LookAhead(start, o);
   h.losingFirstMoves = m.firstMoves - m.firstMovesClearable;
-  // Each card and hole the board starts with, taken away alone: does the level still
-  // clear on its goal alone?
+  // Each card and hole the board starts with, taken away alone: can the goal still be
+  // reached? (Whether other numbers open up too is a proof of "no" per number: too slow
+  // for a check of the whole table.)
   for (int y = 0; y < start.Row(); ++y)
     for (int x = 0; x < start.Col(); ++x) {
       if (start.IsFree({x, y})) continue;
       ++h.boardParts;
       BoardState without = start;
       without.SetFree({x, y});
-      h.boardNeeded += ClearsOnlyOn(without, goal, o) != true;
+      h.boardNeeded += Solver::ClearsEndingOn(without, goal, goal, o) != true;
     }
   const double losing = m.firstMoves > 0 ? double(h.losingFirstMoves) / m.firstMoves : 0;
   const double needed = h.boardParts > 0 ? double(h.boardNeeded) / h.boardParts : 0;
