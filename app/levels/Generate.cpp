@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kPastTutorial = 1000;
-
 // std::mt19937_64 is the same everywhere; the standard distributions are not, so draws
 // are taken by remainder.
 class Draw {
@@ -77,8 +75,7 @@ GenerateResult GenerateLevels(const GenerateRequest& r) {
     if (Solver::ClearsEndingOn(start, 0, goal - 1, quick) != false) continue;
     if (Solver::ClearsEndingOn(start, goal + 1, INT32_MAX, quick) != false) continue;
     l.GoalNumber = goal;
-    // Numbered past the tutorial, whose own rules are not the generator's to meet.
-    const LevelCheck c = LevelCheck::Run(kPastTutorial + index, l, r.stateLimit);
+    const LevelCheck c = LevelCheck::Run(index, l, r.stateLimit);
     if (!c.problems.empty() || !c.notes.empty() || !c.deadTiles.empty()) continue;
     if (c.difficulty < r.minDifficulty || c.difficulty > r.maxDifficulty) continue;
     seen.insert(SymmetryKey(l));

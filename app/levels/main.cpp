@@ -27,6 +27,7 @@
 #include "app/runner/Host.h"
 #include "app/runner/Options.h"
 #include "LevelCheck.h"
+#include "LevelKey.h"
 #include "game/rules/BoardState.h"
 #include "game/rules/DailyLevel.h"
 #include "game/rules/Rules.h"
@@ -139,10 +140,31 @@ struct CheckReport {
   size_t failing = 0;  // levels with a problem
 };
 
+// Problems of record `record` (from 1) against the records before it: a level met
+// before (up to the square's symmetries), a recipe (hand and goal) met three times before.
+std::vector<std::string> TableProblems(const std::vector<std::string>& same, const std::vector<std::string>& recipes,
+                                       int record) {
+  std::vector<std::string> out;
+  const size_t at = static_cast<size_t>(record) - 1;
+  const auto earlier = std::find(same.begin(), same.begin() + static_cast<std::ptrdiff_t>(at), same[at]);
+  if (earlier != same.begin() + static_cast<std::ptrdiff_t>(at))
+    out.push_back(fmt::format("same level as {} (up to symmetry)", earlier - same.begin() + 1));
+  if (std::count(recipes.begin(), recipes.begin() + static_cast<std::ptrdiff_t>(at), recipes[at]) >= 3)
+    out.push_back(fmt::format("recipe {} used more than three times", recipes[at]));
+  return out;
+}
+
 CheckReport RunChecks(const std::vector<LevelData>& levels, int from, int to, size_t stateLimit) {
   CheckReport r;
-  for (int i = from; i <= to && !levels.empty(); ++i)
+  std::vector<std::string> same, recipes;
+  for (const LevelData& l : levels) {
+    same.push_back(SymmetryKey(l));
+    recipes.push_back(RecipeKey(l));
+  }
+  for (int i = from; i <= to && !levels.empty(); ++i) {
     r.checks.push_back(LevelCheck::Run(i, levels[static_cast<size_t>(i) - 1], stateLimit));
+    for (std::string& p : TableProblems(same, recipes, i)) r.checks.back().problems.push_back(std::move(p));
+  }
   for (const auto& c : r.checks) {
     r.problems += c.problems.size();
     r.failing += !c.problems.empty();

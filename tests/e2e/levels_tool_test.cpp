@@ -114,11 +114,11 @@ TEST(LevelsTool, ReportsEveryKindOfProblem) {
   EXPECT_NE(problems(5).find("a clearing sequence shows 9"), std::string::npos);
   EXPECT_EQ(j["levels"][0]["solutions"], 1);
   EXPECT_EQ(j["levels"][5]["maxNumber"], 9);
-  EXPECT_EQ(j["problems"], 5);
+  EXPECT_EQ(j["problems"], 6);  // record 2 is record 1 again, too
 
   const ToolRun table = Tool("check " + path);
   EXPECT_EQ(table.exitCode, 1);
-  EXPECT_NE(table.out.find("6 levels, 5 with problems, 5 problems"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("6 levels, 5 with problems, 6 problems"), std::string::npos) << table.out;
 }
 
 // The design rules and the game's own refusal of unplayable records, each a problem of a
@@ -130,25 +130,30 @@ TEST(LevelsTool, DesignRulesAndUnplayableRecordsAreProblems) {
     std::vector<std::string> problems;
   };
   const Case fine{"1,2,2,1", "1,0,,,", {}};
+  // Table-wide too: a level met before (up to symmetry), and a hand and goal met three
+  // times before.
   const std::vector<Case> cases = {
       fine,
-      fine,
+      {fine.levelCells, fine.tiles, {"same level as 1 (up to symmetry)"}},
       // The 1 between two 1s clears on 3.
       {"1,3,9,1", "1,0,1,,", {"clearing lines end on 3, not on the goal 9"}},
-      {"1,3,3,1", "1,0,1,,", {}},
+      {"1,3,3,1", "1,0,1,,", {"same level as 3 (up to symmetry)"}},
       // Only the tile beside the 1 is ever used: a pocket of one in four.
       {"1,5,2,1", "1,0,0,0,0", {"every clearing line stays inside 1 of 4 free tiles"}},
       // One of two is half, not less; a dead tile is allowed up to level 10.
-      {"1,3,2,1", "1,0,0,,", {}},
+      {"1,3,2,1", "1,0,0,,", {"recipe 1 -> 2 used more than three times"}},
       // Cards of 0 and below are cards the game plays; a 0 beside the 1 never merges.
       {"1,2,2,1,0", "1,0,,,", {"cannot be cleared (closest line leaves 2 cards)"}},
       {"1,2,2,-3", "1,0,,,", {"the solver takes card numbers 0 to 200"}},
-      {"6,2,2,1", "1,0,,,", {"Row 6 outside 1..5"}},
-      fine,
-      {"1,3,2,1", "1,0,0,,", {"no clearing line can use tile (2, 0)"}},
+      {"6,2,2,1", "1,0,,,", {"Row 6 outside 1..5", "recipe 1 -> 2 used more than three times"}},
+      {fine.levelCells, fine.tiles, {"same level as 1 (up to symmetry)", "recipe 1 -> 2 used more than three times"}},
+      {"1,3,2,1", "1,0,0,,",
+       {"no clearing line can use tile (2, 0)", "same level as 6 (up to symmetry)",
+        "recipe 1 -> 2 used more than three times"}},
       {"1,5,2,1", "1,0,0,0,0",
        {"every clearing line stays inside 1 of 4 free tiles", "no clearing line can use tile (2, 0)",
-        "no clearing line can use tile (3, 0)", "no clearing line can use tile (4, 0)"}},
+        "no clearing line can use tile (3, 0)", "no clearing line can use tile (4, 0)",
+        "same level as 5 (up to symmetry)", "recipe 1 -> 2 used more than three times"}},
   };
   std::vector<std::string> blocks;
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -164,7 +169,7 @@ TEST(LevelsTool, DesignRulesAndUnplayableRecordsAreProblems) {
     EXPECT_EQ(j["levels"][i]["problems"].get<std::vector<std::string>>(), cases[i].problems) << "record " << i + 1;
 
   // One clean record passes alone; the old switch is still accepted and changes nothing.
-  EXPECT_EQ(Tool("check " + path + " --level 4").exitCode, 0);
+  EXPECT_EQ(Tool("check " + path + " --level 1").exitCode, 0);
   const ToolRun old = Tool("check " + path + " --json --design-rules");
   EXPECT_EQ(old.exitCode, 1);
   EXPECT_EQ(old.out, r.out);
