@@ -55,7 +55,8 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-  // The skip control is unusable while a merge chain runs.
+  // The skip control is unusable while a merge chain runs, and on the daily puzzle
+  // (whose level is not the save's to move on).
   if (!skipButton) skipButton = SkipButton();
   if (auto* b = skipButton.get()) b->interactable(!IsMerging() && !DailyInPlay());
 }

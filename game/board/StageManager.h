@@ -43,8 +43,7 @@ class StageManager : public eng::Component {
   // A record from outside the table (the daily puzzle's) that the next builds use in
   // place of the table's, or nullptr for the table again. It must outlive its stage.
   // Such a stage shows `title` in place of the level, and no tutorial.
-  void PlayRecord(const LevelData* record, const char* title = "Daily puzzle");
-  bool PlaysOutsideRecord() const { return outside_ != nullptr; }
+  void PlayRecord(const LevelData* record, const char* title);
   void CleanStage(int preLevel);
   void PopCard(Card& card);
   void CardGoToOnBoard(BoardCoordinate coordinate, Card& card);

@@ -34,7 +34,7 @@ void Daily::Start() {
   if (OpenAtStart) {
     date_ = Today();
     record_ = Of(*date_).level;
-    if (auto* stage = Stage()) stage->PlayRecord(&record_);
+    if (auto* stage = Stage()) stage->PlayRecord(&record_, Title);
   }
 }
 
@@ -65,7 +65,7 @@ void Daily::Open() {
   if (fromTableEnd) eng::RT().Find(scene_names::TableEnd)->SetActive(false);
   date_ = Today();
   record_ = Of(*date_).level;
-  stage->PlayRecord(&record_);
+  stage->PlayRecord(&record_, Title);
   gm->SwitchStage();
 }
 
@@ -92,7 +92,7 @@ void Daily::AfterClear() {
   auto* stage = Stage();
   auto* gm = Referee();
   if (!stage || !gm) return;
-  stage->PlayRecord(nullptr);
+  stage->PlayRecord(nullptr, "");
   gm->SwitchStage();
   // A level left for the daily right after its clear (from the end-of-table panel) has
   // not started yet.
