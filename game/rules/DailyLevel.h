@@ -35,6 +35,7 @@ class DailyLevel {
     HumanMeasure human;
     int tries = 0;       // candidates drawn before this one was taken
   };
-  // Deterministic; the search is bounded, so every date has a level.
+  // Deterministic. The search is bounded: should no candidate fall in the band, the
+  // nearest one found is taken (none did in two years of dates, bench/bench_daily.cpp).
   static Made Make(const Date& date);
 };

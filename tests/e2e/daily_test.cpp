@@ -100,11 +100,11 @@ TEST(Daily, TheLevelToolPrintsTheDateAsAOneRecordTable) {
 // file and on the dump. The continue goes back to the saved level.
 TEST(Daily, ClearedAfterMidnightCountsTheDayItWasOpened) {
   const LevelData daily = DailyOf("2026-12-25");
-  const std::string firstMove = ClearingDrags(daily).substr(0, ClearingDrags(daily).find('\n') + 1);
+  const std::string drags = ClearingDrags(daily);
   const std::string dir = FreshDir("daily-midnight");
   RunResult r = Play(dir, "2026-12-25 23:59:56",
-                     "wait 3\ndump\n" + firstMove + "wait 1.6\npress Restart\nwait 1\ndump\n" + ClearingDrags(daily) +
-                         "wait 3\ndump\ntap 5 5\nwait 1.5\ndump\n",
+                     "wait 3\ndump\n" + drags.substr(0, drags.find('\n') + 1) +
+                         "wait 1.6\npress Restart\nwait 1\ndump\n" + drags + "wait 3\ndump\ntap 5 5\nwait 1.5\ndump\n",
                      true);
   ASSERT_EQ(r.dumps.size(), 4u) << r.out;
   const auto& opened = r.dumps[0];
