@@ -7,6 +7,7 @@
 //   tessora-levels show FILE N           the board and hand of record N as text
 //   tessora-levels generate --size CxR --hand N --count K --seed S [--difficulty LO..HI]
 //                                        K levels that pass the check, as a whole table on stdout
+//   tessora-levels daily YYYY-MM-DD      that date's daily puzzle, as a one-record table on stdout
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -28,6 +29,7 @@
 #include "LevelCheck.h"
 #include "LevelKey.h"
 #include "game/rules/BoardState.h"
+#include "game/rules/DailyLevel.h"
 #include "game/rules/Rules.h"
 #include "game/level/CSVtoData.h"
 #include "game/level/MapInfo.h"
@@ -431,6 +433,16 @@ int Generate(const std::string& size, int hand, int count, int64_t seed, const s
   return kOk;
 }
 
+int Daily(const std::string& text) {
+  const std::optional<DailyLevel::Date> date = DailyLevel::Date::Parse(text);
+  if (!date) {
+    std::cerr << "daily " << text << ": not a date YYYY-MM-DD from 1970 on\n";
+    return kUnusable;
+  }
+  std::cout << WriteLevelTable({DailyLevel::Make(*date).level});
+  return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -478,7 +490,11 @@ int main(int argc, char** argv) {
   int genTries = GenerateRequest{}.maxTries;
   generate->add_option("--max-tries", genTries, "give up after this many candidates");
 
-  for (CLI::App* sub : {check, show, solve, generate}) sub->allow_extras();
+  std::string dailyDate;
+  auto* daily = app.add_subcommand("daily", "write the daily puzzle of a date as a one-record table to stdout");
+  daily->add_option("DATE", dailyDate, "YYYY-MM-DD")->required();
+
+  for (CLI::App* sub : {check, show, solve, generate, daily}) sub->allow_extras();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -487,7 +503,7 @@ int main(int argc, char** argv) {
   }
   // Left-overs name themselves in one line: the first unknown option, else the first
   // stray argument.
-  for (CLI::App* sub : {check, show, solve, generate}) {
+  for (CLI::App* sub : {check, show, solve, generate, daily}) {
     const std::vector<std::string> extra = sub->remaining();
     if (extra.empty()) continue;
     const auto option = std::find_if(extra.begin(), extra.end(), [](const std::string& a) { return a.rfind('-', 0) == 0; });
@@ -499,6 +515,7 @@ int main(int argc, char** argv) {
   }
   if (*check) return Check(checkFile, json, stateLimit, range);
   if (*show) return Show(showFile, showRecord, showPng);
+  if (*daily) return Daily(dailyDate);
   if (*generate) return Generate(genSize, genHand, genCount, genSeed, genBand, genLimit, genTries);
   return Solve(solveFile, record);
 }
