@@ -20,7 +20,7 @@
   // visit shows, never the save, the clock or where data goes. The whole command line is
   // for developers: `localStorage.setItem('tessora-developer', '1')` in this origin's
   // console (a link cannot do that), then ?level=5&clock=...&events-url=... as on the desktop.
-  var LINK_OPTIONS = ['fps', 'display-test'];
+  var LINK_OPTIONS = ['fps', 'display-test', 'daily'];
   function developerMode() {
     try { return localStorage.getItem('tessora-developer') === '1'; } catch (e) { return false; }
   }

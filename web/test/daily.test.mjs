@@ -40,8 +40,8 @@ test('?daily opens the clock\'s date, and its level is the desktop\'s for that d
     const expected = parseRecord(execFileSync(path.join(root, 'build', 'tessora-levels'), ['daily', date]).toString());
     const game = await openGame(browser, `${page.url}?daily&clock=${encodeURIComponent(`${date} 23:59:00`)}`);
     try {
-      const d = await waitForDump(game, (z) => z.daily && z.board, 'the daily\'s stage');
-      assert.equal(d.daily.active, true);
+      // The dump names today's daily from the start; the stage is the daily's once it is active.
+      const d = await waitForDump(game, (z) => z.daily && z.daily.active && z.board, 'the daily\'s stage');
       assert.equal(d.daily.date, date);
       assert.equal(d.daily.streak, 0);
       assert.deepEqual({ goal: d.daily.goal, hand: d.daily.hand, board: d.daily.board }, expected);
@@ -50,5 +50,23 @@ test('?daily opens the clock\'s date, and its level is the desktop\'s for that d
     } finally {
       await game.close();
     }
+  }
+});
+
+// `?daily` is a link a player may share: it opens today's puzzle without developer mode,
+// while the save stays where it was.
+test('a plain ?daily link opens today\'s puzzle', async () => {
+  const game = await openGame(browser, `${page.url}?daily`, { developer: false });
+  try {
+    const d = await waitForDump(game, (z) => z.daily && z.daily.active && z.board, 'the daily\'s stage');
+    const today = await game.page.evaluate(() => {
+      const t = new Date();
+      return `${t.getFullYear()}-${String(t.getMonth() + 1).padStart(2, '0')}-${String(t.getDate()).padStart(2, '0')}`;
+    });
+    assert.equal(d.daily.date, today);
+    assert.ok(!game.warnings.some((w) => w.includes('"daily" is a developer option')), `${game.warnings}`);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
   }
 });
