@@ -25,5 +25,6 @@ inline constexpr const char* Hint = "Hint";
 inline constexpr const char* Undo = "Undo";
 inline constexpr const char* RuleLine = "RuleLine";
 inline constexpr const char* TableEnd = "TableEnd";
+inline constexpr const char* Daily = "Daily";
 
 }  // namespace scene_names

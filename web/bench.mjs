@@ -1,17 +1,21 @@
 // The web build's figures for bench/README.md: bytes to download, raw and gzip; page
 // load to the game scene's first frame; frame time of the game frame beside the same
 // picture drawn straight with SDL; the hint's answer time on every shipped level. Needs
-// build-web/ with the benchmark pages (scripts/web -DTESSORA_WEB_BENCH=ON). Usage:
-//   node web/bench.mjs [--runs N] [--hint-only]
+// build-web/ with the benchmark pages (scripts/web -DTESSORA_WEB_BENCH=ON); the load on
+// Chromium's emulated networks needs only the page. Usage:
+//   node web/bench.mjs [--runs N] [--hint-only | --networks-only]
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
+
+import { PredefinedNetworkConditions } from 'puppeteer-core';
 
 import { PHONE, buildDir, launchChromium, startPageServer } from './phone.mjs';
 
 const runsArg = process.argv.indexOf('--runs');
 const RUNS = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 5;
 const HINT_ONLY = process.argv.includes('--hint-only');
+const NETWORKS_ONLY = process.argv.includes('--networks-only');
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kb = (n) => (n / 1000).toFixed(1);
 
@@ -30,18 +34,35 @@ function sizes() {
   return { table: ['| file | raw kB | gzip -9 kB |', '|---|---:|---:|', ...rows].join('\n'), gz };
 }
 
-async function loadTimes(browser, url) {
+// [to the first frame, to the game scene's] in ms per run; `network` is one of
+// Chromium's emulated networks, `encodings` collects how the program came.
+async function loadTimes(browser, url, network = null, encodings = []) {
   const times = [];
   for (let i = 0; i < RUNS; i++) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.emulate({ viewport: PHONE });
+    if (network) await page.emulateNetworkConditions(network);
+    page.on('response', (r) => {
+      if (r.url().endsWith('/tessora.wasm')) encodings.push(r.headers()['content-encoding'] || 'none');
+    });
     await page.goto(url);
-    await page.waitForFunction(() => window.tessora && window.tessora.ready, { timeout: 60000 });
+    await page.waitForFunction(() => window.tessora && window.tessora.ready, { timeout: 180000 });
     times.push(await page.evaluate(() => [window.tessora.startedAt, window.tessora.readyAt]));
     await context.close();
   }
   return times;
+}
+
+async function printNetworks(browser, url) {
+  console.log(`\n| network (Chromium's emulation), median of ${RUNS} | to the first frame, ms | to the game scene, ms | program sent as |`);
+  console.log('|---|---:|---:|---|');
+  for (const name of ['Fast 3G', 'Fast 4G']) {
+    const encodings = [];
+    const t = await loadTimes(browser, url, PredefinedNetworkConditions[name], encodings);
+    console.log(`| ${name} | ${median(t.map((x) => x[0])).toFixed(0)} | ${median(t.map((x) => x[1])).toFixed(0)} | ` +
+      `${[...new Set(encodings)].join(', ')} |`);
+  }
 }
 
 // Mean frame interval over `frames` frames after a warm-up, and the mean time inside
@@ -134,6 +155,16 @@ if (HINT_ONLY) {
 
 const pages = await startPageServer();
 const browser = await launchChromium();
+if (NETWORKS_ONLY) {
+  try {
+    await printNetworks(browser, pages.url);
+  } finally {
+    await browser.close();
+    pages.close();
+    hintPages.close();
+  }
+  process.exit(0);
+}
 try {
   const s = sizes();
   const load = await loadTimes(browser, pages.url);
@@ -162,6 +193,7 @@ try {
   console.log(`| frame interval, ms | ${gi.toFixed(2)} | ${bi.toFixed(2)} | ${(gi / bi).toFixed(2)} |`);
   console.log(`| inside the frame callback, ms | ${gc.toFixed(3)} | ${bc.toFixed(3)} | ${(gc / bc).toFixed(2)} |`);
   printHint(hint);
+  await printNetworks(browser, pages.url);
 } finally {
   await browser.close();
   pages.close();

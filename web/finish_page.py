@@ -26,6 +26,10 @@ def main() -> int:
     build, source = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
     for name in COPIED:
         shutil.copyfile(source / name, build / name)
+    # The loading bar counts the program's bytes against its size.
+    page = (build / "page.js").read_text(encoding="utf-8")
+    page = page.replace("@WASM_BYTES@", str((build / "tessora.wasm").stat().st_size))
+    (build / "page.js").write_text(page, encoding="utf-8")
     for name, size in ICONS.items():
         target = build / name
         drawn = icon.png(size)

@@ -20,7 +20,7 @@
   // visit shows, never the save, the clock or where data goes. The whole command line is
   // for developers: `localStorage.setItem('tessora-developer', '1')` in this origin's
   // console (a link cannot do that), then ?level=5&clock=...&events-url=... as on the desktop.
-  var LINK_OPTIONS = ['fps', 'display-test'];
+  var LINK_OPTIONS = ['fps', 'display-test', 'daily'];
   function developerMode() {
     try { return localStorage.getItem('tessora-developer') === '1'; } catch (e) { return false; }
   }
@@ -78,8 +78,38 @@
   function loadAgainWhenSeen() { if (stale && !document.hidden) location.reload(); }
   document.addEventListener('visibilitychange', loadAgainWhenSeen);
 
+  // The download's progress under the loading line: the program (the wasm, nearly all of
+  // the bytes) counted as it comes in, against its size as the build wrote it in (a
+  // compressed transfer tells only its compressed length). It compiles as it streams.
+  var WASM_BYTES = Number('@WASM_BYTES@') || 0;
+  function showProgress(fraction) {
+    var fill = document.querySelector('#bar div');
+    if (fill) fill.style.width = (Math.min(1, fraction) * 100).toFixed(1) + '%';
+  }
+  function instantiateWasm(imports, receive) {
+    fetch('tessora.wasm', { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error('tessora.wasm: HTTP ' + response.status);
+      var total = WASM_BYTES || Number(response.headers.get('Content-Length')) || 0;
+      var seen = 0;
+      var counted = new Response(response.body.pipeThrough(new TransformStream({
+        transform: function (chunk, out) {
+          seen += chunk.byteLength;
+          if (total) showProgress(seen / total);
+          out.enqueue(chunk);
+        }
+      })), { headers: { 'Content-Type': 'application/wasm' } });
+      return WebAssembly.instantiateStreaming(counted, imports);
+    }).then(function (result) {
+      showProgress(1);
+      receive(result.instance, result.module);
+    }).catch(function (e) { say('Tessora could not load: ' + e.message, 'Reload'); });
+    return {};
+  }
+
   window.Module = {
     canvas: canvas,
+    // Browsers without streamed compilation load it emscripten's own way, without the bar.
+    instantiateWasm: window.TransformStream && WebAssembly.instantiateStreaming ? instantiateWasm : undefined,
     arguments: argumentsFromQuery(),
     print: function (text) { console.log(text); },
     // The game's error lines are errors in the page, too.

@@ -19,6 +19,10 @@ export const buildDir = path.resolve(process.env.TESSORA_WEB_BUILD || path.join(
 
 // 412 x 915 CSS pixels at 2.625 device pixels each, touch only.
 export const PHONE = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
+// The same phone at one device pixel per CSS pixel. Software GL's fill rate sets the pace
+// of every frame (about 20 a second at 2.625 on two cores, 60 at 1), and the boot's fade
+// is counted in frames: what is not about the picture's pixels plays on this one.
+export const PHONE_1X = { ...PHONE, deviceScaleFactor: 1 };
 const PHONE_AGENT = 'Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 (KHTML, like Gecko) Chrome Mobile Safari/537.36';
 // Software GL in a headless browser is slow; every wait is bounded by this instead of a frame count.
 const WAIT_MS = Number(process.env.TESSORA_WEB_WAIT_MS || 60000);
@@ -114,8 +118,11 @@ export async function startGameServers(version) {
 // emulated. Console errors and page errors are collected in `errors`, warnings in
 // `warnings`, every log line the game wrote in `log`, and navigator.vibrate's calls in
 // window.vibrateCalls. `developer` turns on the developer mode that lets the address
-// line carry the whole command line; `before` runs in the page before its scripts.
-export async function openGame(browser, url, { waitReady = true, developer = true, context = null, before = null } = {}) {
+// line carry the whole command line; `before` runs in the page before its scripts;
+// `phone` is the emulated screen, `network` puppeteer's network conditions (none: as fast
+// as this machine serves).
+export async function openGame(browser, url,
+  { waitReady = true, developer = true, context = null, before = null, phone = PHONE, network = null } = {}) {
   const own = !context;
   if (own) context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -125,7 +132,8 @@ export async function openGame(browser, url, { waitReady = true, developer = tru
     if (m.type() === 'warn') game.warnings.push(m.text());
   });
   page.on('pageerror', (e) => game.errors.push(`page error: ${e.message}`));
-  await page.emulate({ viewport: PHONE, userAgent: PHONE_AGENT });
+  await page.emulate({ viewport: phone, userAgent: PHONE_AGENT });
+  if (network) await page.emulateNetworkConditions(network);
   if (developer) await page.evaluateOnNewDocument(() => localStorage.setItem('tessora-developer', '1'));
   if (before) await page.evaluateOnNewDocument(before);
   await page.evaluateOnNewDocument(() => {

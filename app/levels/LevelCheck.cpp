@@ -79,7 +79,7 @@ bool SolveProblems(LevelCheck& c, const BoardState& start, const Solver::Options
 void MeasureProblems(LevelCheck& c, const BoardState& start, const Solver::Options& options) {
   c.measures = Solver::Measure(start, options);
   c.difficulty = LevelCheck::Difficulty(c.measures);
-  c.human = LevelCheck::HumanMeasure(start, c.data.GoalNumber, c.measures, options.stateLimit);
+  c.human = HumanMeasure::Of(start, c.data.GoalNumber, c.measures, options.stateLimit);
   for (int y = 0; y < start.Row(); ++y)
     for (int x = 0; x < start.Col(); ++x) {
       const BoardCoordinate t{x, y};
@@ -117,73 +117,6 @@ void SolvedNotes(LevelCheck& c, const BoardState& start) {
 }
 
 }  // namespace
-
-namespace {
-
-// The move a player who does not plan makes: the one that absorbs most cards, then
-// the smaller card, then the first tile in row order.
-std::optional<std::pair<size_t, BoardCoordinate>> NaturalMove(const BoardState& b) {
-  std::optional<std::pair<size_t, BoardCoordinate>> best;
-  int bestAbsorbed = -1;
-  for (size_t i = 0; i < b.Hand.size(); ++i)
-    for (int y = 0; y < b.Row(); ++y)
-      for (int x = 0; x < b.Col(); ++x) {
-        if (!b.IsFree({x, y})) continue;
-        BoardState next = b;
-        const Rules::Placement p = Rules::PlayHandCard(next, i, {x, y});
-        int absorbed = 0;
-        for (const auto& step : p.steps) absorbed += static_cast<int>(step.targets.size());
-        if (absorbed > bestAbsorbed || (absorbed == bestAbsorbed && b.Hand[i] < b.Hand[best->first])) {
-          best = std::make_pair(i, BoardCoordinate{x, y});
-          bestAbsorbed = absorbed;
-        }
-      }
-  return best;
-}
-
-}  // namespace
-
-LevelCheck::Human LevelCheck::HumanMeasure(const BoardState& start, int32_t goal, const Solver::Measures& m,
-                                           size_t stateLimit) {
-  Human h;
-  Solver::Options o;
-  o.stateLimit = stateLimit;
-  o.solutionCap = 1;
-  o.lineOnly = true;
-  const int cards = static_cast<int>(start.Hand.size());
-  // The smallest look-ahead k: natural moves while more than k cards are left, then a
-  // clearing line if one is left.
-  h.lookAhead = cards;
-  for (int k = 0; k < cards; ++k) {
-    BoardState b = start;
-    bool stuck = false;
-    while (static_cast<int>(b.Hand.size()) > k && !stuck) {
-      const auto move = NaturalMove(b);
-      if (!move) stuck = true;
-      else Rules::PlayHandCard(b, move->first, move->second);
-    }
-    if (!stuck && Solver::ClearsEndingOn(b, 0, INT32_MAX, o) == true) {
-      h.lookAhead = k;
-      break;
-    }
-  }
-  h.losingFirstMoves = m.firstMoves - m.firstMovesClearable;
-  // Each card and hole the board starts with, taken away alone: can the goal still be
-  // reached? (Whether other numbers open up too is a proof of "no" per number: too slow
-  // for a check of the whole table.)
-  for (int y = 0; y < start.Row(); ++y)
-    for (int x = 0; x < start.Col(); ++x) {
-      if (start.IsFree({x, y})) continue;
-      ++h.boardParts;
-      BoardState without = start;
-      without.SetFree({x, y});
-      h.boardNeeded += Solver::ClearsEndingOn(without, goal, goal, o) != true;
-    }
-  const double losing = m.firstMoves > 0 ? double(h.losingFirstMoves) / m.firstMoves : 0;
-  const double needed = h.boardParts > 0 ? double(h.boardNeeded) / h.boardParts : 0;
-  h.measure = std::round((h.lookAhead + 2.0 * losing + 2.0 * needed) * 10.0) / 10.0;
-  return h;
-}
 
 LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit) {
   LevelCheck c;

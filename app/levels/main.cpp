@@ -8,6 +8,7 @@
 //   tessora-levels generate --size CxR --hand N --count K --seed S [--difficulty LO..HI]
 //                           [--goal LO..HI] [--method build|draw]
 //                                        K levels that pass the check, as a whole table on stdout
+//   tessora-levels daily YYYY-MM-DD      that date's daily puzzle, as a one-record table on stdout
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -29,6 +30,7 @@
 #include "LevelCheck.h"
 #include "LevelKey.h"
 #include "game/rules/BoardState.h"
+#include "game/rules/DailyLevel.h"
 #include "game/rules/Rules.h"
 #include "game/level/CSVtoData.h"
 #include "game/level/MapInfo.h"
@@ -450,6 +452,16 @@ int Generate(const std::string& size, int hand, int count, int64_t seed, const s
   return kOk;
 }
 
+int Daily(const std::string& text) {
+  const std::optional<DailyLevel::Date> date = DailyLevel::Date::Parse(text);
+  if (!date) {
+    std::cerr << "daily " << text << ": not a date YYYY-MM-DD from 1970 on\n";
+    return kUnusable;
+  }
+  std::cout << WriteLevelTable({DailyLevel::Make(*date).level});
+  return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -500,7 +512,11 @@ int main(int argc, char** argv) {
   generate->add_option("--method", genMethod, "build (a clearing line played onto the board, the default) or draw (at random)");
   generate->add_option("--goal", genGoals, "keep levels whose goal is in LO..HI (1 to 7)");
 
-  for (CLI::App* sub : {check, show, solve, generate}) sub->allow_extras();
+  std::string dailyDate;
+  auto* daily = app.add_subcommand("daily", "write the daily puzzle of a date as a one-record table to stdout");
+  daily->add_option("DATE", dailyDate, "YYYY-MM-DD")->required();
+
+  for (CLI::App* sub : {check, show, solve, generate, daily}) sub->allow_extras();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -509,7 +525,7 @@ int main(int argc, char** argv) {
   }
   // Left-overs name themselves in one line: the first unknown option, else the first
   // stray argument.
-  for (CLI::App* sub : {check, show, solve, generate}) {
+  for (CLI::App* sub : {check, show, solve, generate, daily}) {
     const std::vector<std::string> extra = sub->remaining();
     if (extra.empty()) continue;
     const auto option = std::find_if(extra.begin(), extra.end(), [](const std::string& a) { return a.rfind('-', 0) == 0; });
@@ -521,6 +537,7 @@ int main(int argc, char** argv) {
   }
   if (*check) return Check(checkFile, json, stateLimit, range);
   if (*show) return Show(showFile, showRecord, showPng);
+  if (*daily) return Daily(dailyDate);
   if (*generate) return Generate(genSize, genHand, genCount, genSeed, genBand, genLimit, genTries, genMethod, genGoals);
   return Solve(solveFile, record);
 }

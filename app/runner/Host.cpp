@@ -54,6 +54,7 @@ GameSetup::Settings GameSettings(const Options& o) {
   GameSetup::Settings s;
   s.fps = o.fps;
   s.startLevel = o.level;
+  s.daily = o.daily;
   if (o.displayTest == "FOLD") s.displayTest = CustomSafearea::phone::FOLD;
   if (o.displayTest == "IPADPRO2") s.displayTest = CustomSafearea::phone::IPADPRO2;
   if (o.displayTest == "CUSTOM") s.displayTest = CustomSafearea::phone::CUSTOM;

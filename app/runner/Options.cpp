@@ -55,6 +55,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   app.add_option("--events-url", o.eventsUrl, "send analytics events to this collector");
   app.add_option("--autoplay", o.autoplay, "headless: play N levels with the solver");
   app.add_option("--level", o.level, "open level N; the save moves on to it as on any new level");
+  app.add_flag("--daily", o.daily, "open today's daily puzzle (the date from the clock, or --clock)");
   app.add_option("--screenshots", o.screenshots, "autoplay: write a PNG per move into DIR");
   app.add_flag("--fps", o.fps, "show the frame time and rate");
   app.add_option("--display-test", o.displayTest, "preview a safe-area preset: FOLD, IPADPRO2 or CUSTOM")

@@ -25,6 +25,7 @@ struct Options {
   std::string eventsUrl;
   int autoplay = 0;
   int level = 0;  // open this level instead of the saved one; 0: the saved one
+  bool daily = false;  // open today's daily puzzle (the date from the clock)
   std::string screenshots;
   bool fps = false;
   std::string displayTest;  // FOLD, IPADPRO2 or CUSTOM: the safe-area preview presets

@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -37,6 +38,7 @@ struct Page {
   runner::HeadlessRunner::Hooks hooks;
   bool ready = false;
   bool stopped = false;
+  bool sleeping = false;  // the browser's frame loop is off until an event or the next timed step
   float insets[4] = {0, 0, 0, 0};  // CSS pixels: top, right, bottom, left
   std::string reply;               // the last text handed to the page
 };
@@ -69,6 +71,18 @@ EM_JS(void, tessora_page_listen, (), {
   // Closing the tab or leaving the page: a last flush of the data folder (written only
   // when no other tab has stored newer progress).
   window.addEventListener('pagehide', function() { Module._tessora_page_visibility(1); });
+  // What SDL hears wakes a sleeping frame loop; SDL's own handlers queue the event.
+  var wake = function() { Module._tessora_page_wake(); };
+  ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'mousedown', 'mousemove', 'mouseup', 'wheel', 'keydown',
+   'keyup', 'focus', 'blur', 'resize'].forEach(function(t) {
+    window.addEventListener(t, wake, {capture: true, passive: true});
+  });
+});
+
+// The next timed step's wake-up, replacing the one before; a negative time: none.
+EM_JS(void, tessora_page_wake_in, (double ms), {
+  clearTimeout(Module.tessoraWakeTimer);
+  Module.tessoraWakeTimer = ms >= 0 ? setTimeout(function() { Module._tessora_page_wake(); }, Math.min(ms, 2147483647)) : 0;
 });
 
 // The safe area in screen pixels (origin bottom left) for a drawable of w x h: the
@@ -110,15 +124,42 @@ bool GameSceneRuns(eng::Runtime& rt) {
 void Stop() {
   Page& p = P();
   p.stopped = true;
+  tessora_page_wake_in(-1);
   emscripten_cancel_main_loop();
   p.platform.Shutdown();
   eng::BrowserFileSystem::Flush();
   tessora_page_notify("quit");
 }
 
+// Waits shorter than this are left to the frame callback's skips: a timer and the next
+// frame after it would come no sooner.
+constexpr double kShortestSleep = 2.0 / 60.0;
+
+// Nothing is due for a while: the browser's frame loop stops, an idle page costs nothing.
+// A timer wakes it for the runtime's next timed step; an event or the host's own calls
+// wake it sooner.
+void SleepIfIdle(double now) {
+  Page& p = P();
+  const double until = p.rt->SecondsUntilNextFrame() - (now - p.last);
+  if (until < kShortestSleep || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  p.sleeping = true;
+  emscripten_pause_main_loop();
+  tessora_page_wake_in(std::isinf(until) ? -1.0 : until * 1000.0);
+}
+
+void Wake() {
+  Page& p = P();
+  if (!p.sleeping || p.stopped) return;
+  p.sleeping = false;
+  tessora_page_wake_in(-1);
+  // The time asleep was the game standing still, as a skipped frame's is.
+  p.skipped = emscripten_get_now() / 1000.0 - p.last;
+  emscripten_resume_main_loop();
+}
+
 // The browser's frame callback, by the window loop's rule: a frame is stepped and drawn
 // only when an event came or the runtime may show something new; otherwise it is skipped
-// and the browser calls again at its next frame.
+// and the browser calls again at its next frame, or the loop sleeps.
 void Frame() {
   Page& p = P();
   if (p.stopped) return;
@@ -126,6 +167,7 @@ void Frame() {
   // The runtime's wake-up counts from the last frame stepped.
   if (now - p.last < p.rt->SecondsUntilNextFrame() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
     p.skipped = now - p.last;
+    SleepIfIdle(now);
     return;
   }
   bool open = true;
@@ -146,6 +188,7 @@ void Frame() {
     tessora_page_notify("ready");
   }
   if (!open || eng::Device::QuitRequested()) Stop();
+  else SleepIfIdle(now);
 }
 
 }  // namespace
@@ -205,6 +248,7 @@ EMSCRIPTEN_KEEPALIVE void tessora_page_visibility(int hidden) {
     p.last = emscripten_get_now() / 1000.0;
     p.skipped = 0;
     p.rt->RequestRedraw();
+    Wake();
   }
 }
 
@@ -214,7 +258,11 @@ EMSCRIPTEN_KEEPALIVE void tessora_page_first_touch() { eng::Audio::ResumeAtFirst
 EMSCRIPTEN_KEEPALIVE void tessora_page_touch_cancel(int finger) {
   Page& p = P();
   if (p.rt && !p.stopped) p.rt->input().Push({eng::PointerEvent::Type::Cancel, {}, finger, true});
+  Wake();
 }
+
+// An event SDL heard, or anything else the game may need a frame for.
+EMSCRIPTEN_KEEPALIVE void tessora_page_wake() { Wake(); }
 
 // The page's safe-area insets in CSS pixels, whenever they may have changed.
 EMSCRIPTEN_KEEPALIVE void tessora_page_insets(float top, float right, float bottom, float left) {
@@ -226,6 +274,7 @@ EMSCRIPTEN_KEEPALIVE void tessora_page_insets(float top, float right, float bott
   auto safe = SafeAreaFor(*p.win, w, h);
   p.rt->SetSafeArea(safe ? *safe : eng::Rect(0, 0, float(w), float(h)));
   p.rt->RequestRedraw();
+  Wake();
 }
 
 // The headless runner's dump of the current state, as JSON text.

@@ -13,6 +13,7 @@
 #include "game/cards/Card.h"
 #include "game/cards/CardAutoMove.h"
 #include "game/guidance/Tutorial.h"
+#include "game/panels/Daily.h"
 #include "game/panels/EventController.h"
 #include "game/panels/TableEndPanel.h"
 #include "game/panels/Undo.h"
@@ -33,6 +34,12 @@ eng::Button* SkipButton() { return eng::RT().FindComponent<eng::Button>(scene_na
 // (a wrapped, negative level has no record, and every later start would fail on it).
 int32_t NextLevel(int32_t level) { return level == std::numeric_limits<int32_t>::max() ? level : level + 1; }
 
+// The daily puzzle, while it is the stage in play.
+Daily* DailyInPlay() {
+  auto* daily = eng::RT().FindComponent<Daily>(scene_names::Daily);
+  return daily && daily->InPlay() ? daily : nullptr;
+}
+
 void HideTutorial() {
   if (auto* t = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial)) t->IsShowTutorial(false);
 }
@@ -48,9 +55,10 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-  // The skip control is unusable while a merge chain runs.
+  // The skip control is unusable while a merge chain runs, and on the daily puzzle
+  // (whose level is not the save's to move on).
   if (!skipButton) skipButton = SkipButton();
-  if (auto* b = skipButton.get()) b->interactable(!IsMerging());
+  if (auto* b = skipButton.get()) b->interactable(!IsMerging() && !DailyInPlay());
 }
 
 EventController& GameManager::Events() { return *GetComponent<EventController>(); }
@@ -160,6 +168,13 @@ void GameManager::ValidateToClear() {
   ::GameData& g = *Data::GameData;
   if (Rules::IsCleared(board)) {
     Events().LevelRestartButtonEvent(false);
+    // The daily's clear is its own: no level event, nothing in the player record.
+    if (auto* daily = DailyInPlay()) {
+      daily->Cleared();
+      GameSound::Play(GameSound::Cue::Clear);
+      Events().ClearShow();
+      return;
+    }
     if (g.CurrentLevel <= 2) HideTutorial();
     Util::SendData(g.CurrentLevel, "_c");
     GameSound::Play(GameSound::Cue::Clear);
@@ -195,6 +210,7 @@ bool GameManager::RebuildPending() const { return Running(rebuildHandle) || Runn
 
 void GameManager::GoNext() {
   if (StageManager->TableFailed()) return;
+  if (auto* daily = DailyInPlay()) return daily->AfterClear();
   // Past the table's last level its own panel comes first; a tap on it continues here.
   if (auto* end = eng::RT().FindComponent<TableEndPanel>(scene_names::TableEnd))
     if (end->HoldBeforeWrap()) return;
@@ -215,6 +231,7 @@ eng::Co GameManager::RebuildSequence(int cleanLevel, int buildLevel) {
 void GameManager::LevelRestart() {
   // A second rebuild while one is pending would build the next stage twice.
   if (StageManager->TableFailed() || RebuildPending()) return;
+  if (DailyInPlay()) return SwitchStage();
   Util::SendData(Data::GameData->CurrentLevel, "_r");
   const int level = Data::GameData->CurrentLevel;
   restarting = true;
@@ -225,9 +242,17 @@ void GameManager::LevelSkip() {
   // A skip right after a restart is taken: the restart builds its stage, then the skip
   // moves on from it. Any other pending rebuild refuses it.
   const bool afterRestart = restarting && Running(rebuildHandle);
-  if (StageManager->TableFailed() || IsMerging() || Running(skipHandle) || (Running(rebuildHandle) && !afterRestart))
+  if (StageManager->TableFailed() || IsMerging() || Running(skipHandle) || (Running(rebuildHandle) && !afterRestart) ||
+      DailyInPlay())
     return;
   skipHandle = StartCoroutine(SkipSequence());
+}
+
+void GameManager::SwitchStage() {
+  if (StageManager->TableFailed() || RebuildPending()) return;
+  const int level = Data::GameData->CurrentLevel;
+  restarting = false;
+  rebuildHandle = StartCoroutine(RebuildSequence(level, level));
 }
 
 void GameManager::SetSkipEnabled(bool on) {

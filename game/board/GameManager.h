@@ -41,6 +41,10 @@ class GameManager : public eng::Component {
   void GoNext();
   void LevelRestart();
   void LevelSkip();
+  // Builds the stage again from its record's start, the record in the save or the
+  // stage's outside one (the daily), sending and saving nothing. Refused while a
+  // rebuild is pending.
+  void SwitchStage();
 
   BoardCoordinate CurrentMovedPosition() const { return currentMovedPosition; }
   int32_t LastestNumber() const { return lastestNumber; }

@@ -77,7 +77,12 @@ void StageManager::Start() {
     return;
   }
   CreateLevelStage(Data::GameData->CurrentLevel);
-  ReportLevelStart();
+  if (!outside_) ReportLevelStart();
+}
+
+void StageManager::PlayRecord(const LevelData* record, const char* title) {
+  outside_ = record;
+  outsideTitle_ = title;
 }
 
 void StageManager::ReportLevelStart() {
@@ -92,10 +97,10 @@ void StageManager::ReportLevelStart() {
 
 void StageManager::CreateLevelStage(int level) {
   const int current = Data::GameData->CurrentLevel;
-  if (auto* t = LevelDisplay.get()) t->text("Level " + std::to_string(current));
+  if (auto* t = LevelDisplay.get()) t->text(outside_ ? outsideTitle_ : "Level " + std::to_string(current));
   // A record the board cannot hold is refused here, for its level only: the error is
   // on screen instead of a stage, and Skip moves on to the next level.
-  if (const std::string error = MapData->RecordError(level); !error.empty()) {
+  if (const std::string error = outside_ ? std::string() : MapData->RecordError(level); !error.empty()) {
     CurrentLevelData = nullptr;
     Tiles.clear();
     OnBoardCards.clear();
@@ -105,16 +110,16 @@ void StageManager::CreateLevelStage(int level) {
     return;
   }
   if (auto* t = TableErrorText.get()) t->gameObject().SetActive(false);
-  CurrentLevelData = &MapData->GetLevelData(level);
+  CurrentLevelData = outside_ ? outside_ : &MapData->GetLevelData(level);
   CreateTileAndBaseCard(*CurrentLevelData);
   CreateDecks(CurrentLevelData->CardNum);
   if (auto* t = StageGoalNumber.get()) t->text(std::to_string(CurrentLevelData->GoalNumber));
   built_ = true;
   ++buildCount_;
-  builtLevel_ = level;
+  builtLevel_ = outside_ ? 0 : level;
   // The demonstration needs a card to start from and the second tile of the top row;
   // a level without them (one column, or no row at all) shows none.
-  if (current <= 2 && !Cards.empty() && Tiles.size() >= 2 && !Tiles[1].empty() && !Empty(Cards.back())) {
+  if (!outside_ && current <= 2 && !Cards.empty() && Tiles.size() >= 2 && !Tiles[1].empty() && !Empty(Cards.back())) {
     if (auto* tutorial = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial)) {
       tutorial->SetTutorial(Cards.back()->transform().position(), Tiles[1][0]->transform().position());
       tutorial->IsShowTutorial(true);

@@ -40,6 +40,10 @@ class StageManager : public eng::Component {
   void Start() override;
 
   void CreateLevelStage(int level);
+  // A record from outside the table (the daily puzzle's) that the next builds use in
+  // place of the table's, or nullptr for the table again. It must outlive its stage.
+  // Such a stage shows `title` in place of the level, and no tutorial.
+  void PlayRecord(const LevelData* record, const char* title);
   void CleanStage(int preLevel);
   void PopCard(Card& card);
   void CardGoToOnBoard(BoardCoordinate coordinate, Card& card);
@@ -89,6 +93,8 @@ class StageManager : public eng::Component {
   void ShowTableError(const std::string& line);
 
   bool built_ = false;
+  const LevelData* outside_ = nullptr;
+  std::string outsideTitle_;
   int buildCount_ = 0;
   int builtLevel_ = 0;
 };

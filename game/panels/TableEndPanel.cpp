@@ -7,6 +7,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UI.h"
 #include "game/board/GameManager.h"
 #include "game/board/StageManager.h"
 #include "game/level/MapInfo.h"
@@ -44,6 +45,12 @@ void TableEndPanel::Update() {
   if (auto* g = GetComponent<eng::CanvasGroup>())
     g->alpha(float(std::clamp((eng::Time::time() - shownAt) / FadeSeconds, 0.0, 1.0)));
   if (!CanInput() || !eng::Input::GetMouseButtonDown(0)) return;
+  // The daily's control takes its own tap, on release.
+  for (eng::GameObject* hit = eng::UI::Raycast(eng::Input::mousePosition()); hit;) {
+    if (hit->name() == DailyName) return;
+    eng::Transform* up = hit->transform().parent();
+    hit = up ? &up->gameObject() : nullptr;
+  }
   gameObject().SetActive(false);
   if (auto* gm = eng::RT().FindComponent<GameManager>(scene_names::GameManager)) gm->GoNext();
 }

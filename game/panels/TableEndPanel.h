@@ -13,6 +13,8 @@ class TableEndPanel : public eng::Component {
   static constexpr const char* Title = "Every level cleared!";
   static constexpr const char* Body = "The levels begin again from level 1.";
   static constexpr const char* Prompt = "Tap to continue";
+  static constexpr const char* DailyOffer = "Play today's puzzle";
+  static constexpr const char* DailyName = "TableEndDaily";  // its control; a tap there is not a continue
   static constexpr float FadeSeconds = 0.3f;
   static constexpr float InputAfter = 0.6f;  // seconds; the tap that left the clear panel is over
 

@@ -187,6 +187,18 @@ std::shared_ptr<const eng::Sprite> Art::UndoIcon() {
   return s;
 }
 
+std::shared_ptr<const eng::Sprite> Art::DailyIcon() {
+  static auto s = Paint(192, "daily", [](float u, float v) {
+    // A page with a bound top and its rings, and one day marked on it.
+    const bool page = u > 0.25f && u < 0.75f && v > 0.3f && v < 0.76f;
+    const bool inside = u > 0.3f && u < 0.7f && v > 0.42f && v < 0.71f;
+    const bool ring = (std::abs(u - 0.37f) < 0.03f || std::abs(u - 0.63f) < 0.03f) && v > 0.22f && v < 0.34f;
+    const bool day = u > 0.52f && u < 0.64f && v > 0.55f && v < 0.66f;
+    return (page && !inside) || ring || day ? kWhite : kNone;
+  });
+  return s;
+}
+
 std::shared_ptr<const eng::Sprite> Art::OffSlash(eng::Color edge) {
   return Paint(192, "off slash", [edge](float u, float v) {
     const float d = Capsule(u, v, 0.24f, 0.22f, 0.76f, 0.78f, 0.0f);

@@ -19,6 +19,7 @@ class Art {
   static std::shared_ptr<const eng::Sprite> SoundWaves();
   static std::shared_ptr<const eng::Sprite> HintIcon();  // a light bulb
   static std::shared_ptr<const eng::Sprite> UndoIcon();  // an arrow turning back
+  static std::shared_ptr<const eng::Sprite> DailyIcon(); // a calendar page
   // A switch's off mark: a white slash edged in `edge` (the control's colour), so it
   // cuts through the icon under it. Painted anew on each call.
   static std::shared_ptr<const eng::Sprite> OffSlash(eng::Color edge);

@@ -18,6 +18,7 @@
 #include "game/guidance/Tutorial.h"
 #include "game/level/MapInfo.h"
 #include "game/panels/ButtonRecommend.h"
+#include "game/panels/Daily.h"
 #include "game/panels/EventController.h"
 #include "game/panels/Hint.h"
 #include "game/panels/ControlLook.h"
@@ -137,7 +138,7 @@ void BuildPlayerData(eng::Runtime& rt, const GameSceneUI& ui, int startLevel) {
   });
 }
 
-// The sound switch, the hint and the restart button's own components.
+// The sound switch, the hint, undo, the daily puzzle and the restart button's own components.
 void BuildControls(const GameSceneUI& ui, const GameSceneSettings& s) {
   auto* soundSwitch = ui.sound->AddComponent<SoundSwitch>();
   soundSwitch->On = ui.soundOn;
@@ -155,6 +156,16 @@ void BuildControls(const GameSceneUI& ui, const GameSceneSettings& s) {
   ui.undoButton->onClick().AddListener([u = eng::Ref<Undo>(undo)] {
     if (u) u->TakeBack();
   });
+  auto* daily = ui.daily->AddComponent<Daily>();
+  daily->ClearCaption = ui.clearCaption;
+  daily->StreakText = ui.dailyStreak;
+  daily->OpenAtStart = s.daily;
+  for (eng::Button* b : {ui.dailyButton, ui.tableEndDaily})
+    b->onClick().AddListener([d = eng::Ref<Daily>(daily), toggle = b == ui.dailyButton] {
+      if (!d) return;
+      if (toggle) d->Toggle();
+      else d->Open();
+    });
   // Restart and Undo take no taps for much of the play: they say so by fading. Added
   // after Undo, so the face follows Undo's own step in the same frame (a still window
   // steps no frame after it).
@@ -199,7 +210,7 @@ void BuildReferee(eng::Runtime& rt, const GameSceneUI& ui, const GameSceneSettin
 // Every control answers a tap with the same short sound (after its own action, so
 // switching Sound on is heard and switching it off is not).
 void AddTapSounds(const GameSceneUI& ui) {
-  for (eng::GameObject* control : {ui.vibrate, ui.sound, ui.hint, ui.undo, ui.restart, ui.skip})
+  for (eng::GameObject* control : {ui.vibrate, ui.sound, ui.hint, ui.undo, ui.restart, ui.skip, ui.daily})
     control->GetComponent<eng::Button>()->onClick().AddListener([] { GameSound::Play(GameSound::Cue::Tap); });
 }
 

@@ -13,6 +13,7 @@ struct GameSceneSettings {
   std::optional<CustomSafearea::phone> displayTest;  // adds the "forDisplayTest" rig with this preset
   eng::Vec2 displayTestScreen{0, 0};                 // the rig's PresetScreen
   int startLevel = 0;                // Data.startLevel: open this level instead of the saved one
+  bool daily = false;                // Daily.OpenAtStart: open today's daily puzzle
   std::string attributionAppToken = "tessora-aos";    // AttributionSetting.AppToken
 };
 

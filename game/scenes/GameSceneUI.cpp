@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/panels/ClearPanel.h"
 #include "game/panels/ControlLook.h"
+#include "game/panels/Daily.h"
 #include "game/panels/TableEndPanel.h"
 #include "game/scenes/Art.h"
 #include "game/screen/CelebrationParticles.h"
@@ -54,11 +55,15 @@ eng::UIImage* AddIcon(eng::Runtime& rt, const char* name, eng::Transform* parent
   return img;
 }
 
+// A control's side in base-space pixels: 44.4 CSS px, over the common touch-target size
+// of 44, on a 320 × 568 phone, the smallest still in use.
+constexpr float kControlSide = 100;
+
 // A round-cornered control; its scene object takes the taps.
 eng::GameObject* AddControl(eng::Runtime& rt, const char* name, eng::Transform* parent, eng::Vec2 anchor, eng::Vec2 pos,
                             std::shared_ptr<const eng::Sprite> icon) {
   auto* obj = rt.CreateObject(name, parent);
-  AddRect(obj, anchor, pos, {96, 96});
+  AddRect(obj, anchor, pos, {kControlSide, kControlSide});
   auto* img = obj->AddComponent<eng::UIImage>();
   img->shape(eng::Shape::RoundedRect);
   img->cornerRadius(26);
@@ -81,6 +86,8 @@ eng::RectTransform* AddGroup(eng::Runtime& rt, const char* name, eng::Transform*
 
 struct ClearParts {
   eng::GameObject* panel;
+  eng::UIText* caption;
+  eng::UIText* streak;
   eng::GameObject* veil;
   std::vector<eng::Transform*> particles;
 };
@@ -124,14 +131,16 @@ ClearParts BuildClearPanel(eng::Runtime& rt) {
   auto* p = &textsObj->transform();
   auto* praise = AddText(rt, "Wonderful", p, mid, {0, 140}, {700, 120}, 84, kInk, "");
   auto* caption = AddText(rt, "LevelComplete", p, mid, {0, 30}, {700, 70}, 44, kControl, "Level Complete");
+  auto* streak = AddText(rt, "DailyStreak", p, mid, {0, -50}, {700, 50}, 34, kInk, "");
   auto* prompt = AddText(rt, "Continue", p, mid, {0, -160}, {700, 60}, 34, kInk, "Tap to continue");
   auto* c = panelObj->AddComponent<ClearPanel>();
   // The box is as wide as the widest line the panel can show, so the fit shrinks the texts
   // only where they would not fit themselves, not where their 700-px rectangles would not.
   try {
     auto& fonts = eng::Fonts::Get();
-    float widest = std::max(fonts.TextSize(caption->text(), caption->fontSize()).x,
-                            fonts.TextSize(prompt->text(), prompt->fontSize()).x);
+    float widest = std::max({fonts.TextSize(caption->text(), caption->fontSize()).x,
+                             fonts.TextSize(Daily::Caption, caption->fontSize()).x,
+                             fonts.TextSize(prompt->text(), prompt->fontSize()).x});
     for (const std::string& word : c->messege) widest = std::max(widest, fonts.TextSize(word, praise->fontSize()).x);
     auto* box = textsObj->GetComponent<eng::RectTransform>();
     box->size({std::min(widest, box->size().x), box->size().y});
@@ -146,14 +155,14 @@ ClearParts BuildClearPanel(eng::Runtime& rt) {
   veilObj->SetActive(false);
   panelObj->SetActive(false);
 
-  ClearParts parts{panelObj, veilObj, {}};
+  ClearParts parts{panelObj, caption, streak, veilObj, {}};
   for (auto* g : groups) parts.particles.push_back(&g->transform());
   return parts;
 }
 
 // The end-of-table panel: a veil and three lines, over everything, hidden until the
 // table's last level is cleared.
-void BuildTableEndPanel(eng::Runtime& rt) {
+eng::Button* BuildTableEndPanel(eng::Runtime& rt) {
   auto* canvasObj = rt.CreateObject("TableEndCanvas");
   canvasObj->AddComponent<eng::Canvas>()->sortingOrder(11);
   auto* panelObj = rt.CreateObject(scene_names::TableEnd, &canvasObj->transform());
@@ -165,14 +174,25 @@ void BuildTableEndPanel(eng::Runtime& rt) {
   veilObj->AddComponent<eng::UIImage>()->color({1, 1, 1, 0.96f});
   const eng::Vec2 mid{0.5f, 0.5f};
   auto* textsObj = rt.CreateObject("TableEndTexts", &panelObj->transform());
-  AddRect(textsObj, mid, {0, 0}, {700, 360});
+  AddRect(textsObj, mid, {0, 0}, {700, 560});  // the daily offer at its foot
   textsObj->AddComponent<SafeAreaFit>();
   auto* p = &textsObj->transform();
   AddText(rt, "TableEndTitle", p, mid, {0, 110}, {700, 100}, 64, kInk, TableEndPanel::Title);
   AddText(rt, "TableEndBody", p, mid, {0, 10}, {700, 60}, 34, kControl, TableEndPanel::Body);
   AddText(rt, "TableEndPrompt", p, mid, {0, -130}, {700, 60}, 34, kInk, TableEndPanel::Prompt);
+  // The daily puzzle, offered under the prompt; a tap there opens it instead.
+  auto* dailyObj = rt.CreateObject(TableEndPanel::DailyName, p);
+  AddRect(dailyObj, mid, {0, -230}, {420, 80});
+  auto* face = dailyObj->AddComponent<eng::UIImage>();
+  face->shape(eng::Shape::RoundedRect);
+  face->cornerRadius(26);
+  face->color(kControl);
+  AddText(rt, "TableEndDailyText", &dailyObj->transform(), mid, {0, 0}, {420, 80}, 34, eng::Color::White(),
+          TableEndPanel::DailyOffer);
+  auto* button = dailyObj->AddComponent<eng::Button>();
   panelObj->AddComponent<TableEndPanel>();
   panelObj->SetActive(false);
+  return button;
 }
 
 }  // namespace
@@ -203,7 +223,7 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   scaler->uiarea = area;
   auto* panel = &panelObj->transform();
 
-  auto* leftTop = AddGroup(rt, "LeftTop", panel, {0, 1}, {240, 170});
+  auto* leftTop = AddGroup(rt, "LeftTop", panel, {0, 1}, {240, 290});  // a second row for Daily
   auto* centerTop = AddGroup(rt, "CenterTop", panel, {0.5f, 1}, {360, 210});
   auto* rightTop = AddGroup(rt, "RightTop", panel, {1, 1}, {270, 290});  // a second row for Hint
   auto* center = AddGroup(rt, "Center", panel, {0.5f, 0.5f}, {720, 200});
@@ -225,6 +245,9 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
     look->OffMark = &AddIcon(rt, "Off", &control->transform(), slash)->gameObject();
     look->OffMark->SetActive(false);
   }
+
+  ui.daily = AddControl(rt, scene_names::Daily, &leftTop->transform(), topLeft, {72, -196}, Art::DailyIcon());
+  ui.dailyButton = ui.daily->AddComponent<eng::Button>();
 
   auto* ct = &centerTop->transform();
   ui.levelText = AddText(rt, "LevelDisplay", ct, top, {0, -64}, {360, 60}, 44, kInk, "");
@@ -259,8 +282,10 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   ui.hintBox = box;
 
   ClearParts clear = BuildClearPanel(rt);
-  BuildTableEndPanel(rt);
+  ui.tableEndDaily = BuildTableEndPanel(rt);
   ui.clearPanel = clear.panel;
+  ui.clearCaption = clear.caption;
+  ui.dailyStreak = clear.streak;
   area->WhateOut = clear.veil;
   for (auto* t : clear.particles) scaler->particles.emplace_back(t);
   return ui;

@@ -30,6 +30,11 @@ struct GameSceneUI {
   eng::GameObject* hintBox = nullptr;  // the strip that carries hintMessage
   eng::UIText* hintMessage = nullptr;
   eng::GameObject* clearPanel = nullptr;
+  eng::UIText* clearCaption = nullptr;  // "Level Complete"
+  eng::UIText* dailyStreak = nullptr;   // under the caption, on the daily's clear only
+  eng::GameObject* daily = nullptr;
+  eng::Button* dailyButton = nullptr;
+  eng::Button* tableEndDaily = nullptr;  // the end-of-table panel's way to the daily
 
   // `displayTest` adds the "forDisplayTest" rig with that preset.
   static GameSceneUI Build(eng::Runtime& rt, eng::Camera* mainCamera,

@@ -8,6 +8,7 @@
 #include "game/board/StageManager.h"
 #include "game/guidance/RuleLine.h"
 #include "game/panels/Hint.h"
+#include "game/panels/Daily.h"
 #include "game/panels/TableEndPanel.h"
 #include "game/panels/Undo.h"
 #include "game/player/Data.h"
@@ -57,7 +58,8 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
   // Where the controls are on screen, for tools that check nothing is cut off.
   nlohmann::ordered_json controls = nlohmann::ordered_json::object();
   for (const char* name :
-       {"Vibrate", scene_names::Restart, scene_names::SKIP, "Sound", scene_names::Hint, scene_names::Undo}) {
+       {"Vibrate", scene_names::Restart, scene_names::SKIP, "Sound", scene_names::Hint, scene_names::Undo,
+        scene_names::Daily}) {
     eng::GameObject* obj = rt.Find(name);
     std::optional<eng::Rect> r = obj ? eng::UI::ScreenRectOf(*obj) : std::nullopt;
     controls[name] = r ? nlohmann::ordered_json{r->x, r->y, r->width, r->height} : nlohmann::ordered_json(nullptr);
@@ -84,6 +86,7 @@ void GameSetup::RegisterScenes(eng::Runtime& rt, const Settings& settings) {
   game.displayTest = settings.displayTest;
   game.displayTestScreen = settings.displayTestScreen;
   game.startLevel = settings.startLevel;
+  game.daily = settings.daily;
   const bool fps = settings.fps;
   rt.RegisterScene(1, "game", [&rt, game, fps] {
     BuildGameScene(rt, game);
@@ -103,6 +106,8 @@ void GameSetup::ExtendDump(nlohmann::ordered_json& dump) {
   dump["undo"] = undo ? undo->DumpValue() : eng::Json::Value(nullptr);
   TableEndPanel* end = GameSceneState::On<TableEndPanel>(scene_names::TableEnd);
   dump["tableEnd"] = end ? end->DumpValue() : eng::Json::Value(nullptr);
+  Daily* daily = GameSceneState::On<Daily>(scene_names::Daily);
+  dump["daily"] = daily ? daily->DumpValue() : eng::Json::Value(nullptr);
   RuleLine* rule = GameSceneState::On<RuleLine>(scene_names::RuleLine);
   dump["rule"] = rule ? rule->DumpValue() : eng::Json::Value(nullptr);
   ScreenKeys(dump);

@@ -189,7 +189,7 @@ bool Overlap(const Box& a, const Box& b) {
 
 }  // namespace
 
-// What was added beside the game's own controls (Undo, and level 3's rule line) stands
+// What was added beside the game's own controls (Undo, Daily, and level 3's rule line) stands
 // inside the safe area on every fitted shape and covers no other control, no top text,
 // no tile of a 5 x 5 board and no card of a hand of 8.
 TEST(ScreenFit, AddedControlsCoverNoneOfTheGamesOwn) {
@@ -222,7 +222,7 @@ TEST(ScreenFit, AddedControlsCoverNoneOfTheGamesOwn) {
       own.push_back({"hand card " + std::to_string(i),
                      {sh.w / 2 + (wx - 0.5f - cx) * ppu, sh.h / 2 + (wy - 0.5f - cy) * ppu, ppu, ppu}});
     }
-    for (const auto& added : {d["controls"]["Undo"], d["texts"]["RuleLine"]}) {
+    for (const auto& added : {d["controls"]["Undo"], d["controls"]["Daily"], d["texts"]["RuleLine"]}) {
       ASSERT_TRUE(added.is_array()) << name;
       const Box box = BoxOf(added);
       EXPECT_TRUE(box[0] >= sh.sx && box[1] >= sh.sy && box[0] + box[2] <= sh.sx + sh.sw && box[1] + box[3] <= sh.sy + sh.sh)

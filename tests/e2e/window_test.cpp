@@ -232,3 +232,24 @@ TEST_F(Window, APointerDragWakesTheWindowAndLandsWhereTheHeadlessDragDoes) {
 }
 
 }  // namespace
+
+// --daily in a window opens the same puzzle as headless: the settled frames are the same.
+TEST_F(Window, DailyOpensTheClocksPuzzleAsHeadlessDoes) {
+  const std::string dir = FreshDir("window-daily");
+  const std::string quit = std::to_string(kSettled);
+  const RunResult win = RunWindow("window-daily-run", 3,
+                                  {"--daily", "--screen", "360x640", "--quit-after", quit, "--exit-screenshot",
+                                   dir + "/window.png"},
+                                  {"SDL_RENDER_DRIVER=software"});
+  ASSERT_EQ(win.status, 0) << win.err;
+  std::filesystem::create_directories(dir + "/data");
+  WriteFile(dir + "/data/privateData", Save(3));
+  const RunResult head = RunScript(dir, "wait " + quit + "\nscreenshot " + dir + "/headless.png\n",
+                                   {"--daily", "--screen", "360x640", "--clock", kClock, "--seed", "1"});
+  ASSERT_EQ(head.status, 0) << head.err;
+  const Image w(dir + "/window.png"), h(dir + "/headless.png"), level3(HeadlessShot("window-daily-l3", 3, "360x640", kSettled));
+  ASSERT_EQ(w.w, 360);
+  ASSERT_EQ(h.w, 360);
+  EXPECT_EQ(Compare(w, h, 0).share, 0);
+  EXPECT_GT(Compare(h, level3, 8).share, 0.01) << "the daily's board, not level 3's";
+}

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { serve } from '../serve.mjs';
-import { PHONE, buildDir, desktopGame, framesPass, launchChromium, openGame, startGameServers, startPageServer, touchDrag, touchTap, waitForDump }
+import { PHONE, PHONE_1X, buildDir, desktopGame, framesPass, launchChromium, openGame, startGameServers, startPageServer, touchDrag, touchTap, waitForDump }
   from '../phone.mjs';
 
 let browser;
@@ -37,6 +37,9 @@ async function clearLevel(game) {
   for (const move of plan) await playMove(game, move);
   return waitForDump(game, (d) => d.clearPanel.active, 'the clear panel');
 }
+
+// The cases past the first group are not about the picture's pixels: the quicker screen.
+const open = (url, options = {}) => openGame(browser, url, { phone: PHONE_1X, ...options });
 
 const savesDone = (game) => game.page.waitForFunction(() => window.tessora.pendingSaves() === 0, { timeout: 10000 });
 const storageLine = (page) => page.evaluate(() => getComputedStyle(document.getElementById('storage')).display !== 'none');
@@ -122,6 +125,29 @@ describe('a phone playing the page', { concurrency: false }, () => {
     assert.deepEqual(seen[1], before.layout, 'turned back, the layout is the first one again');
   });
 
+  test('every control is at least 44 CSS px on phones held upright, down to 320 × 568', async (t) => {
+    const sides = async (w, h, scale) => {
+      await game.page.setViewport({ ...PHONE, width: w, height: h, deviceScaleFactor: scale, isLandscape: w > h });
+      await game.page.waitForFunction((cw) => Math.abs(document.getElementById('canvas').width - cw) <= 1,
+        { timeout: 10000 }, Math.floor(w * scale));
+      await framesPass(game.page, 5);
+      const d = await waitForDump(game, (x) => !x.isCardMoving, `the stage at ${w} × ${h}`);
+      const perCss = await game.page.evaluate(() => document.getElementById('canvas').width / window.innerWidth);
+      return Object.entries(d.controls).map(([name, r]) => [name, Math.min(r[2], r[3]) / perCss]);
+    };
+    try {
+      for (const [w, h, scale] of [[320, 568, 2], [360, 740, 3], [412, 915, 2.625]]) {
+        for (const [name, side] of await sides(w, h, scale))
+          assert.ok(side >= 44, `${name} is ${side.toFixed(1)} CSS px at ${w} × ${h}`);
+      }
+      // Held sideways the board keeps its upright layout at the full height: the figure, said.
+      const sideways = Math.min(...(await sides(915, 412, 2.625)).map(([, side]) => side));
+      t.diagnostic(`the smallest control at 915 × 412 is ${sideways.toFixed(1)} CSS px`);
+    } finally {
+      await game.page.setViewport(PHONE);
+    }
+  });
+
   test('the save file is written byte for byte as the desktop writes it', async () => {
     const web = await game.page.evaluate(() => FS.readFile('/data/privateData', { encoding: 'utf8' }));
     // The desktop build plays the same level and leads on to level 2 as well.
@@ -151,7 +177,7 @@ describe('the web client in the page', () => {
     `?config-url=${encodeURIComponent(`${servers.url}/${prefix}`)}&app-version=${version}`;
 
   test('an outdated app shows the update prompt', async () => {
-    const game = await openGame(browser, pages.url + config('ok', '1.0.0'), { waitReady: false });
+    const game = await open(pages.url + config('ok', '1.0.0'), { waitReady: false });
     try {
       const d = await waitForDump(game, (x) => x && x.updatePanel, 'the update prompt');
       assert.equal(d.versionOk, false);
@@ -163,7 +189,7 @@ describe('the web client in the page', () => {
   });
 
   test('an up-to-date app shows no prompt', async () => {
-    const game = await openGame(browser, pages.url + config('ok', '2.0.0'));
+    const game = await open(pages.url + config('ok', '2.0.0'));
     try {
       // The verdict is logged once the reply has been read.
       await waitForDump(game, () => game.log.includes('True') || game.log.includes('False'), 'the verdict');
@@ -186,7 +212,7 @@ describe('the web client in the page', () => {
     ['private', 'no reply from the server (no connection, or no cross-origin permission)'],
   ]) {
     test(`a reply from /${prefix} ends as "${error}"`, async () => {
-      const game = await openGame(browser, pages.url + config(prefix, '1.0.0'));
+      const game = await open(pages.url + config(prefix, '1.0.0'));
       try {
         await waitForDump(game, () => game.errors.some((e) => e.includes(error)), `the error "${error}"`);
         const d = await waitForDump(game, (x) => x.scene.join() === 'game', 'the game scene');
@@ -201,7 +227,7 @@ describe('the web client in the page', () => {
 
   test('the event collector receives the events of a level start', async () => {
     const query = `?events-url=${encodeURIComponent(`${servers.url}/events`)}`;
-    const game = await openGame(browser, pages.url + query);
+    const game = await open(pages.url + query);
     try {
       await waitForDump(game, () => JSON.stringify(servers.events).includes('level_1_s'), 'the level start at the collector');
       assert.ok(servers.requests.includes('POST /events'));
@@ -216,10 +242,10 @@ describe('progress in IndexedDB', () => {
   test('an old tab never writes its copy over newer progress, and loads the newer one when seen', async () => {
     const context = await browser.createBrowserContext();
     try {
-      const old = await openGame(browser, pages.url, { context });
+      const old = await open(pages.url, { context });
       await waitForDump(old, (d) => d.level === 1 && d.scene.join() === 'game', 'level 1 in the old tab');
       await savesDone(old);
-      const played = await openGame(browser, pages.url, { context });
+      const played = await open(pages.url, { context });
       await played.page.bringToFront();
       await waitForDump(played, (d) => d.level === 1 && !d.isCardMoving, 'level 1 in the played tab');
       assert.equal((await clearLevel(played)).save.CurrentLevel, 2);
@@ -238,7 +264,7 @@ describe('progress in IndexedDB', () => {
       await old.page.evaluate(() => Module._tessora_page_visibility(1));
       await savesDone(old);
       await old.close();
-      const third = await openGame(browser, pages.url, { context });
+      const third = await open(pages.url, { context });
       const d = await waitForDump(third, (x) => x.level > 0, 'the stored progress');
       assert.equal(d.save.CurrentLevel, 2);
       assert.deepEqual([...old.errors, ...played.errors, ...third.errors], []);
@@ -249,7 +275,7 @@ describe('progress in IndexedDB', () => {
   });
 
   test('a reload right after a clear keeps the new level', async (t) => {
-    const game = await openGame(browser, pages.url);
+    const game = await open(pages.url);
     try {
       await waitForDump(game, (d) => d.level === 1 && !d.isCardMoving, 'level 1');
       assert.equal((await clearLevel(game)).save.CurrentLevel, 2);
@@ -270,14 +296,14 @@ describe('progress in IndexedDB', () => {
   test('a link cannot rewrite the save, move the clock, send events elsewhere or blank the screen', async () => {
     const context = await browser.createBrowserContext();
     try {
-      const dev = await openGame(browser, `${pages.url}?level=3&clock=${encodeURIComponent('2026-03-01 09:00:00')}`, { context });
+      const dev = await open(`${pages.url}?level=3&clock=${encodeURIComponent('2026-03-01 09:00:00')}`, { context });
       await waitForDump(dev, (d) => d.save.CurrentLevel === 3, 'level 3 saved');
       await savesDone(dev);
       await dev.close();
       const before = servers.requests.length;
       const link = `${pages.url}?level=1&clock=${encodeURIComponent('2031-01-01 00:00:00')}` +
         `&events-url=${encodeURIComponent(`${servers.url}/events`)}&data-dir=/elsewhere&safe-area=-100000,0,1,1&fps`;
-      const game = await openGame(browser, link, {
+      const game = await open(link, {
         context, developer: false, before: () => localStorage.removeItem('tessora-developer'),
       });
       const d = await waitForDump(game, (x) => x.scene.join() === 'game' && !x.isCardMoving, 'the game');
@@ -297,32 +323,35 @@ describe('progress in IndexedDB', () => {
   });
 
   // Storage the page cannot use: one line on screen, a warning, and the game plays on.
-  for (const [what, before] of [
-    ['no IndexedDB at all', () => Object.defineProperty(window, 'indexedDB', { value: undefined })],
-    ['site data blocked', () => {
-      IDBFactory.prototype.open = () => { throw new DOMException('The user denied permission to access the database.', 'UnknownError'); };
-    }],
-  ]) {
-    test(`${what}: the page says progress can't be saved, and play goes on`, async () => {
-      const game = await openGame(browser, pages.url, { before });
-      try {
-        const d = await waitForDump(game, (x) => x.level === 1 && !x.isCardMoving, 'level 1');
-        assert.equal(await storageLine(game.page), true);
-        assert.equal(await game.page.evaluate(() => document.getElementById('storage').textContent),
-          'progress can\'t be saved in this browser');
-        assert.equal(await game.page.evaluate(() => document.getElementById('note').hidden), true, 'no stop note');
-        const after = await playMove(game, (await game.page.evaluate(() => window.tessora.plan()))[0]);
-        assert.ok(after.hand.length < d.hand.length || after.clearPanel.active);
-        assert.ok(game.warnings.some((w) => w.includes('progress cannot be saved')), JSON.stringify(game.warnings));
-        assert.deepEqual(game.errors, []);
-      } finally {
-        await game.close();
-      }
-    });
-  }
+  // Two pages of their own, side by side.
+  describe('storage the page cannot use', { concurrency: true }, () => {
+    for (const [what, before] of [
+      ['no IndexedDB at all', () => Object.defineProperty(window, 'indexedDB', { value: undefined })],
+      ['site data blocked', () => {
+        IDBFactory.prototype.open = () => { throw new DOMException('The user denied permission to access the database.', 'UnknownError'); };
+      }],
+    ]) {
+      test(`${what}: the page says progress can't be saved, and play goes on`, async () => {
+        const game = await open(pages.url, { before });
+        try {
+          const d = await waitForDump(game, (x) => x.level === 1 && !x.isCardMoving, 'level 1');
+          assert.equal(await storageLine(game.page), true);
+          assert.equal(await game.page.evaluate(() => document.getElementById('storage').textContent),
+            'progress can\'t be saved in this browser');
+          assert.equal(await game.page.evaluate(() => document.getElementById('note').hidden), true, 'no stop note');
+          const after = await playMove(game, (await game.page.evaluate(() => window.tessora.plan()))[0]);
+          assert.ok(after.hand.length < d.hand.length || after.clearPanel.active);
+          assert.ok(game.warnings.some((w) => w.includes('progress cannot be saved')), JSON.stringify(game.warnings));
+          assert.deepEqual(game.errors, []);
+        } finally {
+          await game.close();
+        }
+      });
+    }
+  });
 
   test('a write aborted (as a full quota aborts it) or never answered is said, and the next good write takes the line away', async () => {
-    const game = await openGame(browser, pages.url);
+    const game = await open(pages.url);
     try {
       await waitForDump(game, (d) => d.level === 1, 'level 1');
       await savesDone(game);
@@ -369,6 +398,67 @@ describe('progress in IndexedDB', () => {
   });
 });
 
+describe('an idle page', () => {
+  // The browser's frame callbacks the page asks for in `ms` of wall time, with nothing sent to it.
+  const frameCallbacks = (page, ms) => page.evaluate((wait) => new Promise((resolve) => {
+    const ask = window.requestAnimationFrame;
+    let n = 0;
+    window.requestAnimationFrame = (f) => {
+      n++;
+      return ask(f);
+    };
+    setTimeout(() => {
+      window.requestAnimationFrame = ask;
+      resolve(n);
+    }, wait);
+  }), ms);
+
+  test('a still board asks for no frames, a touch wakes it and plays, and it sleeps again', async () => {
+    // Level 3: the first two levels' demonstration moves on its own.
+    const game = await open(`${pages.url}?level=3`);
+    try {
+      const d = await waitForDump(game, (x) => x.level === 3 && x.scene.join() === 'game' && !x.isCardMoving, 'level 3 at rest');
+      await savesDone(game);
+      const still = await frameCallbacks(game.page, 2000);
+      assert.ok(still <= 2, `${still} frame callbacks in 2 s of a still board`);
+      const after = await playMove(game, (await game.page.evaluate(() => window.tessora.plan()))[0]);
+      assert.ok(after.hand.length < d.hand.length || after.clearPanel.active, 'the touch played');
+      await waitForDump(game, (x) => !x.isCardMoving && !x.clearPanel.active, 'the board at rest again');
+      const again = await frameCallbacks(game.page, 2000);
+      assert.ok(again <= 2, `${again} frame callbacks in 2 s after the move`);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+});
+
+describe('the loading screen', () => {
+  test('its bar follows the program\'s download to the end, and goes with the note when the game starts', async () => {
+    const game = await open(pages.url, {
+      waitReady: false,
+      // 40 Mbit/s: the download comes in parts, as on a phone's network.
+      network: { download: 5e6, upload: 5e6, latency: 20 },
+      before: () => {
+        window.barWidths = [];
+        new MutationObserver((changes) => {
+          for (const c of changes) if (c.target.parentNode && c.target.parentNode.id === 'bar') window.barWidths.push(c.target.style.width);
+        }).observe(document, { subtree: true, attributes: true, attributeFilter: ['style'] });
+      },
+    });
+    try {
+      const widths = (await game.page.evaluate(() => window.barWidths)).map((w) => parseFloat(w));
+      assert.ok(widths.length > 2 && widths.some((w) => w > 0 && w < 100), `the bar moved in steps: ${widths}`);
+      assert.deepEqual(widths, [...widths].sort((a, b) => a - b), 'it never goes back');
+      assert.equal(widths[widths.length - 1], 100);
+      assert.equal(await game.page.evaluate(() => document.getElementById('note').hidden), true);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+});
+
 describe('installed and offline', () => {
   test('the page is installable, a second visit plays with the server stopped, and a new build comes on the next start', async () => {
     // A copy of the page, so that a "new build" can be put in its place.
@@ -383,7 +473,7 @@ describe('installed and offline', () => {
     };
     const url = `http://127.0.0.1:${port}/tessora.html`;
     // Installing is for a profile of one's own: the browser's own context, not a private one.
-    const game = await openGame(browser, url, { context: browser.defaultBrowserContext() });
+    const game = await open(url, { context: browser.defaultBrowserContext() });
     try {
       await game.page.evaluate(() => navigator.serviceWorker.ready);
       const cdp = await game.page.createCDPSession();

@@ -1,0 +1,60 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/platform/Json.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UIText.h"
+#include "game/level/LevelData.h"
+#include "game/player/DailyFile.h"
+#include "game/rules/DailyLevel.h"
+
+// The daily puzzle, opened by its control (a second tap goes back to the table's level)
+// or from the end-of-table panel. Its date is fixed when it opens, so a puzzle opened
+// before midnight and cleared after it is the earlier day's. It plays by the same rules,
+// hint and undo, and leaves the player record alone: no level event, no save of the
+// record; its clear counts in its own file (DailyFile) and shows the streak on the clear
+// panel, and the continue goes back to the table's level.
+class Daily : public eng::Component {
+ public:
+  static constexpr const char* Title = "Daily puzzle";
+  static constexpr const char* Caption = "Daily Puzzle Complete";
+
+  eng::Ref<eng::UIText> ClearCaption;  // the clear panel's caption, "Level Complete" otherwise
+  eng::Ref<eng::UIText> StreakText;    // under it, shown on the daily's clear only
+  bool OpenAtStart = false;            // --daily: the first stage is the daily's
+
+  void Start() override;
+  void Update() override;
+
+  // Bound to the control: opens today's puzzle, or leaves the one in play.
+  void Toggle();
+  // Both refused while a move resolves, a stage is being rebuilt, a panel shows or the
+  // level table failed.
+  void Open();
+  void Leave();
+  bool InPlay() const { return date_.has_value(); }
+  bool Usable() const;
+  // The referee's clear of the daily's stage: counts it and fills in the panel's texts.
+  void Cleared();
+  // The continue after the daily's clear: back to the table's level.
+  void AfterClear();
+
+  // {"active", "date" (the one in play, else today's), "streak", "cleared", "goal",
+  //  "board" (rows from the top: number, 0 free, -1 a hole), "hand"}
+  eng::Json::Value DumpValue();
+
+ private:
+  static DailyLevel::Date Today();
+  const DailyLevel::Made& Of(const DailyLevel::Date& d);  // made once a date
+  void Rebuild();
+
+  eng::Ref<eng::Button> button;
+  std::optional<DailyLevel::Date> date_;  // while the daily is in play
+  std::optional<DailyLevel::Made> made_;
+  LevelData record_;  // the stage's record while the daily is in play
+  DailyFile::Values values_;
+  bool openPending_ = false;
+};

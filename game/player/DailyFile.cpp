@@ -1,0 +1,85 @@
+#include "game/player/DailyFile.h"
+
+#include <exception>
+#include <limits>
+#include <optional>
+
+#include "engine/platform/Files.h"
+#include "engine/platform/Json.h"
+#include "engine/platform/Log.h"
+#include "game/player/DataManager.h"
+#include "game/rules/DailyLevel.h"
+
+std::string DailyFile::GetPath() { return eng::Files::PathCombine(eng::Files::PersistentDataPath(), "daily"); }
+
+namespace {
+std::optional<int64_t> Day(const std::string& text) {
+  const auto d = DailyLevel::Date::Parse(text);
+  return d ? std::optional<int64_t>(d->Days()) : std::nullopt;
+}
+}  // namespace
+
+bool DailyFile::Values::Clear(const std::string& date) {
+  const auto day = Day(date);
+  const auto last = Day(LastCleared);
+  if (!day || (last && *day <= *last)) return false;
+  Streak = last && *day == *last + 1 && Streak < std::numeric_limits<int>::max() ? Streak + 1 : 1;
+  if (Cleared < std::numeric_limits<int>::max()) ++Cleared;
+  LastCleared = date;
+  return true;
+}
+
+int DailyFile::Values::StreakOn(const std::string& today) const {
+  const auto day = Day(today);
+  const auto last = Day(LastCleared);
+  return day && last && *day - *last <= 1 && *day >= *last ? Streak : 0;
+}
+
+DailyFile::Values DailyFile::Load() {
+  const std::string path = GetPath();
+  if (DataManager::TakeFolder()) eng::Files::RemoveStaleTemporaries(path);
+  Values v;
+  std::string reason;
+  try {
+    if (!eng::Files::Exists(path)) return v;
+    const std::string text = eng::Files::ReadDataFile(path, DataManager::MaxFileBytes);
+    if (text.empty()) return v;
+    if (const auto j = DataManager::ParseObject(text, reason)) {
+      for (const char* key : {"Streak", "Cleared"}) {
+        const auto it = j->find(key);
+        if (it == j->end()) continue;
+        if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > std::numeric_limits<int>::max()) {
+          reason = std::string("\"") + key + "\" is not a whole number from 0 up";
+          break;
+        }
+        (std::string(key) == "Streak" ? v.Streak : v.Cleared) = it->get<int>();
+      }
+      const auto last = j->find("LastCleared");
+      if (reason.empty() && last != j->end()) {
+        if (!last->is_string() || (!last->get<std::string>().empty() && !Day(last->get<std::string>())))
+          reason = "\"LastCleared\" is not a date YYYY-MM-DD";
+        else
+          v.LastCleared = last->get<std::string>();
+      }
+    }
+  } catch (const std::exception& e) {
+    reason = e.what();
+  }
+  if (reason.empty()) return v;
+  eng::Log::Error(path + " is not a daily record (" + reason + "); " + DataManager::KeepAside(path) +
+                  "; starting a new one");
+  return Values{};
+}
+
+void DailyFile::Save(const Values& values) {
+  if (!DataManager::TakeFolder()) return;
+  eng::Json::Value j = eng::Json::Value::object();
+  j["Streak"] = values.Streak;
+  j["Cleared"] = values.Cleared;
+  j["LastCleared"] = values.LastCleared;
+  try {
+    eng::Files::WriteTextAtomic(GetPath(), eng::Json::Dump(j));
+  } catch (const std::exception& e) {
+    eng::Log::Error(std::string("cannot save the daily record: ") + e.what());
+  }
+}

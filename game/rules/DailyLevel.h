@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/level/LevelData.h"
+#include "game/rules/HumanMeasure.h"
+
+// The daily puzzle: one level a calendar date, made from the date alone, the same on
+// every machine and build. Its draws come from the date through an integer mix and plain
+// remainders, so no library's random distributions are involved. Every level it gives
+// clears, clears on its goal alone, shows no 8 on any line of play, and its human measure
+// lies in the band of its weekday: Monday's is the easiest, Sunday's the hardest.
+class DailyLevel {
+ public:
+  struct Date {
+    int year = 0, month = 0, day = 0;
+    bool operator==(const Date&) const = default;
+    // "YYYY-MM-DD", a real calendar date from 1970 to 9999; nothing else.
+    static std::optional<Date> Parse(std::string_view text);
+    std::string Text() const;
+    int64_t Days() const;  // since 1970-01-01
+    static Date FromDays(int64_t days);
+    int Weekday() const;   // 0 Monday .. 6 Sunday
+  };
+  // The human measure a weekday's level lies in, lo included, hi excluded.
+  struct Band {
+    double lo = 0, hi = 0;
+  };
+  static Band BandOf(int weekday);
+
+  struct Made {
+    LevelData level;     // Level holds the date as YYYYMMDD
+    HumanMeasure human;
+    int tries = 0;       // candidates drawn before this one was taken
+  };
+  // Deterministic. The search is bounded: should no candidate fall in the band, the
+  // nearest one found is taken (none did in two years of dates, bench/bench_daily.cpp).
+  static Made Make(const Date& date);
+};

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "game/rules/BoardState.h"
+#include "game/rules/Solver.h"
+
+// How a person meets a level: the look-ahead in moves a player needs who plays the most
+// merging move until that many cards are left and then plays perfectly; first moves that
+// lose; board cards and holes that matter. Shared by the level tool and the daily puzzle.
+struct HumanMeasure {
+  int lookAhead = 0;
+  int losingFirstMoves = 0;
+  int boardParts = 0;   // cards and holes the board starts with
+  int boardNeeded = 0;  // of them, those whose removal changes how the level clears
+  double measure = 0;
+
+  // `m` is the solver's measure of the same start; `goal` the number its lines end on.
+  static HumanMeasure Of(const BoardState& start, int32_t goal, const Solver::Measures& m, size_t stateLimit);
+  // The look-ahead alone; the whole measure lies from it to it + 4.
+  static int LookAhead(const BoardState& start, size_t stateLimit);
+
+ private:
+  static int LookAhead(const BoardState& start, const Solver::Options& o);
+};
