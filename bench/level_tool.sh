@@ -10,4 +10,4 @@ for record in 1 2; do
   /usr/bin/time -f "check record $record: %e s, %M KB peak" "$tool" check "$table" --level "$record" >/dev/null
 done
 /usr/bin/time -f "generate 5x5, hand 8, 10 levels: %e s, %M KB peak" \
-  "$tool" generate --size 5x5 --hand 8 --count 10 --seed 1 --max-tries 2000 >/dev/null || true
+  "$tool" generate --size 5x5 --hand 8 --count 10 --seed 1 --max-tries 2000 --state-limit 300000 >/dev/null || true
