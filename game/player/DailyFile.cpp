@@ -37,33 +37,25 @@ int DailyFile::Values::StreakOn(const std::string& today) const {
 
 DailyFile::Values DailyFile::Load() {
   const std::string path = GetPath();
-  if (DataManager::TakeFolder()) eng::Files::RemoveStaleTemporaries(path);
   Values v;
   std::string reason;
-  try {
-    if (!eng::Files::Exists(path)) return v;
-    const std::string text = eng::Files::ReadDataFile(path, DataManager::MaxFileBytes);
-    if (text.empty()) return v;
-    if (const auto j = DataManager::ParseObject(text, reason)) {
-      for (const char* key : {"Streak", "Cleared"}) {
-        const auto it = j->find(key);
-        if (it == j->end()) continue;
-        if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > std::numeric_limits<int>::max()) {
-          reason = std::string("\"") + key + "\" is not a whole number from 0 up";
-          break;
-        }
-        (std::string(key) == "Streak" ? v.Streak : v.Cleared) = it->get<int>();
+  if (const auto j = DataManager::ReadRecordFile(path, reason)) {
+    for (const char* key : {"Streak", "Cleared"}) {
+      const auto it = j->find(key);
+      if (it == j->end()) continue;
+      if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > std::numeric_limits<int>::max()) {
+        reason = std::string("\"") + key + "\" is not a whole number from 0 up";
+        break;
       }
-      const auto last = j->find("LastCleared");
-      if (reason.empty() && last != j->end()) {
-        if (!last->is_string() || (!last->get<std::string>().empty() && !Day(last->get<std::string>())))
-          reason = "\"LastCleared\" is not a date YYYY-MM-DD";
-        else
-          v.LastCleared = last->get<std::string>();
-      }
+      (std::string(key) == "Streak" ? v.Streak : v.Cleared) = it->get<int>();
     }
-  } catch (const std::exception& e) {
-    reason = e.what();
+    const auto last = j->find("LastCleared");
+    if (reason.empty() && last != j->end()) {
+      if (!last->is_string() || (!last->get<std::string>().empty() && !Day(last->get<std::string>())))
+        reason = "\"LastCleared\" is not a date YYYY-MM-DD";
+      else
+        v.LastCleared = last->get<std::string>();
+    }
   }
   if (reason.empty()) return v;
   eng::Log::Error(path + " is not a daily record (" + reason + "); " + DataManager::KeepAside(path) +

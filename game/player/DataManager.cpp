@@ -121,22 +121,25 @@ std::string DataManager::KeepAside(const std::string& path) {
   return "could not be kept aside (" + std::to_string(kMostKept) + " files are kept aside already)";
 }
 
-GameData DataManager::LoadDataNonSecret() {
-  const std::string path = GetPath();
-  // A process killed in the middle of a save leaves its temporary file; the save itself
-  // is whole either way. Only the copy that holds the folder clears them: another one
-  // may be writing its own.
+std::optional<nlohmann::json> DataManager::ReadRecordFile(const std::string& path, std::string& why) {
+  // A process killed in the middle of a save leaves its temporary file; the file itself
+  // is whole either way.
   if (TakeFolder()) eng::Files::RemoveStaleTemporaries(path);
-  if (!eng::Files::Exists(path)) return GameData();
-  std::string why;
-  std::optional<nlohmann::json> j;
   try {
+    if (!eng::Files::Exists(path)) return nlohmann::json::object();
     const std::string text = eng::Files::ReadDataFile(path, MaxFileBytes);
-    if (text.empty()) return GameData();
-    j = ParseObject(text, why);
+    if (text.empty()) return nlohmann::json::object();
+    return ParseObject(text, why);
   } catch (const eng::PlatformError& e) {
     why = e.what();
+    return std::nullopt;
   }
+}
+
+GameData DataManager::LoadDataNonSecret() {
+  const std::string path = GetPath();
+  std::string why;
+  const std::optional<nlohmann::json> j = ReadRecordFile(path, why);
   if (!j) {
     eng::Log::Error(path + " is not a save record (" + why + "); " + KeepAside(path) + "; starting from a new record");
     return GameData();

@@ -59,6 +59,11 @@ class DataManager : public eng::Component {
   // ordered_json's linear member lookup makes it quadratic). Empty with `why` set when
   // the text is not one JSON object; `why` never quotes the text.
   static std::optional<nlohmann::json> ParseObject(const std::string& text, std::string& why);
+  // A record file of the data folder (the save, settings, the daily's) read the one way:
+  // a killed save's temporaries cleared first, by the copy that holds the folder only
+  // (another may be writing its own); no file or an empty one reads as an empty object;
+  // a file that cannot be read as a JSON object gives nothing, with `why` set.
+  static std::optional<nlohmann::json> ReadRecordFile(const std::string& path, std::string& why);
   static void SaveFile(const std::string& jsonData);
   static std::string LoadFile(const std::string& path);
   static std::string Encrypt(const std::string& data);

@@ -22,28 +22,18 @@ std::array<std::pair<const char*, Field>, 2> Keys() {
 
 SettingsFile::Values SettingsFile::Load() {
   const std::string path = GetPath();
-  // A process killed in the middle of a save leaves its temporary file, as with the save.
-  // Only the copy that holds the folder clears them: another one may be writing its own.
-  if (DataManager::TakeFolder()) eng::Files::RemoveStaleTemporaries(path);
   Values v;
   std::string reason;
-  try {
-    if (!eng::Files::Exists(path)) return v;
-    const std::string text = eng::Files::ReadDataFile(path, DataManager::MaxFileBytes);
-    if (text.empty()) return v;  // as with the save: an empty file is a new one
-    if (const auto j = DataManager::ParseObject(text, reason)) {
-      for (auto [key, field] : Keys()) {
-        const auto it = j->find(key);
-        if (it == j->end()) continue;
-        if (!it->is_boolean()) {
-          reason = std::string("\"") + key + "\" is not true or false";
-          break;
-        }
-        v.*field = it->get<bool>();
+  if (const auto j = DataManager::ReadRecordFile(path, reason)) {
+    for (auto [key, field] : Keys()) {
+      const auto it = j->find(key);
+      if (it == j->end()) continue;
+      if (!it->is_boolean()) {
+        reason = std::string("\"") + key + "\" is not true or false";
+        break;
       }
+      v.*field = it->get<bool>();
     }
-  } catch (const std::exception& e) {
-    reason = e.what();
   }
   if (reason.empty()) return v;
   eng::Log::Error(path + " is not a settings file (" + reason + "); " + DataManager::KeepAside(path) +
