@@ -28,12 +28,18 @@ class Draw {
   std::mt19937_64 rng_;
 };
 
-LevelData Candidate(Draw& draw, const GenerateRequest& r, int number) {
+// The request's board, every tile free, with no deck yet.
+LevelData EmptyLevel(const GenerateRequest& r, int number) {
   LevelData l;
   l.Level = number;
   l.Row = r.rows;
   l.Col = r.cols;
   for (auto& column : l.TileTable) column.fill(TileType::NONE);
+  return l;
+}
+
+LevelData Candidate(Draw& draw, const GenerateRequest& r, int number) {
+  LevelData l = EmptyLevel(r, number);
   const int cells = r.cols * r.rows;
   const int holes = draw.Below(cells / 3 + 1);
   const int base = draw.Below(4);
@@ -52,11 +58,7 @@ TileType& Tile(LevelData& l, int x, int y) { return l.TileTable[static_cast<size
 
 // Holes, often mirrored (a pattern reads as designed); the cards come from the line.
 LevelData HoledBoard(Draw& draw, const GenerateRequest& r, int number) {
-  LevelData l;
-  l.Level = number;
-  l.Row = r.rows;
-  l.Col = r.cols;
-  for (auto& column : l.TileTable) column.fill(TileType::NONE);
+  LevelData l = EmptyLevel(r, number);
   const int cells = r.cols * r.rows;
   const int holes = draw.Below(cells / 5 + 1);
   const bool mirrored = draw.Below(2) == 0;
