@@ -70,9 +70,7 @@ using HintOutline = GameFixture;
 // simulations, at every step of the blink; without a hint the two spots are alike.
 TEST_F(HintOutline, TheHintedTileStandsOutUnderEveryColourVision) {
   Start({{{"0 0", "2 0"}, {1, 1}, 3}}, 3, true);
-  auto renderer = eng::SdlRenderer::CreateOffscreen(rt);
-  auto* r = renderer.get();
-  rt.SetRenderer(std::move(renderer));
+  eng::SdlRenderer* r = &DrawOffscreen();
   Step();
   auto at = [&](eng::Vec3 world) {
     const eng::Vec2 s = ScreenOf(world);

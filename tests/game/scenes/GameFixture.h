@@ -16,6 +16,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/platform/TempDir.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/services/Services.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -112,6 +113,14 @@ class GameFixture : public ::testing::Test {
     Step();
     gm = rt.Find("GameManager")->GetComponent<GameManager>();
     stage = rt.Find("GameManager")->GetComponent<StageManager>();
+  }
+
+  // From now on the runtime draws into memory; the renderer, to read its pixels.
+  eng::SdlRenderer& DrawOffscreen() {
+    auto owned = eng::SdlRenderer::CreateOffscreen(rt);
+    eng::SdlRenderer& r = *owned;
+    rt.SetRenderer(std::move(owned));
+    return r;
   }
 
   void Step(int frames = 1) {

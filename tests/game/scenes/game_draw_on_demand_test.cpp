@@ -15,9 +15,7 @@ class GameDrawOnDemand : public GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     rt.SetScreen(180, 320);
-    auto r = eng::SdlRenderer::CreateOffscreen(rt);
-    renderer = r.get();
-    rt.SetRenderer(std::move(r));
+    renderer = &DrawOffscreen();
     rt.drawOnDemand = true;
   }
   // Frames until the runtime would sleep, at most `seconds` of them.

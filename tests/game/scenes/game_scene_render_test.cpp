@@ -18,9 +18,7 @@ bool Near(eng::Color a, eng::Color b, float tolerance = 0.03f) {
 TEST_F(GameSceneRender, BoardAndHandShowThePaletteAtPhoneSize) {
   rt.SetScreen(1080, 1920);
   Start({{{"0 0 0", "0 3 0", "_ 0 0"}, {1, 2, 4, 5}, 8}}, 3, true);
-  auto renderer = eng::SdlRenderer::CreateOffscreen(rt);
-  auto* r = renderer.get();
-  rt.SetRenderer(std::move(renderer));
+  eng::SdlRenderer* r = &DrawOffscreen();
   Step();
   rt.RenderNow();
   if (const char* out = std::getenv("TESSORA_SCENE_SHOT")) r->SaveScreenshot(out);

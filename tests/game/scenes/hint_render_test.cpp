@@ -17,9 +17,7 @@ bool Pinkish(eng::Color c) { return c.r - c.g > 0.15f; }
 // glows pink around its edge; after the next touch both are plain again.
 TEST_F(HintRender, TheCardAndItsTileLightUpInTheCardsColourUntilTheNextTouch) {
   Start({{{"0 0", "2 0"}, {1, 1}, 3}}, 3, true);
-  auto renderer = eng::SdlRenderer::CreateOffscreen(rt);
-  auto* r = renderer.get();
-  rt.SetRenderer(std::move(renderer));
+  eng::SdlRenderer* r = &DrawOffscreen();
   Step();
   auto at = [&](eng::Vec3 world) {
     rt.RenderNow();
