@@ -124,6 +124,7 @@ nlohmann::ordered_json LevelJson(const LevelCheck& c) {
     l["losingFirstMoves"] = c.human.losingFirstMoves;
     l["boardParts"] = c.human.boardParts;
     l["boardNeeded"] = c.human.boardNeeded;
+    l["boardCards"] = c.human.boardCards;
     l["boardCardsNeeded"] = c.human.cardsNeeded;
     l["humanMeasure"] = c.human.measure;
   } else if (!c.closest.line.empty() || c.closest.cardsLeft > 0) {

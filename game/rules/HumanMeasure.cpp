@@ -78,6 +78,7 @@ HumanMeasure HumanMeasure::Of(const BoardState& start, int32_t goal, const Solve
       BoardState without = start;
       without.SetFree({x, y});
       if (start.HasCard({x, y})) {
+        ++h.boardCards;
         const bool needed = Solver::ClearsEndingOn(without, goal, goal, o) != true;
         h.boardNeeded += needed;
         h.cardsNeeded += needed;

@@ -13,7 +13,8 @@ struct HumanMeasure {
   int losingFirstMoves = 0;
   int boardParts = 0;   // cards and holes the board starts with
   int boardNeeded = 0;  // of them, those whose removal makes the level lose its goal or get easier
-  int cardsNeeded = 0;  // of those, the cards
+  int boardCards = 0;   // of the parts, the cards
+  int cardsNeeded = 0;  // of the needed parts, the cards
   double measure = 0;
 
   // `m` is the solver's measure of the same start; `goal` the number its lines end on.
