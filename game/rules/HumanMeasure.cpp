@@ -1,7 +1,7 @@
 #include "game/rules/HumanMeasure.h"
 
-#include <climits>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <utility>
