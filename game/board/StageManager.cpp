@@ -1,6 +1,7 @@
 #include "game/board/StageManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/platform/Log.h"
 #include "game/rules/Rules.h"
@@ -51,11 +52,11 @@ int StageManager::SlotIndex(eng::Vec3 point) const {
   const int n = CurrentLevelData ? int(CurrentLevelData->CardNum.size()) : 0;
   const float a = CardCreatedArea->transform().position().y;
   int best = 0;
-  float bestDistance = 0;
+  float bestDistance = std::numeric_limits<float>::infinity();
   for (int i = 0; i < n; ++i)
     for (const eng::Vec3 slot : {HandPosition(n, i, a), SidewaysHandPosition(n, i, SidewaysHandCentre)}) {
       const float dx = slot.x - point.x, dy = slot.y - point.y, d = dx * dx + dy * dy;
-      if (i == 0 || d < bestDistance) {
+      if (d < bestDistance) {
         best = i;
         bestDistance = d;
       }
