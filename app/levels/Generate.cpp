@@ -71,20 +71,28 @@ LevelData HoledBoard(Draw& draw, const GenerateRequest& r, int number) {
 }
 
 // Takes one placement back: the card on `p` was put down as a smaller number and rose
-// through `absorbed` merge steps, one neighbour each (so every merge keeps the sum of 2^n
-// and no line of the level ends below its goal, see BelowIsOutOfReach); those neighbours
-// come back as cards. False, board untouched, when the rules played forward would not
-// give the same board (a neighbour that would have merged too, say).
-bool Unplace(Draw& draw, BoardState& board, BoardCoordinate p, int absorbed, int32_t& placed) {
+// through `steps` merge steps, each absorbing the neighbours it names (one mostly, two
+// now and then: the card rises by two); those neighbours come back as cards. False, board
+// untouched, when the rules played forward would not give the same board (a neighbour
+// that would have merged too, say).
+bool Unplace(Draw& draw, BoardState& board, BoardCoordinate p, int steps, int32_t& placed,
+             std::vector<BoardCoordinate>& touched) {
   BoardState before = board;
   int32_t current = board.Number(p);
-  for (int step = 0; step < absorbed; ++step) {
+  std::vector<BoardCoordinate> revived;
+  for (int step = 0; step < steps; ++step) {
     std::vector<BoardCoordinate> free;
     for (BoardCoordinate d : Rules::NeighbourOffsets)
       if (before.IsFree({p.x + d.x, p.y + d.y})) free.push_back({p.x + d.x, p.y + d.y});
-    if (free.empty() || current < 2) return false;
-    --current;
-    before.SetCard(free[static_cast<size_t>(draw.Below(static_cast<int>(free.size())))], current);
+    const int take = free.size() >= 2 && current > 2 && draw.Below(5) == 0 ? 2 : 1;
+    if (static_cast<int>(free.size()) < take || current <= take) return false;
+    current -= take;
+    for (int t = 0; t < take; ++t) {
+      const size_t at = static_cast<size_t>(draw.Below(static_cast<int>(free.size())));
+      before.SetCard(free[at], current);
+      revived.push_back(free[at]);
+      free.erase(free.begin() + static_cast<std::ptrdiff_t>(at));
+    }
   }
   before.SetFree(p);
   BoardState replay = before;
@@ -93,58 +101,100 @@ bool Unplace(Draw& draw, BoardState& board, BoardCoordinate p, int absorbed, int
   if (!(replay == board) || forward.finalNumber != board.Number(p)) return false;
   board = before;
   placed = current;
+  touched.insert(touched.end(), revived.begin(), revived.end());
   return true;
 }
 
+std::vector<BoardCoordinate> CellsWhere(const BoardState& board, bool (BoardState::*test)(BoardCoordinate) const) {
+  std::vector<BoardCoordinate> cells;
+  for (int y = 0; y < board.Row(); ++y)
+    for (int x = 0; x < board.Col(); ++x)
+      if ((board.*test)({x, y})) cells.push_back({x, y});
+  return cells;
+}
+
+// The level's board shrunk to the rows and columns that hold tiles: a level played on a
+// 3 x 4 patch of a 5 x 5 frame is a 3 x 4 level.
+LevelData Cropped(const LevelData& l) {
+  const auto at = [&l](int x, int y) { return l.TileTable[static_cast<size_t>(x)][static_cast<size_t>(y)]; };
+  int x0 = l.Col, y0 = l.Row, x1 = -1, y1 = -1;
+  for (int y = 0; y < l.Row; ++y)
+    for (int x = 0; x < l.Col; ++x)
+      if (at(x, y) != TileType::BLANK) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  if (x1 < 0) return l;
+  LevelData c = l;
+  c.Col = x1 - x0 + 1;
+  c.Row = y1 - y0 + 1;
+  for (auto& column : c.TileTable) column.fill(TileType::NONE);
+  for (int y = 0; y < c.Row; ++y)
+    for (int x = 0; x < c.Col; ++x) c.TileTable[static_cast<size_t>(x)][static_cast<size_t>(y)] = at(x + x0, y + y0);
+  return c;
+}
+
 // A level built backwards from its last card: placements taken back one at a time until
-// the hand is full. What is left on the board are the board's own cards, and the line
-// taken back clears the level by making.
+// the hand is full, leaving the board's own cards. Only the cells the line touches stay
+// tiles, and a few free cells beside them (a wrong turn to take): a small board keeps the
+// proof quick, and its shape is the line's.
 std::optional<LevelData> BuiltCandidate(Draw& draw, const GenerateRequest& r, int number) {
   LevelData l = HoledBoard(draw, r, number);
   BoardState board = BoardState::FromLevel(l);
-  std::vector<BoardCoordinate> free;
-  for (int y = 0; y < r.rows; ++y)
-    for (int x = 0; x < r.cols; ++x)
-      if (board.IsFree({x, y})) free.push_back({x, y});
+  const std::vector<BoardCoordinate> free = CellsWhere(board, &BoardState::IsFree);
   if (free.empty()) return std::nullopt;
   // Many cards cannot all be taken back from a small last card.
   const int32_t lowest = std::max(r.minGoal, std::min(r.maxGoal, r.hand / 2 + 1));
   const int32_t goal = lowest + draw.Below(r.maxGoal - lowest + 1);
-  board.SetCard(free[static_cast<size_t>(draw.Below(static_cast<int>(free.size())))], goal);
-  const int maxBoardCards = std::min(4, r.cols * r.rows / 3);
+  const BoardCoordinate last = free[static_cast<size_t>(draw.Below(static_cast<int>(free.size())))];
+  board.SetCard(last, goal);
+  std::vector<BoardCoordinate> touched{last};
+  const int boardCards = r.minBoardCards + draw.Below(r.maxBoardCards - r.minBoardCards + 1);
   std::vector<int32_t> hand;
   for (int left = r.hand; left > 0; --left) {
-    std::vector<BoardCoordinate> cards;
-    for (int y = 0; y < r.rows; ++y)
-      for (int x = 0; x < r.cols; ++x)
-        if (board.HasCard({x, y})) cards.push_back({x, y});
-    if (cards.empty()) return std::nullopt;
+    const std::vector<BoardCoordinate> cards = CellsWhere(board, &BoardState::HasCard);
     const int c = static_cast<int>(cards.size());
-    // Cards left once every later placement is taken back as a plain lay: no more than
-    // the board may keep; and a card must be left to take back next.
-    const int most = std::min(4, maxBoardCards + left - c);
-    const int least = left > 1 && c == 1 ? 1 : 0;
+    // Steps that keep the board's cards in reach: the last placement taken back leaves
+    // exactly the board's own, and a card stays to take back next.
+    const int most = std::min(4, boardCards + left - c);
+    const int least = left == 1 ? boardCards + 1 - c : (c == 1 ? 1 : 0);
     bool done = false;
-    for (int attempt = 0; attempt < 12 && !done && most >= least; ++attempt) {
+    for (int attempt = 0; attempt < 12 && !done && most >= least && least >= 0; ++attempt) {
       const BoardCoordinate p = cards[static_cast<size_t>(draw.Below(c))];
-      const int absorbed = least + draw.Below(most - least + 1);
+      const int steps = least + draw.Below(most - least + 1);
       int32_t placed = 0;
-      if (Unplace(draw, board, p, absorbed, placed)) {
+      if (Unplace(draw, board, p, steps, placed, touched)) {
         hand.push_back(placed);
         done = true;
       }
     }
     if (!done) return std::nullopt;
   }
+  // A two-card step takes more back than it counted on.
+  if (board.CardsOnBoard() < r.minBoardCards || board.CardsOnBoard() > r.maxBoardCards) return std::nullopt;
+  std::vector<std::vector<bool>> open(static_cast<size_t>(r.cols), std::vector<bool>(static_cast<size_t>(r.rows)));
+  for (BoardCoordinate t : touched) open[static_cast<size_t>(t.x)][static_cast<size_t>(t.y)] = true;
+  std::vector<BoardCoordinate> beside;
+  for (BoardCoordinate f : free)
+    if (!open[static_cast<size_t>(f.x)][static_cast<size_t>(f.y)])
+      for (BoardCoordinate d : Rules::NeighbourOffsets) {
+        const BoardCoordinate n{f.x + d.x, f.y + d.y};
+        if (board.Inside(n) && open[static_cast<size_t>(n.x)][static_cast<size_t>(n.y)]) {
+          beside.push_back(f);
+          break;
+        }
+      }
+  for (int extra = draw.Below(r.spareTiles + 1); extra > 0 && !beside.empty(); --extra) {
+    const size_t at = static_cast<size_t>(draw.Below(static_cast<int>(beside.size())));
+    open[static_cast<size_t>(beside[at].x)][static_cast<size_t>(beside[at].y)] = true;
+    beside.erase(beside.begin() + static_cast<std::ptrdiff_t>(at));
+  }
   for (int y = 0; y < r.rows; ++y)
     for (int x = 0; x < r.cols; ++x)
-      if (board.HasCard({x, y})) {
-        Tile(l, x, y) = static_cast<TileType>(board.Number({x, y}));
-      }
+      Tile(l, x, y) = !open[static_cast<size_t>(x)][static_cast<size_t>(y)] ? TileType::BLANK
+                      : board.HasCard({x, y})                                ? static_cast<TileType>(board.Number({x, y}))
+                                                                             : TileType::NONE;
   // Any hand card may be played at any time; shuffled, the hand does not give the line away.
   for (size_t i = hand.size(); i > 1; --i) std::swap(hand[i - 1], hand[static_cast<size_t>(draw.Below(static_cast<int>(i)))]);
   l.CardNum = hand;
-  return l;
+  return Cropped(l);
 }
 
 // A merge of two equal cards keeps the sum of 2^n over the cards in play, and a merge of
@@ -202,11 +252,15 @@ GenerateResult GenerateLevels(const GenerateRequest& r) {
     if (r.method == GenerateMethod::Build && c.problems.size() == c.deadTiles.size() && !c.deadTiles.empty() &&
         c.notes.empty()) {
       for (BoardCoordinate t : c.deadTiles) Tile(l, t.x, t.y) = TileType::BLANK;
+      l = Cropped(l);
       c = LevelCheck::Run(index, l, r.stateLimit);
     }
     if (!c.problems.empty() || !c.notes.empty() || !c.deadTiles.empty()) continue;
     if (c.difficulty < r.minDifficulty || c.difficulty > r.maxDifficulty) continue;
-    seen.insert(SymmetryKey(l));
+    if (c.human.lookAhead < r.minLookAhead || c.human.lookAhead > r.maxLookAhead) continue;
+    // A built board is the line's: its own cards and holes must shape the play.
+    if (r.method == GenerateMethod::Build && c.human.boardParts > 0 && c.human.boardNeeded == 0) continue;
+    if (!seen.insert(SymmetryKey(l)).second) continue;  // the holes made it another's twin
     out.levels.push_back(std::move(l));
     if (r.progress) r.progress(out);
   }

@@ -27,6 +27,10 @@ struct GenerateRequest {
   uint64_t seed = 1;
   double minDifficulty = 0, maxDifficulty = 1e9;
   int minGoal = 1, maxGoal = 7;
+  // Built levels: the cards the board starts with, and free tiles beside the line's own.
+  int minBoardCards = 1, maxBoardCards = 3;
+  int spareTiles = 2;
+  int minLookAhead = 0, maxLookAhead = 12;  // the human measure's look-ahead
   size_t stateLimit = 60000;  // a candidate that needs more is dropped: the table stays quick to check
   int maxTries = 200000;
   // Told of every level found and of every thousandth try.

@@ -124,6 +124,8 @@ nlohmann::ordered_json LevelJson(const LevelCheck& c) {
     l["losingFirstMoves"] = c.human.losingFirstMoves;
     l["boardParts"] = c.human.boardParts;
     l["boardNeeded"] = c.human.boardNeeded;
+    l["boardCards"] = c.human.boardCards;
+    l["boardCardsNeeded"] = c.human.cardsNeeded;
     l["humanMeasure"] = c.human.measure;
   } else if (!c.closest.line.empty() || c.closest.cardsLeft > 0) {
     nlohmann::ordered_json line = nlohmann::ordered_json::array();
@@ -368,17 +370,29 @@ bool ParseBand(const std::string& text, double& lo, double& hi) {
   }
 }
 
-// A goal band "LO..HI" of whole numbers from 1 to 7 (8 and above are invisible).
-bool ParseGoals(const std::string& text, int& lo, int& hi) {
+// The generate command's arguments as given.
+struct GenerateArgs {
+  std::string size = "5x5", band, method = "build", goals, boardCards, lookAhead;
+  int hand = 6, count = 10, maxTries = GenerateRequest{}.maxTries, spareTiles = GenerateRequest{}.spareTiles;
+  int64_t seed = 1;
+  size_t stateLimit = GenerateRequest{}.stateLimit;
+};
+
+// A band "LO..HI" of whole numbers from `least` to `most`.
+bool ParseWholeBand(const std::string& text, int least, int most, int& lo, int& hi) {
   double a = 0, b = 0;
-  if (!ParseBand(text, a, b) || a != static_cast<int>(a) || b != static_cast<int>(b) || a < 1 || b > 7) return false;
+  if (!ParseBand(text, a, b) || a != static_cast<int>(a) || b != static_cast<int>(b) || a < least || b > most) return false;
   lo = static_cast<int>(a);
   hi = static_cast<int>(b);
   return true;
 }
 
-int Generate(const std::string& size, int hand, int count, int64_t seed, const std::string& band, size_t stateLimit,
-             int maxTries, const std::string& method, const std::string& goals) {
+int Generate(const GenerateArgs& g) {
+  const std::string& size = g.size;
+  const std::string& band = g.band;
+  const int hand = g.hand, count = g.count;
+  const int64_t seed = g.seed;
+  const int maxTries = g.maxTries;
   if (seed < 0) {
     std::cerr << "--seed " << seed << ": a seed is 0 or more\n";
     return kUnusable;
@@ -416,37 +430,50 @@ int Generate(const std::string& size, int hand, int count, int64_t seed, const s
     std::cerr << "--difficulty " << band << ": not a range LO..HI of difficulties from 0 up\n";
     return kUnusable;
   }
-  if (method != "build" && method != "draw") {
-    std::cerr << "--method " << method << ": build or draw\n";
+  if (g.method != "build" && g.method != "draw") {
+    std::cerr << "--method " << g.method << ": build or draw\n";
     return kUnusable;
   }
-  r.method = method == "draw" ? GenerateMethod::Draw : GenerateMethod::Build;
-  if (!goals.empty() && !ParseGoals(goals, r.minGoal, r.maxGoal)) {
-    std::cerr << "--goal " << goals << ": not a range LO..HI of goals from 1 to 7\n";
+  r.method = g.method == "draw" ? GenerateMethod::Draw : GenerateMethod::Build;
+  if (!g.goals.empty() && !ParseWholeBand(g.goals, 1, 7, r.minGoal, r.maxGoal)) {
+    std::cerr << "--goal " << g.goals << ": not a range LO..HI of goals from 1 to 7\n";
     return kUnusable;
   }
+  if (!g.boardCards.empty() && !ParseWholeBand(g.boardCards, 0, 12, r.minBoardCards, r.maxBoardCards)) {
+    std::cerr << "--board-cards " << g.boardCards << ": not a range LO..HI of card counts from 0 to 12\n";
+    return kUnusable;
+  }
+  if (!g.lookAhead.empty() && !ParseWholeBand(g.lookAhead, 0, 12, r.minLookAhead, r.maxLookAhead)) {
+    std::cerr << "--look-ahead " << g.lookAhead << ": not a range LO..HI of moves from 0 to 12\n";
+    return kUnusable;
+  }
+  if (g.spareTiles < 0 || g.spareTiles > 24) {
+    std::cerr << "--spare-tiles " << g.spareTiles << ": from 0 to 24 tiles\n";
+    return kUnusable;
+  }
+  r.spareTiles = g.spareTiles;
   r.hand = hand;
   r.count = count;
   r.seed = static_cast<uint64_t>(seed);
-  r.stateLimit = stateLimit;
+  r.stateLimit = g.stateLimit;
   // Progress on a terminal, one line rewritten in place; a script reads only the result.
   const bool terminal = isatty(STDERR_FILENO);
   if (terminal)
-    r.progress = [&](const GenerateResult& g) {
-      std::cerr << fmt::format("generate: {} of {} levels after {} tries\r", g.levels.size(), count, g.tries);
+    r.progress = [&](const GenerateResult& sofar) {
+      std::cerr << fmt::format("generate: {} of {} levels after {} tries\r", sofar.levels.size(), count, sofar.tries);
     };
-  const GenerateResult g = GenerateLevels(r);
+  const GenerateResult found = GenerateLevels(r);
   if (terminal) std::cerr << "\n";
   // What was found is written even when it falls short: a long run is not thrown away.
-  if (!g.levels.empty()) std::cout << WriteLevelTable(g.levels);
-  if (g.outOfReach) {
-    std::cerr << fmt::format("no level in the first {} tries: size {}, hand {}{} look out of reach\n", g.tries - 1,
+  if (!found.levels.empty()) std::cout << WriteLevelTable(found.levels);
+  if (found.outOfReach) {
+    std::cerr << fmt::format("no level in the first {} tries: size {}, hand {}{} look out of reach\n", found.tries - 1,
                              size, hand, band.empty() ? "" : ", difficulty " + band);
     return kProblems;
   }
-  if (static_cast<int>(g.levels.size()) < count) {
+  if (static_cast<int>(found.levels.size()) < count) {
     std::cerr << fmt::format("found {} of {} levels in {} tries; try another size, hand or difficulty\n",
-                             g.levels.size(), count, g.tries);
+                             found.levels.size(), count, found.tries);
     return kProblems;
   }
   return kOk;
@@ -495,22 +522,20 @@ int main(int argc, char** argv) {
   solve->add_option("FILE", solveFile, "level table (CSV)")->required();
   solve->add_option("N", record, "record number, 1 for the first block")->required();
 
-  std::string genSize = "5x5", genBand;
-  int genHand = 6, genCount = 10;
-  int64_t genSeed = 1;
-  size_t genLimit = GenerateRequest{}.stateLimit;
+  GenerateArgs gen;
   auto* generate = app.add_subcommand("generate", "write K levels that pass the check as a whole table to stdout");
-  generate->add_option("--size", genSize, "columns x rows, e.g. 5x4")->required();
-  generate->add_option("--hand", genHand, "cards in the hand")->required();
-  generate->add_option("--count", genCount, "levels to write")->required();
-  generate->add_option("--seed", genSeed, "the same seed gives the same table")->required();
-  generate->add_option("--difficulty", genBand, "keep levels whose difficulty is in LO..HI");
-  generate->add_option("--state-limit", genLimit, "drop candidates whose search needs more states");
-  int genTries = GenerateRequest{}.maxTries;
-  generate->add_option("--max-tries", genTries, "give up after this many candidates");
-  std::string genMethod = "build", genGoals;
-  generate->add_option("--method", genMethod, "build (a clearing line played onto the board, the default) or draw (at random)");
-  generate->add_option("--goal", genGoals, "keep levels whose goal is in LO..HI (1 to 7)");
+  generate->add_option("--size", gen.size, "columns x rows, e.g. 5x4 (built levels may use less of it)")->required();
+  generate->add_option("--hand", gen.hand, "cards in the hand")->required();
+  generate->add_option("--count", gen.count, "levels to write")->required();
+  generate->add_option("--seed", gen.seed, "the same seed gives the same table")->required();
+  generate->add_option("--difficulty", gen.band, "keep levels whose difficulty is in LO..HI");
+  generate->add_option("--state-limit", gen.stateLimit, "drop candidates whose search needs more states");
+  generate->add_option("--max-tries", gen.maxTries, "give up after this many candidates");
+  generate->add_option("--method", gen.method, "build (a clearing line played onto the board, the default) or draw (at random)");
+  generate->add_option("--goal", gen.goals, "keep levels whose goal is in LO..HI (1 to 7)");
+  generate->add_option("--board-cards", gen.boardCards, "built levels: cards the board starts with, LO..HI (default 1..3)");
+  generate->add_option("--spare-tiles", gen.spareTiles, "built levels: up to this many free tiles beside the line's (default 2)");
+  generate->add_option("--look-ahead", gen.lookAhead, "keep levels whose look-ahead is in LO..HI");
 
   std::string dailyDate;
   auto* daily = app.add_subcommand("daily", "write the daily puzzle of a date as a one-record table to stdout");
@@ -538,6 +563,6 @@ int main(int argc, char** argv) {
   if (*check) return Check(checkFile, json, stateLimit, range);
   if (*show) return Show(showFile, showRecord, showPng);
   if (*daily) return Daily(dailyDate);
-  if (*generate) return Generate(genSize, genHand, genCount, genSeed, genBand, genLimit, genTries, genMethod, genGoals);
+  if (*generate) return Generate(gen);
   return Solve(solveFile, record);
 }

@@ -1,6 +1,7 @@
 #include "game/rules/HumanMeasure.h"
 
 #include <climits>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -37,11 +38,11 @@ int HumanMeasure::LookAhead(const BoardState& start, size_t stateLimit) {
   o.stateLimit = stateLimit;
   o.solutionCap = 1;
   o.lineOnly = true;
-  return LookAhead(start, o);
+  return LookAhead(start, o, INT_MAX);
 }
 
-int HumanMeasure::LookAhead(const BoardState& start, const Solver::Options& o) {
-  const int cards = static_cast<int>(start.Hand.size());
+int HumanMeasure::LookAhead(const BoardState& start, const Solver::Options& o, int below) {
+  const int cards = std::min(static_cast<int>(start.Hand.size()), below);
   // The smallest look-ahead k: natural moves while more than k cards are left, then a
   // clearing line if one is left.
   for (int k = 0; k < cards; ++k) {
@@ -63,18 +64,26 @@ HumanMeasure HumanMeasure::Of(const BoardState& start, int32_t goal, const Solve
   o.stateLimit = stateLimit;
   o.solutionCap = 1;
   o.lineOnly = true;
-  h.lookAhead = LookAhead(start, o);
+  h.lookAhead = LookAhead(start, o, INT_MAX);
   h.losingFirstMoves = m.firstMoves - m.firstMovesClearable;
-  // Each card and hole the board starts with, taken away alone: can the goal still be
-  // reached? (Whether other numbers open up too is a proof of "no" per number: too slow
-  // for a check of the whole table.)
+  // Each card and hole the board starts with, taken away alone. A card is needed when the
+  // goal can no longer be reached without it (whether other numbers open up too is a proof
+  // of "no" per number: too slow for a check of the whole table). A hole is needed when,
+  // as a free tile, it lets a player clear the level with less look-ahead: it closes the
+  // easy way out.
   for (int y = 0; y < start.Row(); ++y)
     for (int x = 0; x < start.Col(); ++x) {
       if (start.IsFree({x, y})) continue;
       ++h.boardParts;
       BoardState without = start;
       without.SetFree({x, y});
-      h.boardNeeded += Solver::ClearsEndingOn(without, goal, goal, o) != true;
+      if (start.HasCard({x, y})) {
+        ++h.boardCards;
+        const bool needed = Solver::ClearsEndingOn(without, goal, goal, o) != true;
+        h.boardNeeded += needed;
+        h.cardsNeeded += needed;
+      } else
+        h.boardNeeded += LookAhead(without, o, h.lookAhead) < h.lookAhead;
     }
   const double losing = m.firstMoves > 0 ? double(h.losingFirstMoves) / m.firstMoves : 0;
   const double needed = h.boardParts > 0 ? double(h.boardNeeded) / h.boardParts : 0;

@@ -12,7 +12,9 @@ struct HumanMeasure {
   int lookAhead = 0;
   int losingFirstMoves = 0;
   int boardParts = 0;   // cards and holes the board starts with
-  int boardNeeded = 0;  // of them, those whose removal changes how the level clears
+  int boardNeeded = 0;  // of them, those whose removal makes the level lose its goal or get easier
+  int boardCards = 0;   // of the parts, the cards
+  int cardsNeeded = 0;  // of the needed parts, the cards
   double measure = 0;
 
   // `m` is the solver's measure of the same start; `goal` the number its lines end on.
@@ -21,5 +23,6 @@ struct HumanMeasure {
   static int LookAhead(const BoardState& start, size_t stateLimit);
 
  private:
-  static int LookAhead(const BoardState& start, const Solver::Options& o);
+  // Stops at `below`: a look-ahead known to be no smaller is not worked out.
+  static int LookAhead(const BoardState& start, const Solver::Options& o, int below);
 };

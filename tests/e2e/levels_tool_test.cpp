@@ -26,8 +26,13 @@ struct ToolRun {
   std::string out;
 };
 
+ToolRun Shell(const std::string& cmd);
+
 ToolRun Tool(const std::string& args) {
-  const std::string cmd = std::string(TESSORA_BINARY_DIR) + "/tessora-levels " + args + " 2>&1";
+  return Shell(std::string(TESSORA_BINARY_DIR) + "/tessora-levels " + args + " 2>&1");
+}
+
+ToolRun Shell(const std::string& cmd) {
   ToolRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -60,8 +65,8 @@ TEST(LevelsTool, ShippedTablePassesWithTheCurve) {
   const auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["problems"], 0);
   const auto& levels = j["levels"];
-  ASSERT_GE(levels.size(), 150u);
-  int fiveByFive = 0, chainsOfThree = 0;
+  ASSERT_GE(levels.size(), 200u);
+  int chainsOfThree = 0, roomy = 0;
   for (const auto& l : levels) {
     const std::string where = "record " + std::to_string(l["index"].get<int>());
     EXPECT_TRUE(l["solvable"].get<bool>()) << where;
@@ -73,22 +78,74 @@ TEST(LevelsTool, ShippedTablePassesWithTheCurve) {
     if (l["index"].get<int>() > 10) EXPECT_TRUE(l["deadTiles"].empty()) << where;
     // Used and dead tiles part the free tiles between them (a tile a merge empties is not one).
     EXPECT_EQ(l["usedTiles"].size() + l["deadTiles"].size(), l["freeTiles"].get<size_t>()) << where;
-    fiveByFive += l["rows"] == 5 && l["cols"] == 5;
+    roomy += l["freeTiles"].get<int>() >= 8;
     chainsOfThree += l["longestChain"].get<int>() >= 3;
   }
-  // The tutorial levels are tiny; the table grows to 5 x 5 and to chains of three.
+  // The tutorial levels are tiny; the table grows to roomy boards and to chains of three.
   for (int i = 0; i < 2; ++i) {
     EXPECT_LE(levels[static_cast<size_t>(i)]["hand"].size(), 2u);
     EXPECT_LE(levels[static_cast<size_t>(i)]["longestChain"].get<int>(), 2);
   }
-  EXPECT_GE(fiveByFive, 30);
+  EXPECT_GE(roomy, 20);
   EXPECT_GE(chainsOfThree, 10);
-  // The curve climbs: the last fifty levels are harder on average than the fifty after
-  // the tutorials.
+  // Made for people: from level 20 on, at least half the levels start with cards on the
+  // board and 70 % have cards or holes that matter, merging as much as one can clears at
+  // most 30 %; from level 50 on a quarter ask for 6 or 7.
+  int withCards = 0, needed = 0, greedy = 0, highGoals = 0;
+  for (size_t i = 19; i < levels.size(); ++i) {
+    withCards += levels[i]["boardCards"].get<int>() > 0;
+    needed += levels[i]["boardNeeded"].get<int>() > 0;
+    greedy += levels[i]["lookAhead"].get<int>() == 0;
+    highGoals += i >= 49 && levels[i]["goalNumber"].get<int>() >= 6;
+  }
+  const size_t from20 = levels.size() - 19, from50 = levels.size() - 49;
+  EXPECT_GE(2 * withCards, static_cast<int>(from20));
+  EXPECT_GE(10 * needed, 7 * static_cast<int>(from20));
+  EXPECT_LE(10 * greedy, 3 * static_cast<int>(from20));
+  EXPECT_GE(4 * highGoals, static_cast<int>(from50));
+  // The human measure climbs: the last fifty levels ask for more than the fifty after the
+  // tutorials, by a point a level at least.
   double early = 0, late = 0;
-  for (size_t i = 2; i < 52; ++i) early += levels[i]["difficulty"].get<double>();
-  for (size_t i = levels.size() - 50; i < levels.size(); ++i) late += levels[i]["difficulty"].get<double>();
-  EXPECT_GT(late, early + 50);  // at least one point per level
+  for (size_t i = 2; i < 52; ++i) early += levels[i]["humanMeasure"].get<double>();
+  for (size_t i = levels.size() - 50; i < levels.size(); ++i) late += levels[i]["humanMeasure"].get<double>();
+  EXPECT_GT(late, early + 50);
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(LevelsTool, TheTableScriptMakesTheShippedTable) {
+  // The whole table takes the script a minute: its first stages, made here, must be the
+  // shipped table's first levels, and a table that differs is named at its first level off.
+  const std::string source = TESSORA_SOURCE_DIR, shipped = source + "/resources/LevelDesign.csv";
+  const std::string script = "python3 " + source + "/scripts/make-level-table --tool " +
+                             std::string(TESSORA_BINARY_DIR) + "/tessora-levels --stages 2 ";
+  const ToolRun same = Shell(script + "--verify --keep " + shipped + " 2>&1");
+  EXPECT_EQ(same.exitCode, 0) << same.out;
+  EXPECT_NE(same.out.find("its first 40 levels are the ones made"), std::string::npos) << same.out;
+
+  std::string text = ReadText(shipped);
+  const size_t level15 = text.find("\nlevel,15,");
+  ASSERT_NE(level15, std::string::npos);
+  text.insert(text.find('\n', level15 + 1), ",1");  // one more card in level 15's hand
+  const std::string changed = (std::filesystem::temp_directory_path() / "levels-tool-changed.csv").string();
+  std::ofstream(changed, std::ios::binary) << text;
+  const ToolRun off = Shell(script + "--verify --keep " + changed + " 2>&1");
+  EXPECT_EQ(off.exitCode, 1) << off.out;
+  EXPECT_NE(off.out.find("level 15 is not the one made"), std::string::npos) << off.out;
+
+  // --out writes a new file and leaves the table it keeps levels 1-3 from alone.
+  const std::string made = (std::filesystem::temp_directory_path() / "levels-tool-made.csv").string();
+  std::filesystem::remove(made);
+  const ToolRun out = Shell(script + "--keep " + changed + " --out " + made + " 2>&1");
+  ASSERT_EQ(out.exitCode, 0) << out.out;
+  EXPECT_EQ(ReadText(changed), text);
+  const std::string first40 = ReadText(shipped).substr(0, ReadText(shipped).find("\n#41,"));
+  EXPECT_EQ(ReadText(made), first40);
 }
 
 TEST(LevelsTool, ReportsEveryKindOfProblem) {
@@ -299,8 +356,9 @@ TEST(LevelsTool, GenerateWritesATableThatPassesAndRepeatsPerSeed) {
   const auto j = nlohmann::json::parse(check.out);
   ASSERT_EQ(j["levels"].size(), 6u);
   for (const auto& l : j["levels"]) {
-    EXPECT_EQ(l["cols"], 4);
-    EXPECT_EQ(l["rows"], 3);
+    // A built level keeps only the rows and columns its tiles need.
+    EXPECT_LE(l["cols"], 4);
+    EXPECT_LE(l["rows"], 3);
     EXPECT_EQ(l["hand"].size(), 4u);
     EXPECT_EQ(l["finalNumbers"].dump(), "[" + l["goalNumber"].dump() + "]");
     EXPECT_TRUE(l["deadTiles"].empty());
@@ -323,6 +381,10 @@ TEST(LevelsTool, GenerateWritesATableThatPassesAndRepeatsPerSeed) {
       {"--size 3x3 --hand 3 --seed 1 --method guess", "--method guess"},
       {"--size 3x3 --hand 3 --seed 1 --goal 3..9", "--goal 3..9"},
       {"--size 3x3 --hand 3 --seed 1 --goal 2.5..4", "--goal 2.5..4"},
+      {"--size 3x3 --hand 3 --seed 1 --board-cards 2", "--board-cards 2"},
+      {"--size 3x3 --hand 3 --seed 1 --board-cards 3..1", "--board-cards 3..1"},
+      {"--size 3x3 --hand 3 --seed 1 --look-ahead -1..2", "--look-ahead -1..2"},
+      {"--size 3x3 --hand 3 --seed 1 --spare-tiles -1", "--spare-tiles -1"},
   };
   for (const auto& [args, named] : bad) {
     const ToolRun r = Tool("generate " + args + " --count 2");
@@ -347,6 +409,20 @@ TEST(LevelsTool, GenerateBuildsAndDrawsLevelsInTheGoalBand) {
       EXPECT_LE(l["goalNumber"].get<int>(), 6) << method;
       EXPECT_EQ(l["hand"].size(), 5u) << method;
     }
+  }
+  // A built board starts with the cards asked for, and some card or hole of it matters;
+  // a request that wants a player to plan gets levels that merging greedily cannot clear.
+  const ToolRun built =
+      Tool("generate --size 5x5 --hand 6 --count 5 --seed 8 --board-cards 2..3 --look-ahead 2..9 --spare-tiles 4");
+  ASSERT_EQ(built.exitCode, 0) << built.out;
+  const auto j = nlohmann::json::parse(Tool("check " + WriteText("levels-tool-built.csv", built.out) + " --json").out);
+  ASSERT_EQ(j["levels"].size(), 5u);
+  for (const auto& l : j["levels"]) {
+    const std::string where = "record " + l["index"].dump();
+    EXPECT_GE(l["boardCards"].get<int>(), 2) << where;
+    EXPECT_LE(l["boardCards"].get<int>(), 3) << where;
+    EXPECT_GE(l["boardNeeded"].get<int>(), 1) << where;
+    EXPECT_GE(l["lookAhead"].get<int>(), 2) << where;
   }
 }
 
