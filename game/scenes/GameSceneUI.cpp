@@ -196,10 +196,6 @@ eng::Button* BuildTableEndPanel(eng::Runtime& rt) {
   return button;
 }
 
-}  // namespace
-
-namespace {
-
 eng::RectTransform* RectOf(eng::Component* c) { return c->gameObject().GetComponent<eng::RectTransform>(); }
 
 // Sideways, in the 1280 × 720 base space: Vibrate, Sound and Daily stand in one column

@@ -5,8 +5,8 @@
 #include "engine/render/Camera.h"
 
 // Fits a world camera to the screen and its safe area in the base space (720 × 1280
-// upright, 1280 × 720 sideways). A
-// camera tagged "BackgroundCamera" keeps the base width in view and ignores the safe area.
+// upright, 1280 × 720 sideways). A camera tagged "BackgroundCamera" keeps the base width
+// in view and ignores the safe area.
 class CameraRatio : public eng::Component {
  public:
   float lastScreenWidth = 0;
