@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The level tool's own speed: `check` of two 5 x 5 levels with 8 cards (one at a time,
-# the time and peak memory of each), and `generate --size 5x5 --hand 8 --count 10`.
+# the time and peak memory of each), `generate --size 5x5 --hand 8 --count 10` (levels
+# built from a line, then random draws), and the whole table made again.
 # Usage: bench/level_tool.sh [TOOL]   (default build/tessora-levels)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,5 +10,10 @@ table=bench/levels/five-by-five-eight.csv
 for record in 1 2; do
   /usr/bin/time -f "check record $record: %e s, %M KB peak" "$tool" check "$table" --level "$record" >/dev/null
 done
-/usr/bin/time -f "generate 5x5, hand 8, 10 levels: %e s, %M KB peak" \
-  "$tool" generate --size 5x5 --hand 8 --count 10 --seed 1 --max-tries 2000 --state-limit 300000 >/dev/null || true
+for seed in 1 2 3; do
+  /usr/bin/time -f "generate 5x5, hand 8, 10 built levels, seed $seed: %e s, %M KB peak" \
+    "$tool" generate --size 5x5 --hand 8 --count 10 --seed "$seed" >/dev/null
+done
+/usr/bin/time -f "generate 5x5, hand 8, 10 drawn levels: %e s, %M KB peak" \
+  "$tool" generate --method draw --size 5x5 --hand 8 --count 10 --seed 1 --max-tries 100 >/dev/null || true
+/usr/bin/time -f "make-level-table --verify: %e s" scripts/make-level-table --tool "$tool" --verify
