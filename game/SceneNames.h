@@ -26,5 +26,6 @@ inline constexpr const char* Undo = "Undo";
 inline constexpr const char* RuleLine = "RuleLine";
 inline constexpr const char* TableEnd = "TableEnd";
 inline constexpr const char* Daily = "Daily";
+inline constexpr const char* Orientation = "Orientation";  // OrientationLayout: upright or sideways
 
 }  // namespace scene_names

@@ -28,6 +28,9 @@ class InputSystem {
  public:
   void Push(const PointerEvent& e) { queue_.push_back(e); }
   void ProcessFrame(Runtime& rt);
+  // Ends every press now, as a Cancel would at the next frame: what was held gets its
+  // cancel, and the fingers' own releases are swallowed when they come.
+  void CancelPresses(Runtime& rt) { Cancel(rt, {PointerEvent::Type::Cancel, {}, PointerEvent::AllFingers, true}); }
 
   Vec2 position() const { return position_; }
   int touchCount() const;

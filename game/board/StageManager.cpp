@@ -1,6 +1,7 @@
 #include "game/board/StageManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/platform/Log.h"
 #include "game/rules/Rules.h"
@@ -30,6 +31,37 @@ eng::Vec3 StageManager::HandPosition(int n, int i, float a) {
   if (i < 3) return {HandPitch * float(i) - HandPitch, a + 0.6f, 5};
   const int m = n - 3;
   return {HandPitch * float(i - 3) - rowStart(m), a - 0.6f, 5};
+}
+
+eng::Vec3 StageManager::SidewaysHandPosition(int n, int i, eng::Vec2 centre) {
+  const int cols = n <= 4 ? n : n <= 8 ? (n + 1) / 2 : 4;
+  const int rows = (n + cols - 1) / cols;
+  const int row = i / cols;
+  const int inRow = row < rows - 1 ? cols : n - row * cols;  // the last row may be shorter
+  return {centre.x + HandPitch * (float(i % cols) - float(inRow - 1) * 0.5f),
+          centre.y + HandPitch * (float(rows - 1) * 0.5f - float(row)), 5};
+}
+
+eng::Vec3 StageManager::HandSlot(int index) const {
+  const int n = CurrentLevelData ? int(CurrentLevelData->CardNum.size()) : 0;
+  if (HandSideways) return SidewaysHandPosition(n, index, SidewaysHandCentre);
+  return HandPosition(n, index, CardCreatedArea->transform().position().y);
+}
+
+int StageManager::SlotIndex(eng::Vec3 point) const {
+  const int n = CurrentLevelData ? int(CurrentLevelData->CardNum.size()) : 0;
+  const float a = CardCreatedArea->transform().position().y;
+  int best = 0;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (int i = 0; i < n; ++i)
+    for (const eng::Vec3 slot : {HandPosition(n, i, a), SidewaysHandPosition(n, i, SidewaysHandCentre)}) {
+      const float dx = slot.x - point.x, dy = slot.y - point.y, d = dx * dx + dy * dy;
+      if (d < bestDistance) {
+        best = i;
+        bestDistance = d;
+      }
+    }
+  return best;
 }
 
 bool StageManager::TableFailed() const {
@@ -161,12 +193,24 @@ void StageManager::CreateTileAndBaseCard(const LevelData& levelData) {
 }
 
 void StageManager::CreateDecks(const std::vector<int32_t>& cards) {
-  const float a = CardCreatedArea->transform().position().y;
-  const int n = static_cast<int>(cards.size());
-  for (int i = 0; i < n; ++i) {
-    const eng::Vec3 p = HandPosition(n, i, a);
-    HandCards.emplace_back(CreateCardes(cards[size_t(i)], {p.x, p.y}));
+  for (size_t i = 0; i < cards.size(); ++i) HandCards.emplace_back(CreateCardes(cards[i], HandSlot(int(i)).xy()));
+}
+
+void StageManager::LayHandOut() {
+  if (!built_) return;
+  for (auto& h : HandCards) {
+    Card* card = h.get();
+    if (!card) continue;
+    // A card at rest stands on its slot; one on the move (or not yet started) knows its
+    // slot only as its home.
+    const bool resting = !card->isMoveBack() && !card->IsMovingUseMouse();
+    const eng::Vec3 slot = HandSlot(SlotIndex(resting ? card->transform().position() : card->FirstPosition));
+    card->FirstPosition = {slot.x, slot.y, card->FirstPosition.z};
+    if (resting) card->transform().position({slot.x, slot.y, card->transform().position().z});
   }
+  if (!outside_ && builtLevel_ <= 2 && !Cards.empty() && !Empty(Cards.back()))
+    if (auto* tutorial = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial))
+      tutorial->MoveStart(Cards.back()->FirstPosition);
 }
 
 Card* StageManager::CreateCardes(int number, eng::Vec2 position) {
@@ -217,8 +261,9 @@ void StageManager::Restore(const Snapshot& s) {
                                               : s.board.HasCard({x, y}) ? static_cast<TileType>(s.board.Number({x, y}))
                                                                         : TileType::NONE;
   CreateTileAndBaseCard(stage);
+  // A slot kept before the screen turned is the same slot of the hand as it lies now.
   for (size_t i = 0; i < s.board.Hand.size() && i < s.handSlots.size(); ++i)
-    HandCards.emplace_back(CreateCardes(s.board.Hand[i], s.handSlots[i].xy()));
+    HandCards.emplace_back(CreateCardes(s.board.Hand[i], HandSlot(SlotIndex(s.handSlots[i])).xy()));
 }
 
 bool StageManager::Empty(const eng::Ref<Card>& c) { return c.get() == nullptr; }

@@ -57,6 +57,18 @@ class StageManager : public eng::Component {
   static eng::Vec2 BoardOrigin(int col, int row);
   static eng::Vec3 TilePosition(int col, int row, int x, int y);
   static eng::Vec3 HandPosition(int handSize, int index, float areaY);
+  // A hand slot on a screen held sideways: rows of up to four beside the board, around
+  // `centre` (world units), the first row on top.
+  static eng::Vec3 SidewaysHandPosition(int handSize, int index, eng::Vec2 centre);
+
+  // Where the hand is dealt: below the board, or beside it (a screen held sideways)
+  // around `SidewaysHandCentre`, a world point the scene sets.
+  bool HandSideways = false;
+  eng::Vec2 SidewaysHandCentre{0, 0};
+  // Moves every hand card to its slot in the hand's present layout: a card at rest goes
+  // there at once, a card held or gliding back glides there. The demonstration follows
+  // its card.
+  void LayHandOut();
 
   // Between a clean and the next build (and with no level table) there is no stage.
   bool HasStage() const { return built_; }
@@ -89,6 +101,10 @@ class StageManager : public eng::Component {
   void DestroyStage();
   void CreateDecks(const std::vector<int32_t>& cards);
   Card* CreateCardes(int number, eng::Vec2 position);
+  // The slot of deal index `index` in the hand's present layout.
+  eng::Vec3 HandSlot(int index) const;
+  // The deal index of the slot, in either layout, nearest to a world point.
+  int SlotIndex(eng::Vec3 point) const;
   static bool Empty(const eng::Ref<Card>& c);
   void ShowTableError(const std::string& line);
 

@@ -33,12 +33,21 @@ void RuleLine::Update() {
     SettingsFile::Save(v);
   }
   const bool show = onLevel && !seen;
+  sideways_ = stage && stage->HandSideways;
   if (show) {
-    // Midway between the board's lowest tiles and the hand's highest cards.
     const LevelData& l = *stage->CurrentLevelData;
     const float boardBottom = StageManager::TilePosition(l.Col, l.Row, 0, l.Row - 1).y - 0.5f;
-    const float handTop = stage->CardCreatedArea->transform().position().y + (l.CardNum.size() > 4 ? 0.6f : 0.0f) + 0.5f;
-    label->transform().position({0, (boardBottom + handTop) / 2, 0});
+    if (stage->HandSideways) {
+      // The hand stands beside the board: the line goes over the hand, where the eye
+      // looks for the card to play.
+      const int n = int(l.CardNum.size());
+      const float handTop = StageManager::SidewaysHandPosition(n, 0, stage->SidewaysHandCentre).y + 0.5f;
+      label->transform().position({stage->SidewaysHandCentre.x, handTop + SidewaysGap + SidewaysBox.y / 2, 0});
+    } else {
+      // Midway between the board's lowest tiles and the hand's highest cards.
+      const float handTop = stage->CardCreatedArea->transform().position().y + (l.CardNum.size() > 4 ? 0.6f : 0.0f) + 0.5f;
+      label->transform().position({0, (boardBottom + handTop) / 2, 0});
+    }
   }
   if (label->gameObject().activeSelf() != show) label->gameObject().SetActive(show);
 }
@@ -49,8 +58,9 @@ std::optional<eng::Rect> RuleLine::ScreenBox() const {
   eng::Camera* cam = eng::Camera::main();
   if (!Showing() || !cam) return std::nullopt;
   const eng::Vec3 c = Label->transform().position();
-  const eng::Vec3 a = cam->WorldToScreenPoint({c.x - Box.x / 2, c.y - Box.y / 2, 0});
-  const eng::Vec3 b = cam->WorldToScreenPoint({c.x + Box.x / 2, c.y + Box.y / 2, 0});
+  const eng::Vec2 box = sideways_ ? SidewaysBox : Box;
+  const eng::Vec3 a = cam->WorldToScreenPoint({c.x - box.x / 2, c.y - box.y / 2, 0});
+  const eng::Vec3 b = cam->WorldToScreenPoint({c.x + box.x / 2, c.y + box.y / 2, 0});
   return eng::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 

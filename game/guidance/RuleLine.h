@@ -20,6 +20,10 @@ class RuleLine : public eng::Component {
   static constexpr float CharacterSize = 0.3f;  // world units
   // The box the two lines stand in, world units; it is centred between board and hand.
   static constexpr eng::Vec2 Box{6.4f, 0.8f};
+  // On a screen held sideways the line stands over the hand, beside the board: its box
+  // there (the two lines' own width) and the gap under it, world units.
+  static constexpr eng::Vec2 SidewaysBox{4.6f, 0.8f};
+  static constexpr float SidewaysGap = 0.2f;
 
   eng::Ref<eng::TextMesh> Label;  // set by the scene
 
@@ -34,4 +38,5 @@ class RuleLine : public eng::Component {
 
  private:
   bool seen = false;
+  bool sideways_ = false;  // the stage lays its hand out beside the board
 };

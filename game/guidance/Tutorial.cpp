@@ -19,6 +19,13 @@ void Tutorial::SetTutorial(eng::Vec3 startPosition, eng::Vec3 targetPosition) {
   Blink();
 }
 
+void Tutorial::MoveStart(eng::Vec3 startPosition) {
+  Hand* h = hand.get();
+  if (!h) return;
+  h->StartPosition = {startPosition.x, startPosition.y, Hand::Depth};
+  if (!h->isNeedToMove() && h->HandObject) h->HandObject->transform().position(h->StartPosition);
+}
+
 Tile* Tutorial::BlinkingTile() const {
   auto* gm = gameManager.get();
   if (!gm || !gm->StageManager) return nullptr;

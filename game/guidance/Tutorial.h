@@ -18,6 +18,8 @@ class Tutorial : public eng::Component {
   void OnEnable() override;
   // Places the hand and makes the second tile of the top row blink.
   void SetTutorial(eng::Vec3 startPosition, eng::Vec3 targetPosition);
+  // The demonstration's card has a new place (the screen turned): the hand starts there.
+  void MoveStart(eng::Vec3 startPosition);
   bool IsShowTutorial() const { return isShowTutorial; }
   void IsShowTutorial(bool v);
   // The hand's object is active and its sprite shown.

@@ -33,6 +33,7 @@
 #include "game/player/VIBRATE.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/GameSceneUI.h"
+#include "game/scenes/OrientationLayout.h"
 #include "game/screen/CameraRatio.h"
 #include "game/SceneNames.h"
 #include "game/sound/GameSound.h"
@@ -97,8 +98,9 @@ eng::GameObject* MakeCard() {
 }
 
 // Both cameras fit themselves to the screen and its safe area; the background one keeps
-// the base width in view on narrow screens.
-eng::Camera* BuildCameras(eng::Runtime& rt) {
+// the base width in view on narrow screens. The main one stands on a rig that the layout
+// moves to where the view centres sideways.
+eng::Camera* BuildCameras(eng::Runtime& rt, OrientationLayout& layout) {
   auto* bg = rt.CreateObject("Background Camera");
   bg->tag(scene_names::BackgroundCameraTag);
   bg->transform().position({0, 0, -10});
@@ -107,16 +109,18 @@ eng::Camera* BuildCameras(eng::Runtime& rt) {
   bgCam->backgroundColor(kBackground);
   bgCam->depth(-1);
   bgCam->cullingMask(1u << kBackgroundLayer);
-  bg->AddComponent<CameraRatio>();
+  layout.Cameras.emplace_back(bg->AddComponent<CameraRatio>());
 
-  auto* main = rt.CreateObject("Main Camera");
+  auto* rig = rt.CreateObject("Main Camera Rig");
+  layout.CameraRig = rig;
+  auto* main = rt.CreateObject("Main Camera", &rig->transform());
   main->tag("MainCamera");
   main->transform().position({0, 0, -10});
   auto* cam = main->AddComponent<eng::Camera>();
   cam->orthographicSize(6.4f);
   cam->clearFlags(eng::Camera::Clear::DepthOnly);
   cam->cullingMask(~(1u << kBackgroundLayer));
-  main->AddComponent<CameraRatio>();
+  layout.Cameras.emplace_back(main->AddComponent<CameraRatio>());
   return cam;
 }
 
@@ -180,7 +184,8 @@ void BuildControls(const GameSceneUI& ui, const GameSceneSettings& s) {
 
 // The referee, the stage with its templates and texts, the clear events, and the
 // restart and skip buttons that reach the referee; the hand's area comes first.
-void BuildReferee(eng::Runtime& rt, const GameSceneUI& ui, const GameSceneSettings& s, MapInfo* map) {
+void BuildReferee(eng::Runtime& rt, const GameSceneUI& ui, const GameSceneSettings& s, MapInfo* map,
+                  OrientationLayout& layout) {
   auto* area = rt.CreateObject("CardCreatedArea");
   area->transform().position({0, kHandAreaY, 0});
 
@@ -195,6 +200,7 @@ void BuildReferee(eng::Runtime& rt, const GameSceneUI& ui, const GameSceneSettin
   stage->LevelDisplay = ui.levelText;
   stage->TableErrorText = ui.errorText;
   stage->MapData = map;
+  layout.Stage = stage;
   auto* events = gmObj->AddComponent<EventController>();
   events->Clear = ui.clearPanel;
   events->LevelRestart = ui.restart;
@@ -266,14 +272,16 @@ void BuildOutsideServices(eng::Runtime& rt, const std::string& attributionAppTok
 
 }  // namespace
 
-// The parts in the order they wake, which is the order they are made.
+// The parts in the order they wake, which is the order they are made. The layout comes
+// first: it steps before the fitting it sets up.
 void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
-  eng::Camera* mainCamera = BuildCameras(rt);
-  const GameSceneUI ui = GameSceneUI::Build(rt, mainCamera, s.displayTest, s.displayTestScreen);
+  auto* layout = rt.CreateObject(scene_names::Orientation)->AddComponent<OrientationLayout>();
+  eng::Camera* mainCamera = BuildCameras(rt, *layout);
+  const GameSceneUI ui = GameSceneUI::Build(rt, mainCamera, *layout, s.displayTest, s.displayTestScreen);
   MapInfo* map = BuildLevelTable(rt);
   BuildPlayerData(rt, ui, s.startLevel);
   BuildControls(ui, s);
-  BuildReferee(rt, ui, s, map);
+  BuildReferee(rt, ui, s, map, *layout);
   AddTapSounds(ui);
   BuildTutorial(rt, s.tutorialUse);
   BuildRuleLine(rt);

@@ -14,6 +14,7 @@
 #include "game/panels/Daily.h"
 #include "game/panels/TableEndPanel.h"
 #include "game/scenes/Art.h"
+#include "game/scenes/OrientationLayout.h"
 #include "game/screen/CelebrationParticles.h"
 #include "game/screen/ParticleScaleManager.h"
 #include "game/screen/SafeAreaFit.h"
@@ -195,9 +196,30 @@ eng::Button* BuildTableEndPanel(eng::Runtime& rt) {
   return button;
 }
 
+eng::RectTransform* RectOf(eng::Component* c) { return c->gameObject().GetComponent<eng::RectTransform>(); }
+
+// Sideways, in the 1280 × 720 base space: Vibrate, Sound and Daily stand in one column
+// at the left; the level, GOAL and goal lines stand over the hand, right of the board,
+// with the save notice under the hand; the hint's strip lies over the board's top row.
+// The texts' group is centred then, so that it shrinks with the board on narrow screens.
+void PlaceSideways(OrientationLayout& layout, const GameSceneUI& ui, eng::RectTransform* leftTop,
+                   eng::RectTransform* centerTop, eng::UIText* goalCaption) {
+  layout.Move(leftTop, leftTop->anchoredPosition(), eng::Vec2{150, 410});
+  layout.Move(ui.sound->GetComponent<eng::RectTransform>(), {72, -196});
+  layout.Move(ui.daily->GetComponent<eng::RectTransform>(), {72, -316});
+  const eng::Vec2 mid{0.5f, 0.5f};
+  layout.Add(centerTop, {mid, mid, {0, 0}, OrientationLayout::SidewaysBase});
+  layout.Move(RectOf(ui.levelText), {226, -64}, eng::Vec2{340, 60});
+  layout.Move(RectOf(goalCaption), {226, -122}, eng::Vec2{340, 36});
+  layout.Move(RectOf(ui.goalText), {226, -166}, eng::Vec2{340, 56});
+  layout.Move(RectOf(ui.saveNotice), {346, -690}, eng::Vec2{544, 30});
+  layout.Move(ui.hintBox->GetComponent<eng::RectTransform>(), {-220, -120}, eng::Vec2{544, 64});
+  layout.Move(RectOf(ui.hintMessage), {0, 0}, eng::Vec2{544, 64});
+}
+
 }  // namespace
 
-GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
+GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera, OrientationLayout& layout,
                                std::optional<CustomSafearea::phone> displayTest, eng::Vec2 displayTestScreen) {
   GameSceneUI ui;
   if (displayTest) {
@@ -209,7 +231,7 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   }
 
   auto* canvasObj = rt.CreateObject("Canvas");
-  canvasObj->AddComponent<eng::Canvas>();
+  layout.Canvases.emplace_back(canvasObj->AddComponent<eng::Canvas>());
   // The layout writes the panel's position in hundreds of base pixels: a parent scaled
   // by 100 and the panel scaled by 0.01 make those base pixels again, size unchanged.
   auto* units = rt.CreateObject("Units", &canvasObj->transform());
@@ -220,6 +242,7 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
   auto* area = panelObj->AddComponent<UIArea>();
   auto* scaler = panelObj->AddComponent<ParticleScaleManager>();
   area->MainCamera = mainCamera;
+  layout.Area = area;
   scaler->uiarea = area;
   auto* panel = &panelObj->transform();
 
@@ -251,7 +274,7 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
 
   auto* ct = &centerTop->transform();
   ui.levelText = AddText(rt, "LevelDisplay", ct, top, {0, -64}, {360, 60}, 44, kInk, "");
-  AddText(rt, "GoalCaption", ct, top, {0, -122}, {360, 36}, 24, kControl, "GOAL");
+  auto* goalCaption = AddText(rt, "GoalCaption", ct, top, {0, -122}, {360, 36}, 24, kControl, "GOAL");
   ui.goalText = AddText(rt, "StageGoalNumber", ct, top, {0, -166}, {360, 56}, 48, kInk, "");
   ui.errorText = AddText(rt, "TableError", &center->transform(), {0.5f, 0.5f}, {0, 0}, {700, 200}, 28,
                          {0.75f, 0.15f, 0.15f, 1}, "");
@@ -281,8 +304,12 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera,
                            eng::Color::White(), "");
   ui.hintBox = box;
 
+  PlaceSideways(layout, ui, leftTop, centerTop, goalCaption);
+
   ClearParts clear = BuildClearPanel(rt);
   ui.tableEndDaily = BuildTableEndPanel(rt);
+  for (const char* name : {"ClearCanvas", "TableEndCanvas"})
+    layout.Canvases.emplace_back(rt.Find(name)->GetComponent<eng::Canvas>());
   ui.clearPanel = clear.panel;
   ui.clearCaption = clear.caption;
   ui.dailyStreak = clear.streak;

@@ -8,6 +8,8 @@
 #include "engine/ui/UIText.h"
 #include "game/screen/CustomSafearea.h"
 
+class OrientationLayout;
+
 // The game scene's UI: the safe-area panel with its four anchor groups (controls at the
 // top, the table error in the centre) and the clear panel with its veil and particles.
 struct GameSceneUI {
@@ -37,6 +39,7 @@ struct GameSceneUI {
   eng::Button* tableEndDaily = nullptr;  // the end-of-table panel's way to the daily
 
   // `displayTest` adds the "forDisplayTest" rig with that preset.
-  static GameSceneUI Build(eng::Runtime& rt, eng::Camera* mainCamera,
+  // Its upright and sideways places go to `layout`.
+  static GameSceneUI Build(eng::Runtime& rt, eng::Camera* mainCamera, OrientationLayout& layout,
                            std::optional<CustomSafearea::phone> displayTest, eng::Vec2 displayTestScreen = {});
 };

@@ -1,11 +1,17 @@
 #include "game/scenes/GameSetup.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "engine/platform/Audio.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"
 #include "game/board/GameManager.h"
 #include "game/board/StageManager.h"
+#include "game/board/Tile.h"
+#include "game/cards/Card.h"
 #include "game/guidance/RuleLine.h"
 #include "game/panels/Hint.h"
 #include "game/panels/Daily.h"
@@ -18,11 +24,45 @@
 #include "game/scenes/BootScene.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSceneState.h"
+#include "game/scenes/OrientationLayout.h"
 #include "game/screen/UIArea.h"
 #include "game/version/VersionChecker.h"
 #include "game/version/VersionUpdatePanel.h"
 
 namespace {
+
+nlohmann::ordered_json RectJson(const std::optional<eng::Rect>& r) {
+  return r ? nlohmann::ordered_json{r->x, r->y, r->width, r->height} : nlohmann::ordered_json(nullptr);
+}
+
+// A touch square of one world unit (a tile's or a card's collider) on screen.
+eng::Rect WorldSquare(const eng::Camera& cam, eng::Vec3 centre) {
+  const eng::Vec3 a = cam.WorldToScreenPoint({centre.x - 0.5f, centre.y - 0.5f, centre.z});
+  const eng::Vec3 b = cam.WorldToScreenPoint({centre.x + 0.5f, centre.y + 0.5f, centre.z});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+// The board's tiles (rows from the top, as `board`) and the hand's cards (as `hand`) on
+// screen, for tools that measure the touch targets.
+void StageBoxes(nlohmann::ordered_json& dump, const eng::Camera* cam) {
+  auto* stage = GameSceneState::On<StageManager>(scene_names::GameManager);
+  nlohmann::ordered_json tiles = nlohmann::ordered_json::array(), cards = nlohmann::ordered_json::array();
+  if (stage && stage->HasStage() && cam) {
+    const int cols = stage->CurrentLevelData->Col, rows = stage->CurrentLevelData->Row;
+    for (int y = 0; y < rows; ++y) {
+      nlohmann::ordered_json row = nlohmann::ordered_json::array();
+      for (int x = 0; x < cols; ++x) {
+        const Tile* t = stage->Tiles[size_t(x)][size_t(y)].get();
+        row.push_back(RectJson(t ? std::optional(WorldSquare(*cam, t->transform().position())) : std::nullopt));
+      }
+      tiles.push_back(row);
+    }
+    for (auto& c : stage->HandCards)
+      if (const Card* card = c.get()) cards.push_back(RectJson(WorldSquare(*cam, card->transform().position())));
+  }
+  dump["tiles"] = tiles;
+  dump["handCards"] = cards;
+}
 
 void ScreenKeys(nlohmann::ordered_json& dump) {
   auto& rt = eng::RT();
@@ -44,6 +84,8 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
     if (auto* v = area->WhateOut.get())
       if (auto* r = v->GetComponent<eng::RectTransform>()) veil = {r->size().x, r->size().y};
     dump["layout"] = {{"panel", {p.x, p.y, s.x, s.y}}, {"veil", veil}, {"correction", area->UIscaleCorrection}};
+    const auto* layout = GameSceneState::On<OrientationLayout>(scene_names::Orientation);
+    dump["layout"]["orientation"] = layout && layout->Sideways() ? "landscape" : "portrait";
     // The two boxes that fit themselves into the safe area, on screen while they show.
     const std::pair<const char*, const char*> boxes[] = {
         {"updatePrompt", boot_scene::PromptBox}, {"clearTexts", "ClearTexts"}, {"tableEndTexts", "TableEndTexts"}};
@@ -76,6 +118,7 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
   std::optional<eng::Rect> box = rule ? rule->ScreenBox() : std::nullopt;
   texts["RuleLine"] = box ? nlohmann::ordered_json{box->x, box->y, box->width, box->height} : nlohmann::ordered_json(nullptr);
   dump["texts"] = texts;
+  StageBoxes(dump, main);
 }
 
 }  // namespace

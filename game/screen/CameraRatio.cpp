@@ -32,7 +32,8 @@ void CameraRatio::setBackgroundCamera() {
   auto& rt = gameObject().runtime();
   const float B = float(BaseGameSpaceWidth) / float(BaseGameSpaceHeight);
   const float S = float(rt.ScreenWidth()) / float(rt.ScreenHeight());
-  ThisCamera->orthographicSize(S < B ? (B / S) * BaseOrthographicSize : BaseOrthographicSize);
+  const float base = BaseViewSize(BaseGameSpaceHeight);
+  ThisCamera->orthographicSize(S < B ? (B / S) * base : base);
 }
 
 void CameraRatio::setupCamera2() {
@@ -48,7 +49,7 @@ void CameraRatio::setupCamera2() {
     k = A < S ? B / A : B / S;
   else if (A > B)
     k = A < S ? S / A : A / S;
-  ThisCamera->orthographicSize(BaseOrthographicSize * k);
+  ThisCamera->orthographicSize(BaseViewSize(BaseGameSpaceHeight) * k);
 
   // The shift uses the base scale alone, whatever k is.
   const float c = float(BaseGameSpaceHeight) / H;

@@ -9,7 +9,7 @@
 // Sits on the box's own object, whose parent fills the canvas.
 class SafeAreaFit : public eng::Component {
  public:
-  static constexpr float BaseHeight = 1280;  // the canvas's reference height
+  static constexpr float DefaultBaseHeight = 1280;  // without a canvas above it
   float Inset = 24;                          // base pixels kept free on each side
 
   void OnEnable() override { Fit(); }
@@ -19,6 +19,8 @@ class SafeAreaFit : public eng::Component {
 
  private:
   eng::Rect SafeRect() const;
+  float BaseHeight() const;  // the reference height of the canvas it is drawn on
   int lastWidth_ = 0, lastHeight_ = 0;
   eng::Rect lastSafe_{};
+  float lastBase_ = 0;
 };

@@ -54,7 +54,7 @@ void UIArea::SafeUIAreaSet2() {
   if (A < B)
     correction = w / float(BaseGameSpaceWidth);
   else if (A > B && A > S)
-    correction = CameraRatio::BaseOrthographicSize / MainCamera->orthographicSize();
+    correction = CameraRatio::BaseViewSize(BaseGameSpaceHeight) / MainCamera->orthographicSize();
   UIscaleCorrection = correction;
   // Parts the scene leaves out are skipped, so one missing group does not stop the layout.
   for (auto* group : {&LeftTop, &RightTop, &CenterTop, &Center})

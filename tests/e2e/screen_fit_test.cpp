@@ -115,6 +115,7 @@ const Shape kPanelShapes[] = {
     {1440, 3200, "90,120,1260,2960", 90, 120, 1260, 2960},
     {1536, 2048, "", 0, 0, 1536, 2048},
     {2400, 1080, "120,0,2160,1080", 120, 0, 2160, 1080},
+    {1136, 640, "", 0, 0, 1136, 640},
     {2048, 1536, "", 0, 0, 2048, 1536},
 };
 
@@ -208,20 +209,13 @@ TEST(ScreenFit, AddedControlsCoverNoneOfTheGamesOwn) {
     std::vector<std::pair<std::string, Box>> own;
     for (const char* c : {"Vibrate", "Sound", "Restart", "SKIP", "Hint"}) own.push_back({c, BoxOf(d["controls"][c])});
     for (const char* t : {"LevelDisplay", "GoalCaption", "StageGoalNumber"}) own.push_back({t, BoxOf(d["texts"][t])});
-    const float size = d["camera"]["size"], cx = d["camera"]["x"], cy = d["camera"]["y"];
-    const float ppu = sh.h / (2 * size);
+    // The board's 25 tiles and the hand's 8 cards, where the game says they are.
+    ASSERT_EQ(d["tiles"].size(), 5u) << name;
     for (int y = 0; y < 5; ++y)
-      for (int x = 0; x < 5; ++x) {
-        const float wx = -2.3f + 1.1f * x, wy = 3.3f - 1.1f * y;
-        own.push_back({"tile " + std::to_string(x) + "," + std::to_string(y),
-                       {sh.w / 2 + (wx - 0.5f - cx) * ppu, sh.h / 2 + (wy - 0.5f - cy) * ppu, ppu, ppu}});
-      }
-    // Hand of 8: three cards from x -1.2 at y -3.0, five from x -2.4 at y -4.2.
-    for (int i = 0; i < 8; ++i) {
-      const float wx = i < 3 ? -1.2f + 1.2f * i : -2.4f + 1.2f * (i - 3), wy = i < 3 ? -3.0f : -4.2f;
-      own.push_back({"hand card " + std::to_string(i),
-                     {sh.w / 2 + (wx - 0.5f - cx) * ppu, sh.h / 2 + (wy - 0.5f - cy) * ppu, ppu, ppu}});
-    }
+      for (int x = 0; x < 5; ++x)
+        own.push_back({"tile " + std::to_string(x) + "," + std::to_string(y), BoxOf(d["tiles"][y][x])});
+    ASSERT_EQ(d["handCards"].size(), 8u) << name;
+    for (int i = 0; i < 8; ++i) own.push_back({"hand card " + std::to_string(i), BoxOf(d["handCards"][i])});
     for (const auto& added : {d["controls"]["Undo"], d["controls"]["Daily"], d["texts"]["RuleLine"]}) {
       ASSERT_TRUE(added.is_array()) << name;
       const Box box = BoxOf(added);

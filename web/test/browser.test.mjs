@@ -121,28 +121,32 @@ describe('a phone playing the page', { concurrency: false }, () => {
       assert.equal(d.level, 2);
       seen.push(d.layout);
     }
+    assert.equal(seen[0].orientation, 'landscape', 'sideways, the board and the hand stand side by side');
     assert.notDeepEqual(seen[0], before.layout, 'the landscape layout is its own');
     assert.deepEqual(seen[1], before.layout, 'turned back, the layout is the first one again');
   });
 
-  test('every control is at least 44 CSS px on phones held upright, down to 320 × 568', async (t) => {
+  test('every control, tile and hand card is at least 44 CSS px, upright down to 320 × 568 and sideways down to 568 × 320', async () => {
     const sides = async (w, h, scale) => {
       await game.page.setViewport({ ...PHONE, width: w, height: h, deviceScaleFactor: scale, isLandscape: w > h });
       await game.page.waitForFunction((cw) => Math.abs(document.getElementById('canvas').width - cw) <= 1,
         { timeout: 10000 }, Math.floor(w * scale));
       await framesPass(game.page, 5);
       const d = await waitForDump(game, (x) => !x.isCardMoving, `the stage at ${w} × ${h}`);
+      assert.equal(d.layout.orientation, w > h ? 'landscape' : 'portrait', `the layout at ${w} × ${h}`);
       const perCss = await game.page.evaluate(() => document.getElementById('canvas').width / window.innerWidth);
-      return Object.entries(d.controls).map(([name, r]) => [name, Math.min(r[2], r[3]) / perCss]);
+      const targets = [...Object.entries(d.controls),
+        ...d.tiles.flatMap((row, y) => row.map((r, x) => [`tile ${x},${y}`, r])),
+        ...d.handCards.map((r, i) => [`hand card ${i}`, r])];
+      assert.ok(d.tiles.length > 0 && d.handCards.length > 0, `a board and a hand at ${w} × ${h}`);
+      return targets.map(([name, r]) => [name, Math.min(r[2], r[3]) / perCss]);
     };
     try {
-      for (const [w, h, scale] of [[320, 568, 2], [360, 740, 3], [412, 915, 2.625]]) {
+      for (const [w, h, scale] of [[320, 568, 2], [360, 740, 3], [412, 915, 2.625],
+        [915, 412, 2.625], [740, 360, 3], [568, 320, 2], [1024, 768, 2]]) {
         for (const [name, side] of await sides(w, h, scale))
           assert.ok(side >= 44, `${name} is ${side.toFixed(1)} CSS px at ${w} × ${h}`);
       }
-      // Held sideways the board keeps its upright layout at the full height: the figure, said.
-      const sideways = Math.min(...(await sides(915, 412, 2.625)).map(([, side]) => side));
-      t.diagnostic(`the smallest control at 915 × 412 is ${sideways.toFixed(1)} CSS px`);
     } finally {
       await game.page.setViewport(PHONE);
     }
