@@ -67,6 +67,9 @@ EM_JS(void, tessora_page_listen, (), {
   // over nothing. Heard before the canvas's own handler, whose finger release follows.
   document.addEventListener('touchcancel', function(e) {
     for (var i = 0; i < e.changedTouches.length; i++) Module._tessora_page_touch_cancel(e.changedTouches[i].identifier & 0xffff);
+    // SDL's own handler calls preventDefault on every touch event; on a touchcancel,
+    // which cannot be cancelled, chromium logs that as an intervention.
+    if (!e.cancelable) e.preventDefault = function() {};
   }, true);
   // Closing the tab or leaving the page: a last flush of the data folder (written only
   // when no other tab has stored newer progress).

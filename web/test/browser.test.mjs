@@ -435,6 +435,48 @@ describe('an idle page', () => {
       await game.close();
     }
   });
+  test('a touch the browser takes away sends the held card home, and the next touch plays', async () => {
+    const game = await open(`${pages.url}?level=3`);
+    try {
+      const d = await waitForDump(game, (x) => x.level === 3 && x.scene.join() === 'game' && !x.isCardMoving, 'level 3 at rest');
+      const move = (await game.page.evaluate(() => window.tessora.plan()))[0];
+      const points = await game.page.evaluate((h, cx, cy) => window.tessora.dragPoints(h, cx, cy), ...move);
+      // The touchscreen's own session: chromium keeps touches per session.
+      const cdp = game.page._client();
+      // The stage takes touches once the fade-in is over: hold until the card follows.
+      let touch;
+      for (let tries = 0; ; tries++) {
+        touch = await game.page.touchscreen.touchStart(points.from[0], points.from[1]);
+        await framesPass(game.page, 2);
+        for (let i = 1; i <= 6; i++) {
+          await touch.move(points.from[0] + (points.to[0] - points.from[0]) * i / 6, points.from[1] + (points.to[1] - points.from[1]) * i / 6);
+          await framesPass(game.page, 1);
+        }
+        await framesPass(game.page, 3);
+        const held = await game.page.evaluate(() => window.tessora.dump());
+        if (JSON.stringify(held.handCards[move[0]]) !== JSON.stringify(d.handCards[move[0]])) break;
+        await touch.end();
+        assert.ok(tries < 20, 'the stage never took the touch');
+      }
+      // The notification shade, say: chromium ends every touch with a touchcancel.
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+      const home = await waitForDump(game, (x) => !x.isCardMoving &&
+        JSON.stringify(x.handCards[move[0]]) === JSON.stringify(d.handCards[move[0]]), 'the card back in the hand');
+      await framesPass(game.page, 10);
+      const after = await game.page.evaluate(() => window.tessora.dump());
+      for (const x of [home, after]) {
+        assert.deepEqual(x.hand, d.hand, 'the hand keeps its card');
+        assert.deepEqual(x.board, d.board, 'the board is as it was');
+      }
+      // Chromium ended the touch itself (a later touchEnd for it is refused).
+      game.page.touchscreen.removeHandle(touch);
+      const played = await playMove(game, move);
+      assert.ok(played.hand.length < d.hand.length || played.clearPanel.active, 'the next touch plays');
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
 });
 
 describe('the loading screen', () => {
@@ -480,7 +522,8 @@ describe('installed and offline', () => {
     const game = await open(url, { context: browser.defaultBrowserContext() });
     try {
       await game.page.evaluate(() => navigator.serviceWorker.ready);
-      const cdp = await game.page.createCDPSession();
+      // The touchscreen's own session: chromium keeps touches per session.
+      const cdp = game.page._client();
       assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
       const manifest = JSON.parse(fs.readFileSync(path.join(dir, 'tessora.webmanifest'), 'utf8'));
       assert.deepEqual([manifest.display, manifest.orientation, manifest.theme_color, manifest.background_color],
