@@ -122,6 +122,7 @@ nlohmann::ordered_json LevelJson(const LevelCheck& c) {
     l["measuresComplete"] = m.complete;
     l["lookAhead"] = c.human.lookAhead;
     l["losingFirstMoves"] = c.human.losingFirstMoves;
+    l["trapDepth"] = c.human.trapDepth;
     l["boardParts"] = c.human.boardParts;
     l["boardNeeded"] = c.human.boardNeeded;
     l["boardCards"] = c.human.boardCards;

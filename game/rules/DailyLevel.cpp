@@ -171,9 +171,9 @@ DailyLevel::Made DailyLevel::Make(const Date& date) {
     const BoardState start = BoardState::FromLevel(l);
     const std::optional<int32_t> goal = QuickGoal(start);
     if (!goal) continue;
-    // The look-ahead bounds the measure (the rest adds at most 4): most misses end here.
+    // The look-ahead bounds the measure (the rest adds at most 5): most misses end here.
     const int lookAhead = HumanMeasure::LookAhead(start, kMeasureLimit);
-    if (lookAhead >= band.hi || lookAhead + 4 < band.lo) continue;
+    if (lookAhead >= band.hi || lookAhead + 5 < band.lo) continue;
     if (!OnGoalAlone(start, *goal)) continue;
     Solver::Options o;
     o.stateLimit = kStateLimit;

@@ -66,6 +66,18 @@ HumanMeasure HumanMeasure::Of(const BoardState& start, int32_t goal, const Solve
   o.lineOnly = true;
   h.lookAhead = LookAhead(start, o, INT_MAX);
   h.losingFirstMoves = m.firstMoves - m.firstMovesClearable;
+  for (const Solver::Move& trap : m.losingFirstMoves) {
+    BoardState b = start;
+    Rules::PlayHandCard(b, trap.handIndex, trap.cell);
+    int depth = 0;
+    while (!b.Hand.empty() && !Rules::IsRestartRecommended(b)) {
+      const auto move = NaturalMove(b);
+      if (!move) break;
+      Rules::PlayHandCard(b, move->first, move->second);
+      ++depth;
+    }
+    h.trapDepth = std::max(h.trapDepth, depth);
+  }
   // Each card and hole the board starts with, taken away alone. A card is needed when the
   // goal can no longer be reached without it (whether other numbers open up too is a proof
   // of "no" per number: too slow for a check of the whole table). A hole is needed when,
@@ -87,6 +99,8 @@ HumanMeasure HumanMeasure::Of(const BoardState& start, int32_t goal, const Solve
     }
   const double losing = m.firstMoves > 0 ? double(h.losingFirstMoves) / m.firstMoves : 0;
   const double needed = h.boardParts > 0 ? double(h.boardNeeded) / h.boardParts : 0;
-  h.measure = std::round((h.lookAhead + 2.0 * losing + 2.0 * needed) * 10.0) / 10.0;
+  // A trap that shows late is harder than one that shows at once: up to one more.
+  const double late = start.Hand.empty() ? 0 : double(h.trapDepth) / double(start.Hand.size());
+  h.measure = std::round((h.lookAhead + 2.0 * losing + 2.0 * needed + late) * 10.0) / 10.0;
   return h;
 }

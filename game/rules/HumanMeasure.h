@@ -11,6 +11,10 @@
 struct HumanMeasure {
   int lookAhead = 0;
   int losingFirstMoves = 0;
+  // How late the deepest trap shows: after a losing first move, the moves a player who
+  // then plays the natural move makes before the game says so (the restart control
+  // pulses) or play stops. 0 when no first move loses.
+  int trapDepth = 0;
   int boardParts = 0;   // cards and holes the board starts with
   int boardNeeded = 0;  // of them, those whose removal makes the level lose its goal or get easier
   int boardCards = 0;   // of the parts, the cards
@@ -19,7 +23,7 @@ struct HumanMeasure {
 
   // `m` is the solver's measure of the same start; `goal` the number its lines end on.
   static HumanMeasure Of(const BoardState& start, int32_t goal, const Solver::Measures& m, size_t stateLimit);
-  // The look-ahead alone; the whole measure lies from it to it + 4.
+  // The look-ahead alone; the whole measure lies from it to it + 5.
   static int LookAhead(const BoardState& start, size_t stateLimit);
 
  private:

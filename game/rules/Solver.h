@@ -74,6 +74,7 @@ class Solver {
     std::vector<BoardCoordinate> usedCells;  // free cells some clearing line puts a card on, row order
     int firstMoves = 0;                   // distinct first moves (a number onto a cell)
     int firstMovesClearable = 0;          // of them, those after which the level still clears
+    std::vector<Move> losingFirstMoves;   // the others, hand index in deal order
     // The chance that a line of play clears when each move takes a hand card and a free
     // cell uniformly at random (every card of the hand counts, equal numbers included).
     double randomClearChance = 0;

@@ -1,4 +1,7 @@
 #include "game/rules/Solver.h"
+
+#include <algorithm>
+
 #include "game/rules/SolverCuts.h"
 
 using namespace solver;
@@ -141,9 +144,15 @@ Solver::Measures Solver::Measure(const BoardState& start, const Options& options
   const Measured root = walk.Visit(board, hand);
   // The first moves, each judged on its own.
   ForEachMove(board, hand.cards.data(), hand.size,
-              [&](int i, BoardCoordinate, const BoardState& next, const Rules::Placement&) {
+              [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement&) {
                 ++out.firstMoves;
-                out.firstMovesClearable += walk.Visit(next, hand.Without(i)).finals != 0;
+                if (walk.Visit(next, hand.Without(i)).finals != 0) {
+                  ++out.firstMovesClearable;
+                } else {
+                  const int32_t number = hand.cards[static_cast<size_t>(i)];
+                  const auto dealt = std::find(start.Hand.begin(), start.Hand.end(), number);
+                  out.losingFirstMoves.push_back({static_cast<size_t>(dealt - start.Hand.begin()), number, cell});
+                }
                 return false;
               });
   out.complete = walk.Complete();

@@ -508,6 +508,17 @@ TEST(LevelsTool, HumanMeasureRanksLevelsThatPlayedWellAboveTrivialOnes) {
   EXPECT_GT(Median(well), *std::max_element(trivial.begin(), trivial.end()));
   // A level cleared by stacking needs no look-ahead at all.
   EXPECT_EQ(j["levels"][12]["lookAhead"], 0);  // level 4 of the old table: 1 + 1 -> 2 ...
+  // Stacking sets no trap that shows late; some well-played level hides one for moves.
+  int deepest = 0;
+  for (size_t i = 0; i < 20; ++i) {
+    const auto& l = j["levels"][i];
+    const int depth = l["trapDepth"].get<int>();
+    EXPECT_LT(depth, static_cast<int>(l["hand"].size())) << i;  // moves left after the first
+    if (l["losingFirstMoves"] == 0) EXPECT_EQ(depth, 0) << i;
+    if (i >= 12) EXPECT_EQ(depth, 0) << i;
+    else deepest = std::max(deepest, depth);
+  }
+  EXPECT_GE(deepest, 2);
 }
 
 }  // namespace
