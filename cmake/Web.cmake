@@ -7,6 +7,9 @@ endif()
 
 # The game throws and catches its platform errors.
 add_compile_options(-fexceptions)
+# This toolchain's libc++ has coroutines only under std::experimental, which its clang
+# calls deprecated on every use: the one way the game can have them here.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 # What the browser's platform services use (fetch, IndexedDB), for every page built.
 add_link_options(-sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -lidbfs.js)

@@ -23,7 +23,7 @@ EM_JS(void, tessora_storage_install, (), {
   if (Module.tessoraStorage) return;
   var STORE = 'FILE_DATA';
   var s = Module.tessoraStorage = {
-    dir: '', db: null, generation: 0, written: {}, running: false, again: false, stale: false, failing: false,
+    dir: "", db: null, generation: 0, written: {}, running: false, again: false, stale: false, failing: false,
     timeoutMs: 4000,  // a write or the first read that takes longer has failed
     lastWriteMs: 0    // how long the last write took, start to end
   };
