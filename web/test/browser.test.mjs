@@ -192,6 +192,31 @@ describe('the web client in the page', () => {
     }
   });
 
+  test('Quit on the update prompt stops the game, keeps the save and offers to play again', async () => {
+    const game = await open(pages.url + config('ok', '1.0.0'), { waitReady: false });
+    try {
+      await waitForDump(game, (x) => x && x.updatePanel, 'the update prompt');
+      const at = await game.page.evaluate(() => window.tessora.control('QuitButton'));
+      assert.ok(at, 'the Quit button is on screen');
+      await touchTap(game.page, at);
+      await game.page.waitForFunction(() => {
+        const note = document.getElementById('note');
+        return !note.hidden && note.textContent.includes('Tessora has closed. Your progress is saved.');
+      }, { timeout: 10000 });
+      assert.equal(await game.page.evaluate(() => document.querySelector('canvas').style.visibility), 'hidden');
+      assert.equal(await game.page.evaluate(() => window.tessora.pendingSaves()), 0, 'the data folder is written');
+      const again = await game.page.$('#note button');
+      assert.equal(await again.evaluate((b) => b.textContent), 'Play again');
+      // Stopped means stopped: no frame runs any more.
+      const frame = (await game.page.evaluate(() => window.tessora.dump())).frame;
+      await new Promise((r) => setTimeout(r, 300));
+      assert.equal((await game.page.evaluate(() => window.tessora.dump())).frame, frame);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+
   test('an up-to-date app shows no prompt', async () => {
     const game = await open(pages.url + config('ok', '2.0.0'));
     try {
