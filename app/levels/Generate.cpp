@@ -169,6 +169,10 @@ std::optional<LevelData> BuiltCandidate(Draw& draw, const GenerateRequest& r, in
   }
   // A two-card step takes more back than it counted on.
   if (board.CardsOnBoard() < r.minBoardCards || board.CardsOnBoard() > r.maxBoardCards) return std::nullopt;
+  // Two equal cards side by side at the start read as a merge the game forgot.
+  for (BoardCoordinate c : CellsWhere(board, &BoardState::HasCard))
+    for (BoardCoordinate d : Rules::NeighbourOffsets)
+      if (Rules::GetSameCard(board, {c.x + d.x, c.y + d.y}, board.Number(c))) return std::nullopt;
   std::vector<std::vector<bool>> open(static_cast<size_t>(r.cols), std::vector<bool>(static_cast<size_t>(r.rows)));
   for (BoardCoordinate t : touched) open[static_cast<size_t>(t.x)][static_cast<size_t>(t.y)] = true;
   std::vector<BoardCoordinate> beside;

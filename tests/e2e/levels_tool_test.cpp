@@ -413,16 +413,30 @@ TEST(LevelsTool, GenerateBuildsAndDrawsLevelsInTheGoalBand) {
   // A built board starts with the cards asked for, and some card or hole of it matters;
   // a request that wants a player to plan gets levels that merging greedily cannot clear.
   const ToolRun built =
-      Tool("generate --size 5x5 --hand 6 --count 5 --seed 8 --board-cards 2..3 --look-ahead 2..9 --spare-tiles 4");
+      Tool("generate --size 5x5 --hand 6 --count 12 --seed 8 --board-cards 2..3 --look-ahead 2..9 --spare-tiles 4");
   ASSERT_EQ(built.exitCode, 0) << built.out;
   const auto j = nlohmann::json::parse(Tool("check " + WriteText("levels-tool-built.csv", built.out) + " --json").out);
-  ASSERT_EQ(j["levels"].size(), 5u);
+  ASSERT_EQ(j["levels"].size(), 12u);
   for (const auto& l : j["levels"]) {
     const std::string where = "record " + l["index"].dump();
     EXPECT_GE(l["boardCards"].get<int>(), 2) << where;
     EXPECT_LE(l["boardCards"].get<int>(), 3) << where;
     EXPECT_GE(l["boardNeeded"].get<int>(), 1) << where;
     EXPECT_GE(l["lookAhead"].get<int>(), 2) << where;
+  }
+  // No board starts with two equal cards side by side: they would look like a merge the
+  // game forgot.
+  for (const LevelData& l : CSVtoData::ParseLevelsInfo(built.out, "built")) {
+    const auto at = [&l](int x, int y) {
+      return x < l.Col && y < l.Row ? l.TileTable[static_cast<size_t>(x)][static_cast<size_t>(y)] : TileType::BLANK;
+    };
+    for (int y = 0; y < l.Row; ++y)
+      for (int x = 0; x < l.Col; ++x) {
+        const TileType t = at(x, y);
+        if (t == TileType::NONE || t == TileType::BLANK) continue;
+        EXPECT_NE(at(x + 1, y), t) << "level " << l.Level << " (" << x << ", " << y << ")";
+        EXPECT_NE(at(x, y + 1), t) << "level " << l.Level << " (" << x << ", " << y << ")";
+      }
   }
 }
 
