@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -6,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -54,22 +57,47 @@ pid_t Start(const std::string& dir) {
   return pid;
 }
 
+// How long a start takes here, alone, to save its first progress. The kills are spread
+// over twice that for as many runs as share a CPU, so a slow machine (or a sanitized
+// build) still gets past its start.
+int MillisToFirstProgress() {
+  const std::string dir = FreshDir("crash-calibrate");
+  std::filesystem::create_directories(dir + "/data");
+  WriteFile(dir + "/s.txt", SavingScript());
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = Start(dir);
+  int ms = 0;
+  for (int level = 0; level < 2 && ms < 60000;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ms = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    const std::string path = dir + "/data/privateData";
+    if (std::filesystem::exists(path) && !WholeRecord(ReadFile(path), level)) level = 0;
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return ms;
+}
+
 }  // namespace
 
 // Killed at random moments while it saves, the game always leaves either the record it
 // had before or a later whole one: never an empty, half or corrupt file.
 TEST(CrashSafeSave, TwoHundredKillsNeverLeaveABrokenSave) {
   constexpr int kWorkers = 4, kKillsEach = 50;
+  cpu_set_t set;
+  const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? std::max(1, CPU_COUNT(&set)) : 1;
+  const int sharing = (kWorkers + cpus - 1) / cpus;
+  const int longest = std::max(1200, 2 * sharing * MillisToFirstProgress());
   std::vector<std::string> failures[kWorkers];
   std::vector<std::thread> workers;
   for (int w = 0; w < kWorkers; ++w)
-    workers.emplace_back([w, &failures] {
+    workers.emplace_back([w, longest, &failures] {
       const std::string dir = FreshDir("crash-" + std::to_string(w));
       std::filesystem::create_directories(dir + "/data");
       WriteFile(dir + "/s.txt", SavingScript());
       std::mt19937 rng(1234 + w);
-      // Wide enough that a slow machine (or a sanitized build) still gets past its start.
-      std::uniform_int_distribution<int> delay(20, 1200);
+      std::uniform_int_distribution<int> delay(20, longest);
       std::string previous;
       int previousLevel = 0;
       for (int k = 0; k < kKillsEach; ++k) {

@@ -121,9 +121,10 @@ std::string ReadText(const std::string& path) {
 TEST(LevelsTool, TheTableScriptMakesTheShippedTable) {
   // The whole table takes the script a minute: its first stages, made here, must be the
   // shipped table's first levels, and a table that differs is named at its first level off.
+  // One request at a time, so the test loads the machine like any other.
   const std::string source = TESSORA_SOURCE_DIR, shipped = source + "/resources/LevelDesign.csv";
   const std::string script = "python3 " + source + "/scripts/make-level-table --tool " +
-                             std::string(TESSORA_BINARY_DIR) + "/tessora-levels --stages 2 ";
+                             std::string(TESSORA_BINARY_DIR) + "/tessora-levels --stages 2 --jobs 1 ";
   const ToolRun same = Shell(script + "--verify --keep " + shipped + " 2>&1");
   EXPECT_EQ(same.exitCode, 0) << same.out;
   EXPECT_NE(same.out.find("its first 40 levels are the ones made"), std::string::npos) << same.out;
