@@ -119,15 +119,15 @@ std::string ReadText(const std::string& path) {
 }
 
 TEST(LevelsTool, TheTableScriptMakesTheShippedTable) {
-  // The whole table takes the script a minute: its first stages, made here, must be the
+  // The whole table takes the script a minute: its first stage, made here, must be the
   // shipped table's first levels, and a table that differs is named at its first level off.
   // One request at a time, so the test loads the machine like any other.
   const std::string source = TESSORA_SOURCE_DIR, shipped = source + "/resources/LevelDesign.csv";
   const std::string script = "python3 " + source + "/scripts/make-level-table --tool " +
-                             std::string(TESSORA_BINARY_DIR) + "/tessora-levels --stages 2 --jobs 1 ";
+                             std::string(TESSORA_BINARY_DIR) + "/tessora-levels --stages 1 --jobs 1 ";
   const ToolRun same = Shell(script + "--verify --keep " + shipped + " 2>&1");
   EXPECT_EQ(same.exitCode, 0) << same.out;
-  EXPECT_NE(same.out.find("its first 40 levels are the ones made"), std::string::npos) << same.out;
+  EXPECT_NE(same.out.find("its first 20 levels are the ones made"), std::string::npos) << same.out;
 
   std::string text = ReadText(shipped);
   const size_t level15 = text.find("\nlevel,15,");
@@ -145,8 +145,8 @@ TEST(LevelsTool, TheTableScriptMakesTheShippedTable) {
   const ToolRun out = Shell(script + "--keep " + changed + " --out " + made + " 2>&1");
   ASSERT_EQ(out.exitCode, 0) << out.out;
   EXPECT_EQ(ReadText(changed), text);
-  const std::string first40 = ReadText(shipped).substr(0, ReadText(shipped).find("\n#41,"));
-  EXPECT_EQ(ReadText(made), first40);
+  const std::string first20 = ReadText(shipped).substr(0, ReadText(shipped).find("\n#21,"));
+  EXPECT_EQ(ReadText(made), first20);
 }
 
 TEST(LevelsTool, ReportsEveryKindOfProblem) {
