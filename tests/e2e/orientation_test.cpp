@@ -6,29 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "e2e/support/Layout.h"
 #include "e2e/support/RunTessora.h"
 
 namespace {
 
-// One 5 x 5 level with holes, base cards and a hand of 8, played as level 3 (its rule
-// line shows): the most either layout must hold.
-const char* kTable =
-    "caption\n"
-    "level 1\n"
-    ",1,5,5,9,1,2,3,1,2,3,4,1\n"
-    ",0,0,3,0,0\n"
-    ",0,,0,,0\n"
-    ",2,0,0,0,4\n"
-    ",0,,0,,0\n"
-    ",0,0,1,0,0";
-
-using Box = std::array<float, 4>;  // x, y, w, h in screen pixels
-
-Box BoxOf(const nlohmann::json& r) { return {r[0], r[1], r[2], r[3]}; }
-
-bool Overlap(const Box& a, const Box& b) {
-  return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
-}
+// The fullest board (kFullBoardTable) is played as level 3, so its rule line shows.
 
 struct Screen {
   int w, h;
@@ -41,7 +24,7 @@ struct Screen {
 std::string NameOf(const Screen& s) { return std::to_string(s.w) + "x" + std::to_string(s.h) + " " + s.safeArea; }
 
 RunResult RunOn(const std::string& dir, const Screen& s, const std::string& script) {
-  WriteFile(dir + "/LevelDesign.csv", kTable);
+  WriteFile(dir + "/LevelDesign.csv", kFullBoardTable);
   WriteFile(dir + "/s.txt", script);
   std::vector<std::string> args{"--headless", "--script", dir + "/s.txt", "--data-dir", dir + "/data", "--resources",
                                 dir, "--level", "3", "--screen", std::to_string(s.w) + "x" + std::to_string(s.h)};

@@ -8,22 +8,12 @@
 #include <cmath>
 #include <filesystem>
 
+#include "e2e/support/Layout.h"
 #include "e2e/support/RunTessora.h"
 #include "e2e/support/Shot.h"
 #include "engine/platform/ServerThread.h"
 
 namespace {
-
-// One 5 x 5 level with holes, base cards and a hand of 8: the most the layout must hold.
-const char* kTable =
-    "caption\n"
-    "level 1\n"
-    ",1,5,5,9,1,2,3,1,2,3,4,1\n"
-    ",0,0,3,0,0\n"
-    ",0,,0,,0\n"
-    ",2,0,0,0,4\n"
-    ",0,,0,,0\n"
-    ",0,0,1,0,0";
 
 struct Shape {
   int w, h;
@@ -49,7 +39,7 @@ TEST(ScreenFit, BoardHandAndControlsStayInsideTheSafeArea) {
   for (const Shape& sh : shapes) {
     const std::string name = std::to_string(sh.w) + "x" + std::to_string(sh.h);
     const std::string dir = FreshDir("fit-" + name);
-    WriteFile(dir + "/LevelDesign.csv", kTable);
+    WriteFile(dir + "/LevelDesign.csv", kFullBoardTable);
     const std::string png = dir + "/shot.png";
     std::vector<std::string> args{"--headless", "--script", dir + "/s.txt", "--data-dir", dir + "/data",
                                   "--resources", dir, "--screen", name};
@@ -178,18 +168,6 @@ TEST(ScreenFit, UpdatePromptAndClearPanelStayInsideTheSafeArea) {
   }
 }
 
-namespace {
-
-using Box = std::array<float, 4>;  // x, y, w, h in screen pixels
-
-Box BoxOf(const nlohmann::json& rect) { return {rect[0], rect[1], rect[2], rect[3]}; }
-
-bool Overlap(const Box& a, const Box& b) {
-  return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
-}
-
-}  // namespace
-
 // What was added beside the game's own controls (Undo, Daily, and level 3's rule line) stands
 // inside the safe area on every fitted shape and covers no other control, no top text,
 // no tile of a 5 x 5 board and no card of a hand of 8.
@@ -197,7 +175,7 @@ TEST(ScreenFit, AddedControlsCoverNoneOfTheGamesOwn) {
   for (const Shape& sh : kPanelShapes) {
     const std::string name = std::to_string(sh.w) + "x" + std::to_string(sh.h) + " " + sh.safeArea;
     const std::string dir = FreshDir("added-controls");
-    WriteFile(dir + "/LevelDesign.csv", kTable);
+    WriteFile(dir + "/LevelDesign.csv", kFullBoardTable);
     WriteFile(dir + "/s.txt", "wait 6\ndump\n");
     std::vector<std::string> args = ShapeArgs(sh, dir);
     args.insert(args.end(), {"--level", "3"});  // the table's one record, as level 3

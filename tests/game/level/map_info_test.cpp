@@ -80,6 +80,12 @@ class MapInfoWake : public ::testing::Test {
     rt_.EndBatch();
     return m;
   }
+  // Turns the debug print on and runs the frame that writes it: the lines it wrote.
+  auto PrintRecord(MapInfo* m) {
+    m->printMapdata = true;
+    rt_.Step(1.0 / 60);
+    return eng::Log::Take();
+  }
   std::vector<std::string> Errors() {
     std::vector<std::string> out;
     for (const auto& l : eng::Log::Take())
@@ -131,9 +137,7 @@ TEST_F(MapInfoWake, DebugPrintWritesTheRecordOnceInKorean) {
   WriteTable(kOneLevel);
   MapInfo* m = Wake();
   m->LevelSelect = 1;
-  m->printMapdata = true;
-  rt_.Step(1.0 / 60);
-  const auto lines = eng::Log::Take();
+  const auto lines = PrintRecord(m);
   ASSERT_EQ(lines.size(), 26u);
   EXPECT_EQ(lines[0].text, "선택한 레벨은 1, 데이터상 레벨은 7,  ");
   EXPECT_EQ(lines[1].text, "x : 0, y : 0 = NO_1");
@@ -151,9 +155,7 @@ TEST_F(MapInfoWake, DebugPrintWritesAKindOutsideTheEnumerationAsItsNumber) {
   MapInfo* m = Wake();
   m->LevelDatas[0].TileTable[0][0] = TileType(42);  // a hand-made record
   m->LevelDatas[0].TileTable[1][0] = TileType(-3);
-  m->printMapdata = true;
-  rt_.Step(1.0 / 60);
-  const auto lines = eng::Log::Take();
+  const auto lines = PrintRecord(m);
   ASSERT_EQ(lines.size(), 26u);
   EXPECT_EQ(lines[1].text, "x : 0, y : 0 = 42");
   EXPECT_EQ(lines[2].text, "x : 1, y : 0 = -3");
