@@ -47,7 +47,7 @@ void Hint::ShowHint() {
   if (!Usable()) return;
   auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
   try {
-    search = std::make_unique<ClearingMoveSearch>(stage->ToBoardState(), StateLimit);
+    search = std::make_unique<ClearingMoveSearch>(stage->Board(), StateLimit);
   } catch (const std::exception& e) {
     eng::Log::Error(std::string("hint: ") + e.what());
     return;
