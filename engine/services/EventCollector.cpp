@@ -11,11 +11,18 @@ namespace eng {
 
 namespace {
 
-bool Delivered(const WebRequest& r) { return !r.Failed() && r.ResponseCode() >= 200 && r.ResponseCode() < 300; }
+// Only the address posted to can take the events: a redirect, followed or not, may have
+// turned the post into something else on the way (a browser makes a GET of a 302).
+bool Delivered(const WebRequest& r) {
+  return !r.Failed() && !r.Redirected() && r.ResponseCode() >= 200 && r.ResponseCode() < 300;
+}
 
 // The address is left out: it may carry a token. Error texts come escaped from the client.
 std::string Reason(const WebRequest& r) {
-  return r.IsNetworkError() ? r.Error() : "status " + std::to_string(r.ResponseCode());
+  if (r.IsNetworkError()) return r.Error();
+  if (r.Redirected()) return "a reply from another address";
+  if (r.ResponseCode() >= 300 && r.ResponseCode() < 400) return "status " + std::to_string(r.ResponseCode()) + ", a redirect";
+  return "status " + std::to_string(r.ResponseCode());
 }
 
 }  // namespace
@@ -81,7 +88,11 @@ void EventCollector::Send() {
   auto batch = std::make_unique<Batch>();
   batch->lastSeq = outbox_[n - 1].seq;
   batch->count = n;
-  batch->request = WebClient::Instance().PostJson(url_, Json::Dump(array));
+  // The status says whether the batch arrived; what the collector writes back does not.
+  WebRequestOptions options = WebClient::Instance().DefaultOptions();
+  options.followRedirects = false;
+  options.keepBody = false;
+  batch->request = WebClient::Instance().PostJson(url_, Json::Dump(array), options);
   inFlight_ = std::move(batch);
 }
 

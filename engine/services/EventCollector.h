@@ -14,7 +14,9 @@ class WebRequest;
 
 // Sends records to an HTTP collector as JSON arrays through the web client, which runs
 // the requests in the background. One batch is out at a time and the records go in
-// order; a record stays in the outbox until a reply with a 2xx status takes its batch.
+// order; a record stays in the outbox until a reply with a 2xx status from the very
+// address posted to takes its batch. A redirect is a failure like any other, and the
+// reply's body is never read.
 // A batch that fails is sent again later: first after FirstRetrySeconds, each further
 // failure doubling the wait up to LongestRetrySeconds. An outage is logged once when
 // it begins and once when delivery works again. The outbox holds at most

@@ -55,10 +55,10 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-  // The skip control is unusable while a merge chain runs, and on the daily puzzle
-  // (whose level is not the save's to move on).
+  // The skip control is unusable on the daily puzzle, whose level is not the save's to
+  // move on. A merge chain does not hold it: a skip stops the chain.
   if (!skipButton) skipButton = SkipButton();
-  if (auto* b = skipButton.get()) b->interactable(!IsMerging() && !DailyInPlay());
+  if (auto* b = skipButton.get()) b->interactable(!DailyInPlay());
 }
 
 EventController& GameManager::Events() { return *GetComponent<EventController>(); }
@@ -189,12 +189,16 @@ void GameManager::ValidateToClear() {
   if (Rules::IsRestartRecommended(board)) Events().RecommendRestartButton();
 }
 
-void GameManager::ResetDatas() {
-  // Nothing started on the old stage may act on the next one.
+void GameManager::StopStageSequences() {
   auto& scheduler = eng::RT().scheduler();
   if (mergeHandle) scheduler.Stop(mergeHandle);
   if (lockHandle) scheduler.Stop(lockHandle);
   mergeHandle = lockHandle = 0;
+}
+
+void GameManager::ResetDatas() {
+  // Nothing started on the old stage may act on the next one.
+  StopStageSequences();
   lastestNumber = 0;
   isCardMoving = false;
   currentMovedPosition = {0, 0};
@@ -242,8 +246,7 @@ void GameManager::LevelSkip() {
   // A skip right after a restart is taken: the restart builds its stage, then the skip
   // moves on from it. Any other pending rebuild refuses it.
   const bool afterRestart = restarting && Running(rebuildHandle);
-  if (StageManager->TableFailed() || IsMerging() || Running(skipHandle) || (Running(rebuildHandle) && !afterRestart) ||
-      DailyInPlay())
+  if (StageManager->TableFailed() || Running(skipHandle) || (Running(rebuildHandle) && !afterRestart) || DailyInPlay())
     return;
   skipHandle = StartCoroutine(SkipSequence());
 }
@@ -262,6 +265,11 @@ void GameManager::SetSkipEnabled(bool on) {
 
 eng::Co GameManager::SkipSequence() {
   SetSkipEnabled(false);
+  // A chain still running would go on clearing or raising cards on the level being left
+  // (a clear now would move the level on twice); it stops here, and no card is placed
+  // until the next stage is built.
+  StopStageSequences();
+  isCardMoving = true;
   // Restart stays off until the next stage is built: a restart now would rebuild the
   // level the record already names, beside the skip's own build.
   Events().LevelRestartButtonEvent(false);

@@ -63,6 +63,8 @@ class GameManager : public eng::Component {
                     bool calledNumberingChang, int value);
   void ValidateToClear();
   void ResetDatas();
+  // Stops the merge chain and the lock release of the stage on screen.
+  void StopStageSequences();
   EventController& Events();
 
   eng::Co MergeSequence(std::vector<eng::Ref<eng::GameObject>> targets, BoardCoordinate p, bool calledNumberingChang,

@@ -157,6 +157,7 @@ class CollectorTest : public ServicesTest {
       bodies.push_back(req.body);
       contentTypes.push_back(req.get_header_value("Content-Type"));
       res.status = status;
+      if (replyBytes > 0) res.set_content(std::string(replyBytes, 'x'), "text/plain");
     });
     // A collector that has moved: whatever comes is sent on to /events.
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
@@ -202,6 +203,7 @@ class CollectorTest : public ServicesTest {
   std::vector<std::string> contentTypes;
   int status = 200;
   int redirectStatus = 302;
+  size_t replyBytes = 0;
   int gets = 0;
 };
 
@@ -351,25 +353,58 @@ TEST_F(CollectorTest, TheNextStartSendsWhatAnEarlierRunCouldNotDeliver) {
   EXPECT_EQ(JournalStates(dir / "events.jsonl"), (std::vector<std::pair<std::string, bool>>{{"sent", true}, {"kept", true}}));
 }
 
-// A collector that has moved answers with a redirect: the events follow it as a POST
-// with their body, whatever the status (curl makes a GET of 301, 302 and 303).
-TEST_F(CollectorTest, ARedirectKeepsThePostAndItsBody) {
+// A collector that has moved answers with a redirect. Whatever is at the new address may
+// not be a collector (a browser turns the post into a GET), so nothing counts as
+// delivered: the batch stays pending and is sent again to the address given.
+TEST_F(CollectorTest, ARedirectIsAFailureToRetry) {
+  const std::string journal = dir / "events.jsonl";
+  size_t sent = 0;
   for (int redirect : {301, 302, 303, 307, 308}) {
     SCOPED_TRACE(redirect);
     {
       std::lock_guard lock(mu);
       redirectStatus = redirect;
     }
-    const size_t before = Received();
     eng::Services::UseCollector(serving->Url("/moved"));
     eng::Runtime rt;
     eng::AnalyticsService::Instance().LogEvent("moved " + std::to_string(redirect));
     StepUntilSent(rt);
-    ASSERT_EQ(Received(), before + 1);
-    EXPECT_NE(bodies.back().find("moved " + std::to_string(redirect)), std::string::npos);
+    EXPECT_TRUE(eng::Services::Collector()->Down());
+    EXPECT_EQ(eng::Services::Collector()->Pending(), ++sent) << "this start's event and every earlier one wait";
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("status " + std::to_string(redirect) + ", a redirect"), std::string::npos) << errors[0];
+    eng::Services::Reset();
   }
+  EXPECT_EQ(Received(), 0u) << "nothing went on to the new address";
   EXPECT_EQ(gets, 0);
+  for (const auto& [name, delivered] : JournalStates(journal)) EXPECT_FALSE(delivered) << name;
+  EXPECT_EQ(JournalStates(journal).size(), 5u);
+}
+
+// The status is the verdict: a collector that writes back more than a web reply may
+// carry has still taken the batch, once, and an error status with a body is an error.
+TEST_F(CollectorTest, APostIsJudgedByItsStatusNotByItsReply) {
+  {
+    std::lock_guard lock(mu);
+    replyBytes = 2 << 20;
+  }
+  eng::Services::UseCollector(Url());
+  eng::Runtime rt;
+  eng::AnalyticsService::Instance().LogEvent("a");
+  StepUntilSent(rt);
+  EXPECT_EQ(Received(), 1u);
+  EXPECT_EQ(eng::Services::Collector()->Pending(), 0u);
+  EXPECT_EQ(JournalStates(dir / "events.jsonl"), (std::vector<std::pair<std::string, bool>>{{"a", true}}));
   EXPECT_TRUE(Errors().empty());
+
+  status = 500;
+  eng::AnalyticsService::Instance().LogEvent("b");
+  StepUntilSent(rt);
+  EXPECT_TRUE(eng::Services::Collector()->Down());
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("status 500"), std::string::npos) << errors[0];
 }
 
 TEST_F(CollectorTest, ShutdownDeliversWhatIsLeft) {
