@@ -228,6 +228,8 @@ Card* StageManager::CreateCardes(int number, eng::Vec2 position) {
   eng::GameObject* obj = eng::RT().Instantiate(CardTemplate, {position.x, position.y, 0}, &CardCreatedArea->transform());
   obj->transform().position({position.x, position.y, 0});
   Card* card = obj->GetComponent<Card>();
+  card->GameManager = Referee;
+  if (auto* move = obj->GetComponent<CardAutoMove>()) move->StageManager = this;
   card->Number(number);
   obj->name("Card " + std::to_string(number));
   Cards.emplace_back(card);
@@ -296,6 +298,16 @@ void StageManager::CardGoToOnBoard(BoardCoordinate coordinate, Card& card) {
   OnBoardCards.at(size_t(coordinate.x)).at(size_t(coordinate.y)) = &card.gameObject();
   auto it = std::find_if(HandCards.begin(), HandCards.end(), [&card](const eng::Ref<Card>& c) { return c.get() == &card; });
   if (it != HandCards.end()) HandCards.erase(it);
+}
+
+Tile* StageManager::TutorialTile() const {
+  return Tiles.size() >= 2 && !Tiles[1].empty() ? Tiles[1][0].get() : nullptr;
+}
+
+void StageManager::FreeTile(BoardCoordinate coordinate) {
+  Tile& tile = *Tiles.at(size_t(coordinate.x)).at(size_t(coordinate.y));
+  tile.isAllocated(false);
+  tile.Type(TileType::NONE);
 }
 
 bool StageManager::IsAllCardUsed() const { return Cards.size() == 1 && !Empty(Cards[0]); }
