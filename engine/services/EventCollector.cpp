@@ -43,11 +43,12 @@ void EventCollector::Add(Json::Value record) {
     outbox_.pop_front();
     if (inFlight_ && inFlight_->count > 0) --inFlight_->count;  // the front is the batch's
     ++dropped;
+    ++dropped_;
   }
   if (dropped > 0 && !overflowLogged_) {
     overflowLogged_ = true;
     Log::Error("event collector: more than " + std::to_string(MaxOutboxBytes / 1024) +
-               " KiB of events wait; the oldest are dropped");
+               " KiB of events wait; the oldest are left to the journal until the rest are sent");
   }
 }
 
@@ -78,7 +79,7 @@ void EventCollector::Finish(double now) {
   if (down_) Log::Info("event collector: delivering events again");
   down_ = false;
   retryDelay_ = 0;
-  if (onDelivered) onDelivered(batch->lastSeq);
+  if (onDelivered) onDelivered(batch->firstSeq, batch->lastSeq);
 }
 
 void EventCollector::Send() {
@@ -86,6 +87,7 @@ void EventCollector::Send() {
   Json::Value array = Json::Value::array();
   for (size_t k = 0; k < n; ++k) array.push_back(outbox_[k].value);
   auto batch = std::make_unique<Batch>();
+  batch->firstSeq = outbox_[0].seq;
   batch->lastSeq = outbox_[n - 1].seq;
   batch->count = n;
   // The status says whether the batch arrived; what the collector writes back does not.
