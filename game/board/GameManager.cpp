@@ -12,6 +12,7 @@
 #include "game/board/Tile.h"
 #include "game/cards/Card.h"
 #include "game/cards/CardAutoMove.h"
+#include "game/player/AttemptLog.h"
 #include "game/player/Data.h"
 #include "game/player/DataManager.h"
 #include "game/player/Util.h"
@@ -37,6 +38,8 @@ void GameManager::Start() {
   Handimage = eng::RT().Find(scene_names::ForVideo);
   if (auto* h = Handimage.get()) h->SetActive(false);
 }
+
+void GameManager::OnDestroy() { AttemptLog::End("quit"); }
 
 void GameManager::Update() {
   // The skip control is unusable on the daily puzzle, whose level is not the save's to
@@ -98,6 +101,7 @@ bool GameManager::MoveCardToNearestTile(Card& MovingCard) {
   MovingCard.GetComponent<CardAutoMove>()->SetNewPosition(t->CoordinateInfo, p.xy());
   lastestNumber = MovingCard.Number();
   CurrentMovedPosition(t->CoordinateInfo);
+  AttemptLog::Placed();
   return true;
 }
 
@@ -164,6 +168,7 @@ void GameManager::ValidateToClear() {
   const BoardState& board = StageManager->Board();
   ::GameData& g = *Data::GameData;
   if (Rules::IsCleared(board)) {
+    AttemptLog::End("cleared");
     // The daily's clear is its own: no level event, nothing in the player record.
     if (OutsideInPlay()) {
       Outside->Cleared();
@@ -226,6 +231,7 @@ eng::Co GameManager::RebuildSequence(int cleanLevel, int buildLevel) {
 void GameManager::LevelRestart() {
   // A second rebuild while one is pending would build the next stage twice.
   if (StageManager->TableFailed() || RebuildPending()) return;
+  AttemptLog::End("restarted");
   if (OutsideInPlay()) return SwitchStage();
   Util::SendData(Data::GameData->CurrentLevel, "_r");
   const int level = Data::GameData->CurrentLevel;
@@ -240,6 +246,7 @@ void GameManager::LevelSkip() {
   if (StageManager->TableFailed() || Running(skipHandle) || (Running(rebuildHandle) && !afterRestart) ||
       OutsideInPlay())
     return;
+  AttemptLog::End("skipped");
   skipHandle = StartCoroutine(SkipSequence());
 }
 

@@ -10,6 +10,7 @@
 #include "game/cards/Card.h"
 #include "game/cards/CardAutoMove.h"
 #include "game/guidance/Tutorial.h"
+#include "game/player/AttemptLog.h"
 #include "game/player/Data.h"
 #include "game/player/DataManager.h"
 #include "game/player/Util.h"
@@ -113,9 +114,10 @@ void StageManager::Start() {
   if (!outside_) ReportLevelStart();
 }
 
-void StageManager::PlayRecord(const LevelData* record, const char* title) {
+void StageManager::PlayRecord(const LevelData* record, const char* title, std::string date) {
   outside_ = record;
   outsideTitle_ = title;
+  outsideDate_ = std::move(date);
 }
 
 void StageManager::ReportLevelStart() {
@@ -154,6 +156,7 @@ void StageManager::CreateLevelStage(int level) {
   built_ = true;
   ++buildCount_;
   builtLevel_ = outside_ ? 0 : level;
+  AttemptLog::Begin(level, outside_ ? outsideDate_ : std::string());
   // The demonstration needs a card to start from and the second tile of the top row;
   // a level without them (one column, or no row at all) shows none.
   if (!outside_ && current <= 2 && !Cards.empty() && Tiles.size() >= 2 && !Tiles[1].empty() && !Empty(Cards.back())) {

@@ -49,7 +49,8 @@ class StageManager : public eng::Component, public CardBoard {
   // A record from outside the table (the daily puzzle's) that the next builds use in
   // place of the table's, or nullptr for the table again. It must outlive its stage.
   // Such a stage shows `title` in place of the level, and no tutorial.
-  void PlayRecord(const LevelData* record, const char* title);
+  // `date` names the record's day in the attempt records.
+  void PlayRecord(const LevelData* record, const char* title, std::string date = {});
   void CleanStage(int preLevel);
   void PopCard(Card& card);
   void CardGoToOnBoard(BoardCoordinate coordinate, Card& card) override;
@@ -127,6 +128,7 @@ class StageManager : public eng::Component, public CardBoard {
   bool built_ = false;
   const LevelData* outside_ = nullptr;
   std::string outsideTitle_;
+  std::string outsideDate_;
   int buildCount_ = 0;
   int builtLevel_ = 0;
 };

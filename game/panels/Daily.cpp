@@ -6,6 +6,7 @@
 #include "game/board/GameManager.h"
 #include "game/board/StageManager.h"
 #include "game/panels/ControlGate.h"
+#include "game/player/AttemptLog.h"
 #include "game/SceneNames.h"
 
 StageManager* Daily::Stage() const { return Gate.Stage.get(); }
@@ -32,7 +33,7 @@ void Daily::Start() {
   if (OpenAtStart) {
     date_ = Today();
     record_ = Of(*date_).level;
-    if (auto* stage = Stage()) stage->PlayRecord(&record_, Title);
+    if (auto* stage = Stage()) stage->PlayRecord(&record_, Title, date_->Text());
   }
 }
 
@@ -61,9 +62,10 @@ void Daily::Open() {
   if (InPlay() || !gm || !stage || stage->TableFailed() || gm->RebuildPending()) return;
   if (!fromTableEnd && !Usable()) return;
   if (fromTableEnd) TableEnd->SetActive(false);
+  AttemptLog::End("daily");
   date_ = Today();
   record_ = Of(*date_).level;
-  stage->PlayRecord(&record_, Title);
+  stage->PlayRecord(&record_, Title, date_->Text());
   gm->SwitchStage();
 }
 

@@ -45,6 +45,7 @@ class Daily : public eng::Component, public OutsideLevel {
   void Open();
   void Leave();
   bool InPlay() const override { return date_.has_value(); }
+  std::string DateText() const { return date_ ? date_->Text() : std::string(); }  // of the one in play
   bool Usable() const;
   // The referee's clear of the daily's stage: counts it and fills in the panel's texts.
   void Cleared() override;

@@ -7,6 +7,7 @@
 #include "game/panels/ControlGate.h"
 #include "game/panels/EventController.h"
 #include "game/panels/LevelRestart.h"
+#include "game/player/AttemptLog.h"
 
 void Undo::Start() { button = GetComponent<eng::Button>(); }
 
@@ -52,6 +53,7 @@ bool Undo::Usable() const {
 
 void Undo::TakeBack() {
   if (!Usable()) return;
+  AttemptLog::Undone();
   GameManager* gm = Gate.Referee.get();
   EventController* events = Events.get();
   Entry e;
