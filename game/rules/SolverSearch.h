@@ -99,7 +99,8 @@ class Search {
 class Reach {
  public:
   Reach(const Solver::Options& o, Solver::Result& r, const BoardState& start)
-      : opt_(o), res_(r), playable_(PlayableCells(start)), symmetry_(start), seen_(o.stateLimit) {}
+      : opt_(o), res_(r), playable_(PlayableCells(start)), symmetry_(start), seen_(o.stateLimit),
+        bounds_(o.stateLimit) {}
 
   void Visit(const BoardState& b, const Hand& hand);
   size_t Size() const { return seen_.size() + bounds_.size(); }
