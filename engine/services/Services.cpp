@@ -75,8 +75,6 @@ bool WithJournal(F&& f) {
   }
 }
 
-constexpr size_t kBadLinesNamed = 10;
-
 // The journal as this run finds it, once. One that cannot be read at all is kept aside
 // and a new one begins. Lines that are no record are named one error line each; the
 // journal is then kept aside whole and written again from its records, so a line is
@@ -94,10 +92,10 @@ EventJournal::Contents OpenJournal() {
     return {};
   }
   if (c.badLines.empty()) return c;
-  for (size_t i = 0; i < c.badLines.size() && i < kBadLinesNamed; ++i)
+  for (size_t i = 0; i < c.badLines.size() && i < Services::JournalLinesNamed; ++i)
     Log::Error("event journal: " + path + " " + c.badLines[i] + "; skipped");
-  if (c.badLines.size() > kBadLinesNamed)
-    Log::Error("event journal: " + path + ": " + std::to_string(c.badLines.size() - kBadLinesNamed) +
+  if (c.badLines.size() > Services::JournalLinesNamed)
+    Log::Error("event journal: " + path + ": " + std::to_string(c.badLines.size() - Services::JournalLinesNamed) +
                " more lines skipped");
   const std::string aside = Files::KeepAside(path);
   if (aside.rfind("kept aside", 0) != 0) return c;  // left as it is: named again next start

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ class EventCollector;
 // object the services add to the current runtime when they first need it.
 class Services {
  public:
+  // At a start, the journal's lines that are no record are named one error line each,
+  // up to this many, and one more line counts the rest.
+  static constexpr size_t JournalLinesNamed = 10;
+
   // The host's set-up: the --events-url address, else the TESSORA_EVENTS_URL
   // environment variable, selects the collector; with neither, the journal.
   static void Configure(const std::string& eventsUrl);

@@ -206,6 +206,18 @@ TEST_F(ServicesTest, JournalLinesThatAreNoRecordAreNamedOnceAndTheRestGoesOn) {
   eng::Services::UseCollector("http://127.0.0.1:1/events");
   EXPECT_TRUE(Errors().empty()) << "named at one start only";
   EXPECT_EQ(eng::Services::Collector()->Pending(), 3u);
+
+  // Many bad lines: the first ones named, one line for the rest.
+  eng::Services::Reset();
+  const size_t many = eng::Services::JournalLinesNamed + 5;
+  std::string junk;
+  for (size_t i = 0; i < many; ++i) junk += "junk\n";
+  eng::Files::WriteText(path, junk);
+  std::filesystem::remove(path + ".corrupt");
+  eng::Services::UseJournal();
+  const auto lines = Errors();
+  ASSERT_EQ(lines.size(), eng::Services::JournalLinesNamed + 1);
+  EXPECT_EQ(lines.back(), "event journal: " + path + ": 5 more lines skipped");
 }
 
 // Only the copy of the game that holds the data folder writes the journal; another
