@@ -272,6 +272,11 @@ int main(int argc, char** argv) {
   done = true;
   monitor.join();
   for (pid_t pid : gamePids) waitpid(pid, nullptr, 0);
+  // What the games' exits could not deliver (the server or the database away): it waits
+  // in their journals.
+  int64_t gameWaiting = 0;
+  for (const auto& dir : gameDirs)
+    for (const auto& e : eng::EventJournal::Load(dir + "/events.jsonl").entries) gameWaiting += !e.delivered;
   // A game whose last records met the server down keeps them in its journal; its next
   // start sends them.
   for (const auto& dir : gameDirs) {
@@ -362,6 +367,7 @@ int main(int argc, char** argv) {
       {"games", games},
       {"gameRecords", gameRecords},
       {"gameMissing", gameMissing},
+      {"gameWaitingAfterPlay", gameWaiting},
       {"gameUndelivered", gameUndelivered},
       {"exactlyOnce", missing == 0 && wrong == 0 && gameMissing == 0 && rows == total + gameRecords},
   };
