@@ -34,6 +34,7 @@
 #include "game/player/Util.h"
 #include "game/player/VIBRATE.h"
 #include "game/scenes/Art.h"
+#include "game/scenes/Controls.h"
 #include "game/scenes/GameSceneUI.h"
 #include "game/scenes/OrientationLayout.h"
 #include "game/screen/CameraRatio.h"
@@ -187,10 +188,12 @@ void BuildControls(const GameSceneUI& ui, const GameSceneSettings& s, Parts& par
       if (toggle) d->Toggle();
       else d->Open();
     });
-  // Restart and Undo take no taps for much of the play: they say so by fading. Added
-  // after Undo, so the face follows Undo's own step in the same frame (a still window
-  // steps no frame after it).
-  for (eng::GameObject* control : {ui.restart, ui.undo}) control->AddComponent<ControlLook>()->DimWhenIdle = true;
+  // The controls that take no taps for much of the play say so by fading. Added after
+  // their own components, so the face follows their step in the same frame (a still
+  // window steps no frame after it).
+  for (size_t i = 0; i < ControlRow::All().size(); ++i)
+    if (ControlRow::All()[i].face == ControlRow::Face::DimWhenIdle)
+      ui.controls[i]->AddComponent<ControlLook>()->DimWhenIdle = true;
 
   ui.restartButton->enabled(false);  // usable once the first placement has settled
   ui.restart->AddComponent<LevelRestart>();
@@ -236,8 +239,9 @@ void BuildReferee(eng::Runtime& rt, const GameSceneUI& ui, const GameSceneSettin
 // Every control answers a tap with the same short sound (after its own action, so
 // switching Sound on is heard and switching it off is not).
 void AddTapSounds(const GameSceneUI& ui) {
-  for (eng::GameObject* control : {ui.vibrate, ui.sound, ui.hint, ui.undo, ui.restart, ui.skip, ui.daily})
-    control->GetComponent<eng::Button>()->onClick().AddListener([] { GameSound::Play(GameSound::Cue::Tap); });
+  for (eng::GameObject* control : ui.controls)
+    if (auto* button = control->GetComponent<eng::Button>())
+      button->onClick().AddListener([] { GameSound::Play(GameSound::Cue::Tap); });
 }
 
 // The tutorial and its hand, hidden until a lesson shows it.
