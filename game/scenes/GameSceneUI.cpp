@@ -279,8 +279,6 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera, Orient
     const std::string name = row.name;
     if (name == "Vibrate") ui.vibrate = control, ui.vibrateOn = on;
     if (name == "Sound") ui.sound = control, ui.soundOn = on;
-    // Switches take their taps through their own button; the others' buttons come here.
-    if (row.face == ControlRow::Face::Switch) continue;
     eng::Button* button = control->AddComponent<eng::Button>();
     if (name == scene_names::Daily) ui.daily = control, ui.dailyButton = button;
     if (name == scene_names::Restart) ui.restart = control, ui.restartButton = button;
