@@ -23,6 +23,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/SdlRenderer.h"
+#include "game/player/DataManager.h"
 #include "game/scenes/GameSetup.h"
 
 namespace {
@@ -206,6 +207,9 @@ EMSCRIPTEN_KEEPALIVE void tessora_page_start() {
   } catch (const std::invalid_argument& e) {
     std::cerr << "[error] tessora: " << e.what() << "\n";
   }
+  // The save's record was set aside (the load could not read it): the game starts a new
+  // one, and the player is told in one line.
+  if (eng::BrowserFileSystem::WasSetAside(DataManager::GetPath())) tessora_page_notify("progress-restarted");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::cerr << "[error] tessora: cannot start SDL: " << SDL_GetError() << "\n";
     return;

@@ -331,7 +331,8 @@ describe('progress in IndexedDB', () => {
       await dev.close();
       const before = servers.requests.length;
       const link = `${pages.url}?level=1&clock=${encodeURIComponent('2031-01-01 00:00:00')}` +
-        `&events-url=${encodeURIComponent(`${servers.url}/events`)}&data-dir=/elsewhere&safe-area=-100000,0,1,1&fps`;
+        `&events-url=${encodeURIComponent(`${servers.url}/events`)}&data-dir=/elsewhere&safe-area=-100000,0,1,1` +
+        `&fps=--level=1&display-test=${encodeURIComponent(`--events-url=${servers.url}/events`)}`;
       const game = await open(link, {
         context, developer: false, before: () => localStorage.removeItem('tessora-developer'),
       });
@@ -348,6 +349,46 @@ describe('progress in IndexedDB', () => {
       await game.close();
     } finally {
       await context.close();
+    }
+  });
+
+  // What reaches the command line from a link, read as soon as the page's script has run.
+  test('a link\'s flags take no value, its display preview a preset only, and no value becomes an option', async () => {
+    const clock = encodeURIComponent('--clock=2030-01-01 00:00:00');
+    for (const [query, developer, expected, warned] of [
+      ['?fps=--level=1', false, ['--fps'], null],
+      ['?daily=--level=1', false, ['--daily'], null],
+      [`?fps=${clock}`, false, ['--fps'], null],
+      [`?fps=${encodeURIComponent('--events-url=http://127.0.0.1:9/x')}`, false, ['--fps'], null],
+      ['?daily=1', false, ['--daily'], null],
+      ['?daily=0&fps=false', false, [], null],
+      ['?fps&fps=1', false, ['--fps'], null],
+      ['?display-test=FOLD', false, ['--display-test=FOLD'], null],
+      ['?display-test=ipadpro2', false, ['--display-test=IPADPRO2'], null],
+      ['?display-test=--level=1', false, [], 'display-test'],
+      ['?display-test', false, [], 'display-test'],
+      ['?--level=1', false, [], '--level'],
+      // The developer's own command line: each option one word with its value.
+      [`?level=4&clock=${encodeURIComponent('2026-03-01 09:00:00')}&fps=--level=1`, true,
+        ['--level=4', '--clock=2026-03-01 09:00:00', '--fps'], null],
+      [`?level=${encodeURIComponent('--data-dir=/x')}`, true, ['--level=--data-dir=/x'], null],
+      ['?--level=1', true, [], '--level'],
+    ]) {
+      const context = await browser.createBrowserContext();
+      try {
+        const page = await context.newPage();
+        const warnings = [];
+        page.on('console', (m) => { if (m.type() === 'warn') warnings.push(m.text()); });
+        await page.evaluateOnNewDocument((on) => {
+          if (on) localStorage.setItem('tessora-developer', '1');
+          else localStorage.removeItem('tessora-developer');
+        }, developer);
+        await page.goto(pages.url + query, { waitUntil: 'domcontentloaded' });
+        assert.deepEqual(await page.evaluate(() => Module.arguments), expected, `${query} (developer: ${developer})`);
+        if (warned) assert.ok(warnings.some((w) => w.includes(`"${warned}"`)), `${query}: ${JSON.stringify(warnings)}`);
+      } finally {
+        await context.close();
+      }
     }
   });
 
