@@ -53,15 +53,18 @@
     return args;
   }
 
+  // The browser's safe-area insets, the page's own lines at the top added (no place for the
+  // game's controls). The host reads them before the game lays itself out: the game lays
+  // out again for a new screen size, not for new insets alone.
   function insets() {
     var s = getComputedStyle(document.getElementById('safe'));
-    return [s.paddingTop, s.paddingRight, s.paddingBottom, s.paddingLeft].map(function (v) { return parseFloat(v) || 0; });
+    var i = [s.paddingTop, s.paddingRight, s.paddingBottom, s.paddingLeft].map(function (v) { return parseFloat(v) || 0; });
+    i[0] += document.getElementById('lines').getBoundingClientRect().height;
+    return i;
   }
   function sendInsets() {
     if (!window.tessora.started) return;
     var i = insets();
-    // The page's own lines at the top are no place for the game's controls.
-    i[0] += document.getElementById('lines').getBoundingClientRect().height;
     Module._tessora_page_insets(i[0], i[1], i[2], i[3]);
   }
   // Orientation changes resize the page; SDL refits the canvas, this the safe area.
@@ -80,6 +83,7 @@
   window.tessora = {
     ready: false,
     started: false,
+    insets: insets,
     dump: function () { return ask('dump'); },
     plan: function () { return ask('plan'); },
     dragPoints: function (hand, x, y) { return ask('drag_points', ['number', 'number', 'number'], [hand, x, y]); },

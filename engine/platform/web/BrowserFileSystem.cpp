@@ -63,7 +63,7 @@ EM_JS(void, tessora_storage_install, (), {
   var problem = function(key, value) {
     if (typeof key !== 'string') return 'a key that is no path';
     if (key.indexOf(s.dir + '/') !== 0) return 'a key outside ' + s.dir;
-    if (key.slice(s.dir.length + 1).split('/').some(function(p) { return p === '' || p === '.' || p === '..'; }))
+    if (key.slice(s.dir.length + 1).split('/').some(function(p) { return p === "" || p === '.' || p === '..'; }))
       return 'a key that is no plain path';
     if (!value || typeof value !== 'object') return 'not a record';
     if (!(value.timestamp instanceof Date) || !isFinite(value.timestamp.getTime())) return 'no time';
@@ -74,7 +74,7 @@ EM_JS(void, tessora_storage_install, (), {
   // A good record into the in-memory folder, its folders first; why it cannot be, or null.
   var place = function(key, value) {
     try {
-      var parts = key.split('/'), at = '';
+      var parts = key.split('/'), at = "";
       for (var i = 1; i < parts.length - 1; i++) {
         at += '/' + parts[i];
         if (!FS.analyzePath(at).exists) FS.mkdir(at);
@@ -116,7 +116,7 @@ EM_JS(void, tessora_storage_install, (), {
           console.error('tessora: ' + bad.length + (bad.length === 1 ? ' record' : ' records') + ' in IndexedDB ' +
             (bad.length === 1 ? 'is' : 'are') + ' no file of the data folder (' +
             bad.slice(0, 3).map(function(b) { return label(b.key) + ': ' + b.why; }).join('; ') +
-            (bad.length > 3 ? '; and ' + (bad.length - 3) + ' more' : '') + '); set aside under "' + ASIDE + '…", saving goes on');
+            (bad.length > 3 ? '; and ' + (bad.length - 3) + ' more' : "") + '); set aside under "' + ASIDE + '…", saving goes on');
         }
         s.written = walk();
         try { s.generation = generationOf({contents: FS.readFile(genKey())}); } catch (e) { s.generation = 0; }
