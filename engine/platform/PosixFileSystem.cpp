@@ -176,9 +176,17 @@ FileSystem::Lock PosixFileSystem::LockFile(const std::string& path, std::string&
   (void)why;
   return Lock::Taken;
 #else
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  // Never through a link (a dangling one would make a file where it points) and only a
+  // regular file: a FIFO or a device is nothing to hold.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd < 0) {
-    why = "cannot write " + path + ": " + std::strerror(errno);
+    why = "cannot write " + path + ": " + (errno == ELOOP ? "a link, not a regular file" : std::strerror(errno));
+    return Lock::Failed;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    why = "cannot write " + path + ": not a regular file";
     return Lock::Failed;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformError.h"
@@ -36,6 +37,7 @@ struct ServicesState {
   uint64_t lastSeq = 0;  // the journal's last record number (with a collector)
   bool journalFailed = false;  // one error line per run, not one per event
   bool journalDropLogged = false;
+  bool journalOpened = false;  // this run has looked the journal over
 };
 
 ServicesState& S() { return Platform::Current().State<ServicesState>(); }
@@ -50,10 +52,18 @@ double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Only the copy that holds the data folder writes the journal: two copies would number
+// their records alike, and one's delivery marks would cover the other's records.
+bool OtherCopyHasTheFolder() {
+  std::string why;
+  return Files::HoldDataFolder(why) == FileSystem::Lock::Held;
+}
+
 // Runs a journal operation; a journal that cannot be used logs one line per outage.
 template <class F>
 bool WithJournal(F&& f) {
   auto& s = S();
+  if (OtherCopyHasTheFolder()) return false;
   try {
     f(EventJournal::DefaultPath());
     s.journalFailed = false;
@@ -65,16 +75,44 @@ bool WithJournal(F&& f) {
   }
 }
 
+constexpr size_t kBadLinesNamed = 10;
+
+// The journal as this run finds it, once. One that cannot be read at all is kept aside
+// and a new one begins. Lines that are no record are named one error line each; the
+// journal is then kept aside whole and written again from its records, so a line is
+// named at one start only and nothing is lost.
+EventJournal::Contents OpenJournal() {
+  auto& s = S();
+  if (s.journalOpened || OtherCopyHasTheFolder()) return {};
+  s.journalOpened = true;
+  const std::string path = EventJournal::DefaultPath();
+  EventJournal::Contents c;
+  try {
+    c = EventJournal::Load(path);
+  } catch (const PlatformError& e) {
+    Log::Error(std::string("event journal: ") + e.what() + "; " + Files::KeepAside(path) + "; a new journal begins");
+    return {};
+  }
+  if (c.badLines.empty()) return c;
+  for (size_t i = 0; i < c.badLines.size() && i < kBadLinesNamed; ++i)
+    Log::Error("event journal: " + path + " " + c.badLines[i] + "; skipped");
+  if (c.badLines.size() > kBadLinesNamed)
+    Log::Error("event journal: " + path + ": " + std::to_string(c.badLines.size() - kBadLinesNamed) +
+               " more lines skipped");
+  const std::string aside = Files::KeepAside(path);
+  if (aside.rfind("kept aside", 0) != 0) return c;  // left as it is: named again next start
+  Log::Info("event journal: " + path + " " + aside + "; its records go on in a new journal");
+  WithJournal([&](const std::string& p) { EventJournal::Write(p, c, EventJournal::MaxBytes); });
+  return c;
+}
+
 // What the collector starts with: the records earlier runs could not deliver, and the
 // journal's last record number to count on from.
-void LoadJournal(EventCollector& collector) {
+void LoadJournal(EventCollector& collector, EventJournal::Contents c) {
   auto& s = S();
-  WithJournal([&](const std::string& path) {
-    EventJournal::Contents c = EventJournal::Load(path);
-    s.lastSeq = std::max(s.lastSeq, c.lastSeq);
-    for (auto& e : c.entries)
-      if (!e.delivered) collector.Add(std::move(e.record));
-  });
+  s.lastSeq = std::max(s.lastSeq, c.lastSeq);
+  for (auto& e : c.entries)
+    if (!e.delivered) collector.Add(std::move(e.record));
 }
 
 }  // namespace
@@ -89,15 +127,24 @@ void Services::Configure(const std::string& eventsUrl) {
     UseCollector(url);
 }
 
-void Services::UseJournal() { S().collector.reset(); }
+void Services::UseJournal() {
+  S().collector.reset();
+  OpenJournal();
+}
 
 void Services::UseCollector(std::string url) {
   auto& s = S();
   s.collector = std::make_unique<EventCollector>(std::move(url));
-  s.collector->onDelivered = [](uint64_t seq) {
-    WithJournal([seq](const std::string& path) { EventJournal::MarkDelivered(path, seq); });
+  s.collector->onDelivered = [](uint64_t first, uint64_t last) {
+    WithJournal([&](const std::string& path) { EventJournal::MarkDelivered(path, first, last); });
+    // Records the outbox had no room for wait in the journal; they go once it is empty.
+    EventCollector* c = S().collector.get();
+    if (c && c->Pending() == 0 && c->Dropped() > 0) {
+      c->ClearDropped();
+      WithJournal([&](const std::string& path) { LoadJournal(*c, EventJournal::Load(path)); });
+    }
   };
-  LoadJournal(*s.collector);
+  LoadJournal(*s.collector, OpenJournal());
   if (s.collector->Pending() > 0) ServicePump::Ensure();
 }
 
@@ -187,9 +234,16 @@ void Services::Shutdown(double maxSeconds) {
     if ((c->InFlight() == 0 && (c->Pending() == 0 || c->Down())) || std::chrono::steady_clock::now() >= until) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  if (c->Pending() > 0)
-    Log::Error("event collector: " + std::to_string(c->Pending()) + " events not delivered at exit" +
-               (s.journalFailed ? " are lost" : " wait in the journal for the next start"));
+  if (c->Pending() == 0) return;
+  // What waits is what the journal holds undelivered, the outbox's overflow included.
+  size_t waiting = 0;
+  const bool kept = WithJournal([&](const std::string& path) {
+    for (const auto& e : EventJournal::Load(path).entries) waiting += !e.delivered;
+  });
+  if (kept && waiting > 0)
+    Log::Error("event collector: " + std::to_string(waiting) + " events not delivered at exit wait in the journal for the next start");
+  else
+    Log::Error("event collector: " + std::to_string(c->Pending()) + " events not delivered at exit are lost");
 }
 
 void Services::Reset() {
@@ -201,6 +255,7 @@ void Services::Reset() {
   s.lastSeq = 0;
   s.journalFailed = false;
   s.journalDropLogged = false;
+  s.journalOpened = false;
   AnalyticsService::SetInstance(nullptr);
   SocialSdk::SetInstance(nullptr);
   AttributionSdk::Reset();

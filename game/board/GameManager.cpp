@@ -55,10 +55,10 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-  // The skip control is unusable while a merge chain runs, and on the daily puzzle
-  // (whose level is not the save's to move on).
+  // The skip control is unusable on the daily puzzle, whose level is not the save's to
+  // move on. A merge chain does not hold it: a skip stops the chain.
   if (!skipButton) skipButton = SkipButton();
-  if (auto* b = skipButton.get()) b->interactable(!IsMerging() && !DailyInPlay());
+  if (auto* b = skipButton.get()) b->interactable(!DailyInPlay());
 }
 
 EventController& GameManager::Events() { return *GetComponent<EventController>(); }
@@ -94,6 +94,10 @@ Tile* GameManager::FindAndColoringToNearstTile(Card& card) {
 bool GameManager::MoveCardToNearestTile(Card& MovingCard) {
   Tile* t = FindAndColoringToNearstTile(MovingCard);
   if (!t) return false;
+  // The rules settle the whole move at once; the scene then shows it step by step.
+  placement = StageManager->PlayCard(MovingCard, t->CoordinateInfo);
+  nextStep = 0;
+  animating = true;
   if (auto* undo = eng::RT().FindComponent<Undo>(scene_names::Undo)) undo->Remember();
   const eng::Vec3 p = t->transform().position();
   MovingCard.transform().position(p);
@@ -120,35 +124,38 @@ void GameManager::LastestNumber(int32_t v) {
   ValidateNumber(currentMovedPosition, v, true, v);
 }
 
+// One check of the chain: the next step the rules resolved for this placement, or the
+// settled board's clear check when none is left.
 void GameManager::ValidateNumber(BoardCoordinate p, int targetNumber, bool calledNumberingChang, int value) {
-  const Rules::Targets cells = Rules::MergeTargets(StageManager->ToBoardState(), p, targetNumber);
-  if (cells.empty()) {
+  (void)targetNumber;  // the step's own number: the rules matched the neighbours with it
+  if (nextStep >= placement.steps.size()) {
     ValidateToClear();
     return;
   }
+  const Rules::MergeStep& step = placement.steps[nextStep++];
   std::vector<eng::Ref<eng::GameObject>> targets;
-  for (const BoardCoordinate& q : cells) targets.push_back(StageManager->OnBoardCards.at(size_t(q.x)).at(size_t(q.y)));
+  for (const BoardCoordinate& q : step.targets) targets.push_back(StageManager->OnBoardCards.at(size_t(q.x)).at(size_t(q.y)));
   SumSameCards(std::move(targets), p, calledNumberingChang, value);
 }
 
 void GameManager::SumSameCards(std::vector<eng::Ref<eng::GameObject>> targets, BoardCoordinate p,
                                bool calledNumberingChang, int value) {
-  mergeHandle = StartCoroutine(MergeSequence(std::move(targets), p, calledNumberingChang, value));
+  const int32_t after = placement.steps[nextStep - 1].after;  // the step ValidateNumber took
+  mergeHandle = StartCoroutine(MergeSequence(std::move(targets), p, calledNumberingChang, value, after));
 }
 
 eng::Co GameManager::MergeSequence(std::vector<eng::Ref<eng::GameObject>> targets, BoardCoordinate p,
-                                   bool calledNumberingChang, int value) {
+                                   bool calledNumberingChang, int value, int32_t after) {
   const eng::Vec2 into = StageManager->Tiles.at(size_t(p.x)).at(size_t(p.y))->transform().position().xy();
   for (auto& target : targets) {
+    if (!target) continue;
     target->GetComponent<CardAutoMove>()->SetNewPosition(currentMovedPosition, into);
     StageManager->PopCard(*target->GetComponent<Card>());
     eng::RT().Destroy(target, 0.4f);
   }
   co_await eng::wait(0.3);
   Card* survivor = StageManager->OnBoardCards.at(size_t(p.x)).at(size_t(p.y))->GetComponent<Card>();
-  int32_t merged = 0;  // the level's records keep this in range; stop at the top all the same
-  if (__builtin_add_overflow(survivor->Number(), targets.size(), &merged)) merged = std::numeric_limits<int32_t>::max();
-  survivor->Number(merged);
+  survivor->Number(after);
   GameSound::Play(GameSound::Cue::Merge, survivor->Number());
   if (calledNumberingChang) GameSound::Play(GameSound::Cue::Chain);  // a step after an earlier merge
   co_await eng::wait(0.2);
@@ -164,7 +171,8 @@ eng::Co GameManager::LockRelease(float time) {
 }
 
 void GameManager::ValidateToClear() {
-  const BoardState board = StageManager->ToBoardState();
+  animating = false;
+  const BoardState& board = StageManager->Board();
   ::GameData& g = *Data::GameData;
   if (Rules::IsCleared(board)) {
     Events().LevelRestartButtonEvent(false);
@@ -189,12 +197,19 @@ void GameManager::ValidateToClear() {
   if (Rules::IsRestartRecommended(board)) Events().RecommendRestartButton();
 }
 
-void GameManager::ResetDatas() {
-  // Nothing started on the old stage may act on the next one.
+void GameManager::StopStageSequences() {
   auto& scheduler = eng::RT().scheduler();
   if (mergeHandle) scheduler.Stop(mergeHandle);
   if (lockHandle) scheduler.Stop(lockHandle);
   mergeHandle = lockHandle = 0;
+  placement = {};
+  nextStep = 0;
+  animating = false;
+}
+
+void GameManager::ResetDatas() {
+  // Nothing started on the old stage may act on the next one.
+  StopStageSequences();
   lastestNumber = 0;
   isCardMoving = false;
   currentMovedPosition = {0, 0};
@@ -242,8 +257,7 @@ void GameManager::LevelSkip() {
   // A skip right after a restart is taken: the restart builds its stage, then the skip
   // moves on from it. Any other pending rebuild refuses it.
   const bool afterRestart = restarting && Running(rebuildHandle);
-  if (StageManager->TableFailed() || IsMerging() || Running(skipHandle) || (Running(rebuildHandle) && !afterRestart) ||
-      DailyInPlay())
+  if (StageManager->TableFailed() || Running(skipHandle) || (Running(rebuildHandle) && !afterRestart) || DailyInPlay())
     return;
   skipHandle = StartCoroutine(SkipSequence());
 }
@@ -262,6 +276,11 @@ void GameManager::SetSkipEnabled(bool on) {
 
 eng::Co GameManager::SkipSequence() {
   SetSkipEnabled(false);
+  // A chain still running would go on clearing or raising cards on the level being left
+  // (a clear now would move the level on twice); it stops here, and no card is placed
+  // until the next stage is built.
+  StopStageSequences();
+  isCardMoving = true;
   // Restart stays off until the next stage is built: a restart now would rebuild the
   // level the record already names, beside the skip's own build.
   Events().LevelRestartButtonEvent(false);

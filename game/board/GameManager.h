@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/time/Co.h"
 #include "game/rules/BoardCoordinate.h"
+#include "game/rules/Rules.h"
 
 class StageManager;
 class EventController;
@@ -50,6 +51,9 @@ class GameManager : public eng::Component {
   int32_t LastestNumber() const { return lastestNumber; }
   // A merge sequence is running on the stage.
   bool IsMerging() const;
+  // The picture lags the model: a placement's steps are still being shown, from the
+  // release until the board's settled check.
+  bool Animating() const { return animating; }
   // A skip, restart or continue has started and its stage is not built yet.
   bool RebuildPending() const;
   // The reset before a stage is rebuilt, for an undo that rebuilds it as it was.
@@ -63,10 +67,12 @@ class GameManager : public eng::Component {
                     bool calledNumberingChang, int value);
   void ValidateToClear();
   void ResetDatas();
+  // Stops the merge chain and the lock release of the stage on screen.
+  void StopStageSequences();
   EventController& Events();
 
   eng::Co MergeSequence(std::vector<eng::Ref<eng::GameObject>> targets, BoardCoordinate p, bool calledNumberingChang,
-                        int value);
+                        int value, int32_t after);
   eng::Co LockRelease(float time);
   // The next-level and the restart sequence: clean the stage on screen, wait, build.
   eng::Co RebuildSequence(int cleanLevel, int buildLevel);
@@ -77,6 +83,11 @@ class GameManager : public eng::Component {
   BoardCoordinate currentMovedPosition;
   int32_t lastestNumber = 0;
   bool isCardMoving = false;
+  // The placement being shown: every step the rules resolved at the release, and the
+  // next one to animate.
+  Rules::Placement placement;
+  size_t nextStep = 0;
+  bool animating = false;
   // Sequences that act on the stage; cleaning the stage stops them.
   eng::CoHandle mergeHandle = 0;
   eng::CoHandle lockHandle = 0;

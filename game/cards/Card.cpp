@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "game/board/GameManager.h"
@@ -16,6 +17,9 @@
 #include "game/player/Data.h"
 #include "game/SceneNames.h"
 #include "game/sound/GameSound.h"
+
+float Card::BaseHeight = 1280;
+[[maybe_unused]] static const bool baseHeightRegistered = eng::Platform::RegisterClassWide(Card::BaseHeight, 1280.0f);
 
 void Card::Number(int32_t value) {
   if (value == number) return;

@@ -46,6 +46,8 @@ void Tutorial::IsShowTutorial(bool v) {
   } else {
     isShowTutorial = false;
     hand->stopShow();
+    // The demonstration's tile stops blinking with it.
+    if (Tile* t = BlinkingTile()) t->ColorSet(t->type(), false);
   }
 }
 

@@ -47,7 +47,7 @@ void Hint::ShowHint() {
   if (!Usable()) return;
   auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
   try {
-    search = std::make_unique<ClearingMoveSearch>(stage->ToBoardState(), StateLimit);
+    search = std::make_unique<ClearingMoveSearch>(stage->Board(), StateLimit);
   } catch (const std::exception& e) {
     eng::Log::Error(std::string("hint: ") + e.what());
     return;
@@ -141,12 +141,7 @@ void Hint::HideHint() {
   shown.reset();
   if (auto* box = MessageBox.get()) box->SetActive(false);
   if (Tile* t = tile.get()) {
-    // Undo the blink on this tile alone: a plain colouring would stop every tween of
-    // the game, the restart pulse included.
-    eng::tween::Kill(t->BaseCover.get());
-    eng::tween::Kill(t->ColorCover.get());
-    t->BaseCover->enabled(false);
-    t->ColorCover->color(ColorDefine::GetColor(static_cast<ColorType>(t->type())));
+    t->ColorSet(t->type(), false);
     auto* tutorial = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial);
     if (tutorialBlinked && tutorial && tutorial->IsShowTutorial() && tutorial->BlinkingTile() == t) tutorial->Blink();
   }

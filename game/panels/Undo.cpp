@@ -30,7 +30,7 @@ void Undo::Remember() {
   FollowStage();
   auto* stage = Stage();
   if (!stage || !stage->HasStage()) return;
-  Entry e{stage->TakeSnapshot(), false, false};
+  Entry e;
   if (auto* restart = eng::RT().FindComponent<LevelRestart>(scene_names::Restart)) {
     e.restartUsable = restart->IsUsable();
     // The pulse itself may have been stopped by the drag's tile colouring; the
@@ -43,7 +43,7 @@ void Undo::Remember() {
 
 int Undo::Moves() const {
   auto* stage = Stage();
-  return stage && stage->BuildCount() == stageBuild ? int(history.size()) : 0;
+  return stage && stage->HasStage() && stage->BuildCount() == stageBuild ? int(stage->Model().Moves()) : 0;
 }
 
 bool Undo::Usable() const {
@@ -55,12 +55,15 @@ void Undo::TakeBack() {
   if (!Usable()) return;
   auto* gm = eng::RT().FindComponent<GameManager>(scene_names::GameManager);
   auto* events = eng::RT().FindComponent<EventController>(scene_names::GameManager);
-  const Entry e = std::move(history.back());
-  history.pop_back();
+  Entry e;
+  if (!history.empty()) {
+    e = history.back();
+    history.pop_back();
+  }
   // Back to the referee's state before any placement of a stage; its move data names
   // the placement being taken back.
   gm->ResetMoveData();
-  Stage()->Restore(e.stage);
+  Stage()->TakeBack();
   // After the rebuild: colouring the new tiles stops every tween, a pulse included.
   if (events) {
     events->LevelRestartButtonEvent(e.restartUsable);

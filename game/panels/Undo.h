@@ -17,7 +17,7 @@ class Undo : public eng::Component {
   void Start() override;
   void Update() override;
 
-  // Called by the referee as a placement begins, before anything on the stage changes.
+  // Called by the referee as a placement begins, before the restart control changes.
   void Remember();
   // Bound to the control.
   void TakeBack();
@@ -28,8 +28,9 @@ class Undo : public eng::Component {
   eng::Json::Value DumpValue() const;
 
  private:
+  // The restart control before each move the stage's model keeps; the board, the
+  // hand and its slots are the stage's to put back.
   struct Entry {
-    StageManager::Snapshot stage;
     bool restartUsable = false;
     bool recommending = false;
   };

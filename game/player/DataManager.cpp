@@ -1,7 +1,6 @@
 #include "game/player/DataManager.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -71,7 +70,7 @@ bool DataManager::TakeFolder() {
   s.folderTried = true;
   const std::string folder = eng::Files::PersistentDataPath();
   std::string why;
-  switch (eng::Files::LockFile(eng::Files::PathCombine(folder, "lock"), why)) {
+  switch (eng::Files::HoldDataFolder(why)) {
     case eng::FileSystem::Lock::Taken: break;
     case eng::FileSystem::Lock::Held:
       s.otherCopy = true;
@@ -105,20 +104,7 @@ void DataManager::SaveDataNonSecret(const GameData& gameData) {
 
 std::string DataManager::KeepAside(const std::string& path) {
   if (!TakeFolder()) return "left in place (another copy of the game has the folder)";
-  // Bounded, so a folder full of kept files cannot stall a start.
-  constexpr int kMostKept = 1000;
-  for (int n = 1; n <= kMostKept; ++n) {
-    const std::string aside = path + ".corrupt" + (n == 1 ? "" : "-" + std::to_string(n));
-    std::error_code ec;
-    if (std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found) continue;
-    try {
-      eng::Files::Rename(path, aside);
-    } catch (const eng::PlatformError& e) {
-      return std::string("could not be kept aside (") + e.what() + ")";
-    }
-    return "kept aside as " + aside;
-  }
-  return "could not be kept aside (" + std::to_string(kMostKept) + " files are kept aside already)";
+  return eng::Files::KeepAside(path);
 }
 
 std::optional<nlohmann::json> DataManager::ReadRecordFile(const std::string& path, std::string& why) {

@@ -32,14 +32,11 @@ class DataManager : public eng::Component {
   // missing key takes its default, and so does a bad value, named with its file in one
   // error line. The first load of a run takes the data folder's lock (TakeFolder).
   static GameData LoadDataNonSecret();
-  // Moves a file the game cannot use out of the way, to PATH.corrupt, or PATH.corrupt-2,
-  // -3 ... when that is taken, so the next write overwrites neither it nor one kept
-  // before. Says where it went, for the caller's one error line: "kept aside as …" or
-  // "could not be kept aside (…)".
+  // Files::KeepAside, by the copy that holds the folder only.
   static std::string KeepAside(const std::string& path);
 
   // One copy of the game writes to a data folder at a time: the first load of a run
-  // takes an exclusive lock on "lock" in it. A copy that finds the lock taken says so in
+  // takes an exclusive lock on "lock" in it (Files::HoldDataFolder). A copy that finds the lock taken says so in
   // one line and plays without saving (so an older copy never writes over the progress
   // of a newer one); a folder where the lock cannot be made (read-only, full) is named in
   // one line, and saves are still tried. True when this copy may write.

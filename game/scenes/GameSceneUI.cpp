@@ -179,7 +179,7 @@ eng::Button* BuildTableEndPanel(eng::Runtime& rt) {
   textsObj->AddComponent<SafeAreaFit>();
   auto* p = &textsObj->transform();
   AddText(rt, "TableEndTitle", p, mid, {0, 110}, {700, 100}, 64, kInk, TableEndPanel::Title);
-  AddText(rt, "TableEndBody", p, mid, {0, 10}, {700, 60}, 34, kControl, TableEndPanel::Body);
+  auto* body = AddText(rt, "TableEndBody", p, mid, {0, 10}, {700, 100}, 34, kControl, TableEndPanel::Body);
   AddText(rt, "TableEndPrompt", p, mid, {0, -130}, {700, 60}, 34, kInk, TableEndPanel::Prompt);
   // The daily puzzle, offered under the prompt; a tap there opens it instead.
   auto* dailyObj = rt.CreateObject(TableEndPanel::DailyName, p);
@@ -191,7 +191,7 @@ eng::Button* BuildTableEndPanel(eng::Runtime& rt) {
   AddText(rt, "TableEndDailyText", &dailyObj->transform(), mid, {0, 0}, {420, 80}, 34, eng::Color::White(),
           TableEndPanel::DailyOffer);
   auto* button = dailyObj->AddComponent<eng::Button>();
-  panelObj->AddComponent<TableEndPanel>();
+  panelObj->AddComponent<TableEndPanel>()->BodyText = body;
   panelObj->SetActive(false);
   return button;
 }

@@ -166,7 +166,7 @@ std::optional<GameSetup::View> GameSetup::CurrentView() {
   if (!stage || !gm || !stage->HasStage()) return std::nullopt;
   View v;
   v.level = Data::GameData ? Data::GameData->CurrentLevel : 0;
-  v.board = stage->ToBoardState();
+  v.board = stage->Board();
   v.cardMoving = gm->IsCardMoving();
   const GameSceneState::PanelState panel = GameSceneState::ClearPanelState();
   v.clearPanelActive = panel.active;
