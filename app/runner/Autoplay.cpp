@@ -56,10 +56,11 @@ bool Autoplay::WaitForSettle(double timeoutSeconds) {
 
 std::vector<Solver::Move> Autoplay::FirstSolution(const GameSetup::View& view) {
   try {
-    // One line of play is all a player needs; counting every clearing sequence would
-    // only cost time and memory.
+    // One line of play is all a player needs; counting every clearing sequence, or
+    // walking every board for its largest number, would only cost time and memory.
     Solver::Options firstOnly;
     firstOnly.solutionCap = 1;
+    firstOnly.lineOnly = true;
     Solver::Result plan = Solver::Solve(view.board, firstOnly);
     if (plan.solvable) return plan.firstSolution;
   } catch (const std::exception& e) {

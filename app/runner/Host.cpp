@@ -24,6 +24,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/services/Services.h"
+#include "game/level/TableVersion.h"
 #include "game/scenes/GameSetup.h"
 #include "game/version/VersionChecker.h"
 
@@ -42,6 +43,7 @@ void ApplyPlatformSettings(const Options& o) {
   if (!o.clock.empty()) eng::Clock::SetFixedStart(o.clock);
   if (!o.appVersion.empty()) eng::Device::SetAppVersion(o.appVersion);
   eng::Services::Configure(CollectorUrl(o.eventsUrl, std::getenv("TESSORA_EVENTS_URL"), BuiltCollectorUrl()));
+  eng::Services::SetTableVersion(TableVersion::OfResources());
   if (!o.configUrl.empty()) VersionChecker::ConfigBase(o.configUrl);
 }
 

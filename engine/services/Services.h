@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Json.h"
 #include "engine/services/ServiceEvent.h"
 
 namespace eng {
@@ -30,6 +31,15 @@ class Services {
   // journal and hands it to the collector. A journal that cannot be written logs one
   // error line; the collector still gets the call, and the game goes on.
   static void Record(ServiceEvent call);
+  // A record for the studio's own server beside the services' calls, {"service":"game",
+  // "name":name, name:detail}: to the collector through the journal, nothing without a
+  // collector, never in Events().
+  static void Report(const std::string& name, Json::Value detail);
+  // With a collector every record carries an envelope: the install id (InstallId), its
+  // journal number "seq", and the level table's version set here ("table"), so the
+  // server can key, count and compare records. The envelope is none of the services'.
+  static void SetTableVersion(std::string version);
+  static const std::string& TableVersion();
   static const std::vector<ServiceEvent>& Events();  // events of this run, in order
   // Whether Events() keeps them (on by default). A host that never dumps turns it off,
   // so memory does not grow with play.

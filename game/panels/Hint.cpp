@@ -17,6 +17,7 @@
 #include "game/guidance/ColorDefine.h"
 #include "game/guidance/Tutorial.h"
 #include "game/panels/ControlGate.h"
+#include "game/player/AttemptLog.h"
 #include "game/SceneNames.h"
 
 void Hint::Start() {
@@ -45,6 +46,7 @@ void Hint::Update() {
 void Hint::ShowHint() {
   HideHint();
   if (!Usable()) return;
+  AttemptLog::Hinted();
   auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
   try {
     search = std::make_unique<ClearingMoveSearch>(stage->Board(), StateLimit);

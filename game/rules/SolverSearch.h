@@ -91,6 +91,8 @@ class Reach {
 
  private:
   int32_t Bound(const FixedList<int32_t, kCells>& board, const Hand& hand);
+  // Both memos are held at once, so they share the state limit; true once it is reached.
+  bool Full();
 
   const Solver::Options& opt_;
   Solver::Result& res_;

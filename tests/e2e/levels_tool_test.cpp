@@ -259,6 +259,26 @@ TEST(LevelsTool, SolvePrintsMovesOrSaysThereAreNone) {
   EXPECT_EQ(Tool("solve " + path + " 3").exitCode, 2);
 }
 
+// --state-limit bounds every search of a level: the solve, the largest number's walk
+// and the tutorial's shown move, on an open 4 x 4 with fourteen cards that needs millions.
+TEST(LevelsTool, StateLimitBoundsEverySearchOfALevel) {
+  const std::string path = WriteTable("levels-tool-state-limit",
+                                      {Block(1, "1,4,4,7,1,2,3,4,5,6,7,1,2,3,4,5,6,7",
+                                             {"0,0,0,0,", "0,0,0,0,", "0,0,0,0,", "0,0,0,0,"})});
+  constexpr size_t kLimit = 100, kHand = 14;
+  const ToolRun r = Tool(fmt::format("check {} --state-limit {} --json", path, kLimit));
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  const auto level = nlohmann::json::parse(r.out)["levels"][0];
+  const size_t states = level["states"];
+  EXPECT_GE(states, kLimit);
+  EXPECT_LE(states, kLimit + kHand);  // the states a search stores as it unwinds
+  const std::string stopped = fmt::format("search stopped after {} states", states);
+  EXPECT_NE(std::find(level["problems"].begin(), level["problems"].end(), stopped), level["problems"].end()) << r.out;
+  // Unsettled is not "cannot clear".
+  const std::string unsettled = "the tutorial's move (last hand card onto (1, 0)) not settled before the state limit";
+  EXPECT_NE(std::find(level["notes"].begin(), level["notes"].end(), unsettled), level["notes"].end()) << r.out;
+}
+
 }  // namespace
 
 namespace {
