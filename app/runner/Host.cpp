@@ -183,7 +183,9 @@ int RunWindow(const Options& o) {
 
 WindowGame StartWindowGame(const Options& o, const WindowStart& start) {
   eng::Device::Headless(false);
-  eng::Audio::UseDevice(start.audioAtFirstTouch);  // headless runs never open one
+  // Headless runs never open one; a window opens it once its first frame is up.
+  eng::Audio::UseDevice(start.audioAtFirstTouch ? eng::Audio::Opening::AtFirstTouch
+                                                : eng::Audio::Opening::AfterFirstFrame);
   Options sized = o;
   sized.screenWidth = start.screenWidth;
   sized.screenHeight = start.screenHeight;
