@@ -124,8 +124,12 @@ Record ReadRecord(const Json& r, const BatchLimits& limits) {
   out.install = Text(r, "install", 64);
   if (!Hex(out.install, 32, 32)) throw Fault{"install: not 32 lowercase hex digits"};
   out.seq = WholeNumber(r, "seq", 1, INT64_MAX);
-  out.table = Text(r, "table", 64);
-  if (!Hex(out.table, 8, 64)) throw Fault{"table: not 8 to 64 lowercase hex digits"};
+  // A game that could not read its level table has no version to send: its day events
+  // are kept all the same, under no table.
+  if (r.contains("table")) {
+    out.table = Text(r, "table", 64);
+    if (!Hex(out.table, 8, 64)) throw Fault{"table: not 8 to 64 lowercase hex digits"};
+  }
   out.time = Text(r, "time", 19);
   if (!TimeText(out.time)) throw Fault{"time: not YYYY-MM-DD HH:MM:SS"};
   out.service = Text(r, "service", limits.maxText);

@@ -21,7 +21,7 @@ struct Batch {
 // A body is a JSON array of records, all of one install. Each record is an object:
 //   install  32 lowercase hex digits, made once per data folder
 //   seq      the journal's number of the record, 1 and up
-//   table    the level table's version, 8 to 64 lowercase hex digits
+//   table    the level table's version, 8 to 64 lowercase hex digits (absent: none)
 //   time     the device's local clock, "YYYY-MM-DD HH:MM:SS"
 //   service  "analytics", "social", "attribution" or "game"
 //   name     the event's name (or "call" for a start-up call), printable text

@@ -24,6 +24,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/services/Services.h"
+#include "game/level/TableVersion.h"
 #include "game/scenes/GameSetup.h"
 #include "game/version/VersionChecker.h"
 
@@ -42,6 +43,7 @@ void ApplyPlatformSettings(const Options& o) {
   if (!o.clock.empty()) eng::Clock::SetFixedStart(o.clock);
   if (!o.appVersion.empty()) eng::Device::SetAppVersion(o.appVersion);
   eng::Services::Configure(o.eventsUrl);
+  eng::Services::SetTableVersion(TableVersion::OfResources());
   if (!o.configUrl.empty()) VersionChecker::ConfigBase(o.configUrl);
 }
 
@@ -184,7 +186,9 @@ int RunWindow(const Options& o) {
 
 WindowGame StartWindowGame(const Options& o, const WindowStart& start) {
   eng::Device::Headless(false);
-  eng::Audio::UseDevice(start.audioAtFirstTouch);  // headless runs never open one
+  // Headless runs never open one; a window opens it once its first frame is up.
+  eng::Audio::UseDevice(start.audioAtFirstTouch ? eng::Audio::Opening::AtFirstTouch
+                                                : eng::Audio::Opening::AfterFirstFrame);
   Options sized = o;
   sized.screenWidth = start.screenWidth;
   sized.screenHeight = start.screenHeight;

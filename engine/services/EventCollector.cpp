@@ -32,7 +32,7 @@ EventCollector::EventCollector(std::string url, size_t maxBatch) : url_(std::mov
 void EventCollector::Add(Json::Value record) {
   const auto at = record.find("seq");
   const uint64_t seq = at != record.end() && at->is_number_unsigned() ? at->get<uint64_t>() : 0;
-  record.erase("seq");
+  // "seq" goes out with the record: the server stores each install's number once.
   record.erase("pending");
   const size_t bytes = Json::Dump(record).size() + 1;
   outbox_.push_back({std::move(record), seq, bytes});

@@ -30,7 +30,7 @@ class EventCollector {
   explicit EventCollector(std::string url, size_t maxBatch = 50);
 
   // A record to deliver, after those added before it. Its "seq" (the journal's number)
-  // is reported back on delivery; the collector receives it without "seq" and "pending".
+  // is reported back on delivery and sent with it; "pending" stays home.
   void Add(Json::Value record);
   // Once a frame, with the time in seconds: takes the reply of the batch out, then
   // sends the next one unless a retry wait runs. Never waits.

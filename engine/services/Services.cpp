@@ -17,6 +17,7 @@
 #include "engine/services/AttributionSdk.h"
 #include "engine/services/EventCollector.h"
 #include "engine/services/EventJournal.h"
+#include "engine/services/InstallId.h"
 #include "engine/services/ServicePump.h"
 #include "engine/services/SocialSdk.h"
 
@@ -38,6 +39,7 @@ struct ServicesState {
   bool journalFailed = false;  // one error line per run, not one per event
   bool journalDropLogged = false;
   bool journalOpened = false;  // this run has looked the journal over
+  std::string tableVersion;  // of the level table, for the envelope
 };
 
 ServicesState& S() { return Platform::Current().State<ServicesState>(); }
@@ -75,8 +77,6 @@ bool WithJournal(F&& f) {
   }
 }
 
-constexpr size_t kBadLinesNamed = 10;
-
 // The journal as this run finds it, once. One that cannot be read at all is kept aside
 // and a new one begins. Lines that are no record are named one error line each; the
 // journal is then kept aside whole and written again from its records, so a line is
@@ -94,10 +94,10 @@ EventJournal::Contents OpenJournal() {
     return {};
   }
   if (c.badLines.empty()) return c;
-  for (size_t i = 0; i < c.badLines.size() && i < kBadLinesNamed; ++i)
+  for (size_t i = 0; i < c.badLines.size() && i < Services::JournalLinesNamed; ++i)
     Log::Error("event journal: " + path + " " + c.badLines[i] + "; skipped");
-  if (c.badLines.size() > kBadLinesNamed)
-    Log::Error("event journal: " + path + ": " + std::to_string(c.badLines.size() - kBadLinesNamed) +
+  if (c.badLines.size() > Services::JournalLinesNamed)
+    Log::Error("event journal: " + path + ": " + std::to_string(c.badLines.size() - Services::JournalLinesNamed) +
                " more lines skipped");
   const std::string aside = Files::KeepAside(path);
   if (aside.rfind("kept aside", 0) != 0) return c;  // left as it is: named again next start
@@ -106,13 +106,46 @@ EventJournal::Contents OpenJournal() {
   return c;
 }
 
+// The envelope of a record meant for the collector. A record an older game journaled
+// without the install id gets it on its way out: the id belongs to the data folder.
+void Envelope(Json::Value& line) {
+  if (!line.contains("install")) line["install"] = InstallId::Get();
+  if (!line.contains("table") && !S().tableVersion.empty()) line["table"] = S().tableVersion;
+}
+
+void Journal(const Json::Value& line) {
+  auto& s = S();
+  WithJournal([&](const std::string& path) {
+    const size_t dropped = EventJournal::Append(path, line);
+    if (dropped > 0 && !s.journalDropLogged) {
+      s.journalDropLogged = true;
+      Log::Error("event journal: full (" + std::to_string(EventJournal::MaxBytes / 1024) + " KiB); " +
+                 std::to_string(dropped) + " undelivered events dropped, oldest first");
+    }
+  });
+}
+
+// Journals a record for the collector and hands it over.
+void Send(Json::Value line) {
+  auto& s = S();
+  line["seq"] = ++s.lastSeq;
+  line["pending"] = true;
+  Envelope(line);
+  Journal(line);
+  s.collector->Add(std::move(line));
+  ServicePump::Ensure();
+}
+
 // What the collector starts with: the records earlier runs could not deliver, and the
 // journal's last record number to count on from.
 void LoadJournal(EventCollector& collector, EventJournal::Contents c) {
   auto& s = S();
   s.lastSeq = std::max(s.lastSeq, c.lastSeq);
   for (auto& e : c.entries)
-    if (!e.delivered) collector.Add(std::move(e.record));
+    if (!e.delivered) {
+      Envelope(e.record);
+      collector.Add(std::move(e.record));
+    }
 }
 
 }  // namespace
@@ -134,6 +167,14 @@ void Services::UseJournal() {
 
 void Services::UseCollector(std::string url) {
   auto& s = S();
+  if (OtherCopyHasTheFolder()) {
+    // Record numbers are the holder's to give: any this copy gave would be ones the
+    // holder has given or will, and the server keeps one record per number.
+    s.collector.reset();
+    Log::Info("event collector: another copy of the game holds the data folder " + Files::PersistentDataPath() +
+              "; this one sends no events");
+    return;
+  }
   s.collector = std::make_unique<EventCollector>(std::move(url));
   s.collector->onDelivered = [](uint64_t first, uint64_t last) {
     WithJournal([&](const std::string& path) { EventJournal::MarkDelivered(path, first, last); });
@@ -156,24 +197,24 @@ void Services::Record(ServiceEvent call) {
   auto& s = S();
   call.time = Clock::Format(Clock::Now());
   Json::Value line = call.ToJson();
-  if (s.collector) {
-    line["seq"] = ++s.lastSeq;
-    line["pending"] = true;
-  }
   if (call.isEvent && s.keepEvents) s.events.push_back(std::move(call));
-  WithJournal([&](const std::string& path) {
-    const size_t dropped = EventJournal::Append(path, line);
-    if (dropped > 0 && !s.journalDropLogged) {
-      s.journalDropLogged = true;
-      Log::Error("event journal: full (" + std::to_string(EventJournal::MaxBytes / 1024) + " KiB); " +
-                 std::to_string(dropped) + " undelivered events dropped, oldest first");
-    }
-  });
-  if (s.collector) {
-    s.collector->Add(std::move(line));
-    ServicePump::Ensure();
-  }
+  if (s.collector) return Send(std::move(line));
+  Journal(line);
 }
+
+void Services::Report(const std::string& name, Json::Value detail) {
+  if (!S().collector) return;
+  Json::Value line = Json::Value::object();
+  line["time"] = Clock::Format(Clock::Now());
+  line["service"] = "game";
+  line["name"] = name;
+  line[name] = std::move(detail);
+  Send(std::move(line));
+}
+
+void Services::SetTableVersion(std::string version) { S().tableVersion = std::move(version); }
+
+const std::string& Services::TableVersion() { return S().tableVersion; }
 
 void Services::KeepEvents(bool on) {
   auto& s = S();

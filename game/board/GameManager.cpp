@@ -17,6 +17,7 @@
 #include "game/panels/EventController.h"
 #include "game/panels/TableEndPanel.h"
 #include "game/panels/Undo.h"
+#include "game/player/AttemptLog.h"
 #include "game/player/Data.h"
 #include "game/player/DataManager.h"
 #include "game/player/Util.h"
@@ -53,6 +54,8 @@ void GameManager::Start() {
   Handimage = eng::RT().Find(scene_names::ForVideo);
   if (auto* h = Handimage.get()) h->SetActive(false);
 }
+
+void GameManager::OnDestroy() { AttemptLog::End("quit"); }
 
 void GameManager::Update() {
   // The skip control is unusable on the daily puzzle, whose level is not the save's to
@@ -106,6 +109,7 @@ bool GameManager::MoveCardToNearestTile(Card& MovingCard) {
   MovingCard.GetComponent<CardAutoMove>()->SetNewPosition(t->CoordinateInfo, p.xy());
   lastestNumber = MovingCard.Number();
   CurrentMovedPosition(t->CoordinateInfo);
+  AttemptLog::Placed();
   return true;
 }
 
@@ -175,6 +179,7 @@ void GameManager::ValidateToClear() {
   const BoardState& board = StageManager->Board();
   ::GameData& g = *Data::GameData;
   if (Rules::IsCleared(board)) {
+    AttemptLog::End("cleared");
     Events().LevelRestartButtonEvent(false);
     // The daily's clear is its own: no level event, nothing in the player record.
     if (auto* daily = DailyInPlay()) {
@@ -246,6 +251,7 @@ eng::Co GameManager::RebuildSequence(int cleanLevel, int buildLevel) {
 void GameManager::LevelRestart() {
   // A second rebuild while one is pending would build the next stage twice.
   if (StageManager->TableFailed() || RebuildPending()) return;
+  AttemptLog::End("restarted");
   if (DailyInPlay()) return SwitchStage();
   Util::SendData(Data::GameData->CurrentLevel, "_r");
   const int level = Data::GameData->CurrentLevel;
@@ -259,6 +265,7 @@ void GameManager::LevelSkip() {
   const bool afterRestart = restarting && Running(rebuildHandle);
   if (StageManager->TableFailed() || Running(skipHandle) || (Running(rebuildHandle) && !afterRestart) || DailyInPlay())
     return;
+  AttemptLog::End("skipped");
   skipHandle = StartCoroutine(SkipSequence());
 }
 

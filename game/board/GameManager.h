@@ -30,6 +30,8 @@ class GameManager : public eng::Component {
 
   void Start() override;
   void Update() override;
+  // The game ends with the attempt in play left, not cleared.
+  void OnDestroy() override;
 
   Tile* FindAndColoringToNearstTile(Card& card);
   // False when no tile is eligible at the moment of release: nothing is placed.

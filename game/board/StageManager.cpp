@@ -10,6 +10,8 @@
 #include "game/cards/Card.h"
 #include "game/cards/CardAutoMove.h"
 #include "game/guidance/Tutorial.h"
+#include "game/panels/Daily.h"
+#include "game/player/AttemptLog.h"
 #include "game/player/Data.h"
 #include "game/player/DataManager.h"
 #include "game/player/Util.h"
@@ -154,6 +156,10 @@ void StageManager::CreateLevelStage(int level) {
   built_ = true;
   ++buildCount_;
   builtLevel_ = outside_ ? 0 : level;
+  std::string dailyDate;
+  if (outside_)
+    if (auto* daily = eng::RT().FindComponent<Daily>(scene_names::Daily)) dailyDate = daily->DateText();
+  AttemptLog::Begin(level, dailyDate);
   // The demonstration needs a card to start from and the second tile of the top row;
   // a level without them (one column, or no row at all) shows none.
   if (!outside_ && current <= 2 && !Cards.empty() && Tiles.size() >= 2 && !Tiles[1].empty() && !Empty(Cards.back())) {

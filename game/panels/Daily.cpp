@@ -6,6 +6,7 @@
 #include "game/board/GameManager.h"
 #include "game/board/StageManager.h"
 #include "game/panels/ControlGate.h"
+#include "game/player/AttemptLog.h"
 #include "game/SceneNames.h"
 
 namespace {
@@ -63,6 +64,7 @@ void Daily::Open() {
   if (InPlay() || !gm || !stage || stage->TableFailed() || gm->RebuildPending()) return;
   if (!fromTableEnd && !Usable()) return;
   if (fromTableEnd) eng::RT().Find(scene_names::TableEnd)->SetActive(false);
+  AttemptLog::End("daily");
   date_ = Today();
   record_ = Of(*date_).level;
   stage->PlayRecord(&record_, Title);

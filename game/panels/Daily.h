@@ -36,6 +36,7 @@ class Daily : public eng::Component {
   void Open();
   void Leave();
   bool InPlay() const { return date_.has_value(); }
+  std::string DateText() const { return date_ ? date_->Text() : std::string(); }  // of the one in play
   bool Usable() const;
   // The referee's clear of the daily's stage: counts it and fills in the panel's texts.
   void Cleared();

@@ -17,6 +17,7 @@
 #include "game/guidance/ColorDefine.h"
 #include "game/guidance/Tutorial.h"
 #include "game/panels/ControlGate.h"
+#include "game/player/AttemptLog.h"
 #include "game/SceneNames.h"
 
 void Hint::Start() {
@@ -45,6 +46,7 @@ void Hint::Update() {
 void Hint::ShowHint() {
   HideHint();
   if (!Usable()) return;
+  AttemptLog::Hinted();
   auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
   try {
     search = std::make_unique<ClearingMoveSearch>(stage->Board(), StateLimit);
@@ -54,13 +56,23 @@ void Hint::ShowHint() {
   }
   shownFrame = long(eng::Time::frameCount());
   thinkingSince = eng::Time::time();
+  clock = Clock ? Clock : slice_clock::ForThisRun(HeadlessTickMs);
   if (auto* icon = Icon()) iconRest = icon->color();
   Think();
 }
 
+ClearingMoveSearch::Status Hint::Slice(ClearingMoveSearch& search, const slice_clock::Clock& clock) {
+  const double end = clock() + SliceMs;
+  return search.StepUntil([&] { return clock() >= end; });
+}
+
 void Hint::Think() {
   using Status = ClearingMoveSearch::Status;
-  const Status status = search->Step(StatesPerFrame);
+  Status status = Slice(*search, clock);
+  if (status == Status::Searching && eng::Time::time() - thinkingSince >= ThinkSeconds) {
+    search->GiveUp();
+    status = search->status();
+  }
   if (status == Status::Searching) {
     // The icon breathes while the search goes on, a frame at a time.
     if (auto* icon = Icon()) {
@@ -82,8 +94,11 @@ void Hint::Think() {
       if (auto* box = MessageBox.get()) box->SetActive(true);
       break;
     default:
-      eng::Log::Error("hint: the search stopped after " + std::to_string(states) +
-                      " states without finding a clearing line or ruling one out");
+      if (auto* m = Message.get()) m->text(GaveUpText);
+      if (auto* box = MessageBox.get()) box->SetActive(true);
+      eng::Log::Info("hint: no answer after " + std::to_string(states) + " states and " +
+                     std::to_string(int(eng::Time::time() - thinkingSince)) +
+                     " s: no clearing line found, none ruled out");
       break;
   }
 }

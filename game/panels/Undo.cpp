@@ -7,6 +7,7 @@
 #include "game/panels/ControlGate.h"
 #include "game/panels/EventController.h"
 #include "game/panels/LevelRestart.h"
+#include "game/player/AttemptLog.h"
 #include "game/SceneNames.h"
 
 void Undo::Start() { button = GetComponent<eng::Button>(); }
@@ -53,6 +54,7 @@ bool Undo::Usable() const {
 
 void Undo::TakeBack() {
   if (!Usable()) return;
+  AttemptLog::Undone();
   auto* gm = eng::RT().FindComponent<GameManager>(scene_names::GameManager);
   auto* events = eng::RT().FindComponent<EventController>(scene_names::GameManager);
   Entry e;

@@ -22,7 +22,7 @@ Entry Search::Visit(const BoardState& b, const Hand& hand, int32_t boardMax) {
     res_.complete = false;
     return Entry{};
   }
-  if (memo_.size() >= pauseAt_) {
+  if (memo_.size() >= pauseAt_ || OutOfTime()) {
     paused_ = true;
     return Entry{};
   }

@@ -171,6 +171,10 @@ std::optional<GameSetup::View> GameSetup::CurrentView() {
   const GameSceneState::PanelState panel = GameSceneState::ClearPanelState();
   v.clearPanelActive = panel.active;
   v.clearPanelCanInput = panel.canInput;
+  if (auto* end = GameSceneState::On<TableEndPanel>(scene_names::TableEnd)) {
+    v.tableEndActive = end->gameObject().activeInHierarchy();
+    v.tableEndCanInput = end->CanInput();
+  }
   return v;
 }
 

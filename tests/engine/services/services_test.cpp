@@ -24,6 +24,7 @@
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/EventCollector.h"
 #include "engine/services/EventJournal.h"
+#include "engine/services/InstallId.h"
 #include "engine/services/Services.h"
 #include "engine/services/SocialSdk.h"
 
@@ -206,11 +207,24 @@ TEST_F(ServicesTest, JournalLinesThatAreNoRecordAreNamedOnceAndTheRestGoesOn) {
   eng::Services::UseCollector("http://127.0.0.1:1/events");
   EXPECT_TRUE(Errors().empty()) << "named at one start only";
   EXPECT_EQ(eng::Services::Collector()->Pending(), 3u);
+
+  // Many bad lines: the first ones named, one line for the rest.
+  eng::Services::Reset();
+  const size_t many = eng::Services::JournalLinesNamed + 5;
+  std::string junk;
+  for (size_t i = 0; i < many; ++i) junk += "junk\n";
+  eng::Files::WriteText(path, junk);
+  std::filesystem::remove(path + ".corrupt");
+  eng::Services::UseJournal();
+  const auto lines = Errors();
+  ASSERT_EQ(lines.size(), eng::Services::JournalLinesNamed + 1);
+  EXPECT_EQ(lines.back(), "event journal: " + path + ": 5 more lines skipped");
 }
 
-// Only the copy of the game that holds the data folder writes the journal; another
-// copy on the same folder sends its own events and leaves the journal, and the records
-// waiting in it, to the first.
+// Only the copy of the game that holds the data folder writes the journal and numbers
+// records: another copy on the same folder would number its records as the first does
+// (and the server keeps one record per number), so it leaves the journal, and the
+// records waiting in it, to the first, sends nothing and keeps its calls in memory.
 TEST_F(ServicesTest, OnlyTheCopyHoldingTheFolderWritesTheJournal) {
   const std::string path = dir / "events.jsonl";
   const std::string waiting = "{\"service\":\"analytics\",\"name\":\"first's\",\"seq\":7,\"pending\":true}\n";
@@ -218,15 +232,16 @@ TEST_F(ServicesTest, OnlyTheCopyHoldingTheFolderWritesTheJournal) {
   const int other = ::open((dir / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(other, 0);
   ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-  eng::Services::UseCollector("http://127.0.0.1:1/events");
-  EXPECT_EQ(eng::Services::Collector()->Pending(), 0u) << "the first copy sends what waits";
-  eng::AnalyticsService::Instance().LogEvent("second's");
-  EXPECT_EQ(eng::Services::Collector()->Pending(), 1u);
-  EXPECT_EQ(eng::Files::ReadText(path), waiting);
-  eng::Services::UseJournal();
-  eng::AnalyticsService::Instance().LogEvent("second's too");
-  EXPECT_EQ(eng::Files::ReadText(path), waiting);
+  for (bool collector : {true, false}) {
+    SCOPED_TRACE(collector ? "collector" : "journal only");
+    if (collector) eng::Services::UseCollector("http://127.0.0.1:1/events");
+    else eng::Services::UseJournal();
+    EXPECT_FALSE(eng::Services::UsingCollector());
+    eng::AnalyticsService::Instance().LogEvent("second's");
+    EXPECT_EQ(eng::Files::ReadText(path), waiting);
+  }
   EXPECT_EQ(eng::Services::Events().size(), 2u) << "the memory record keeps them";
+  EXPECT_TRUE(Errors().empty());
   ::close(other);
 }
 
@@ -342,6 +357,7 @@ std::vector<std::pair<std::string, bool>> JournalStates(const std::string& path)
 
 TEST_F(CollectorTest, OneFramesEventsGoOutAsOneArray) {
   eng::Services::UseCollector(Url());
+  eng::Services::SetTableVersion("0123abcd0123abcd");
   eng::Runtime rt;
   eng::Clock::SetFixedStart("2026-03-01 09:00:00");
   eng::AnalyticsService::Instance().LogEvent("level_1_s");
@@ -349,10 +365,14 @@ TEST_F(CollectorTest, OneFramesEventsGoOutAsOneArray) {
   EXPECT_EQ(Received(), 0u) << "nothing is sent inside the call";
   StepUntilSent(rt);
   ASSERT_EQ(Received(), 1u);
+  // The envelope: the journal's number, the folder's install id and the table version.
+  const std::string install = eng::InstallId::Get();
+  EXPECT_EQ(eng::Files::ReadText(dir / "install-id"), install + "\n");
+  const std::string envelope = ",\"install\":\"" + install + "\",\"table\":\"0123abcd0123abcd\"}";
   EXPECT_EQ(bodies[0],
-            "[{\"time\":\"2026-03-01 09:00:00\",\"service\":\"analytics\",\"name\":\"level_1_s\"},"
-            "{\"time\":\"2026-03-01 09:00:00\",\"service\":\"social\",\"name\":\"Level Started\",\"value\":1.0,"
-            "\"parameters\":{\"Level Started\":1}}]");
+            "[{\"time\":\"2026-03-01 09:00:00\",\"service\":\"analytics\",\"name\":\"level_1_s\",\"seq\":1" + envelope +
+                ",{\"time\":\"2026-03-01 09:00:00\",\"service\":\"social\",\"name\":\"Level Started\",\"value\":1.0,"
+                "\"parameters\":{\"Level Started\":1},\"seq\":2" + envelope + "]");
   EXPECT_EQ(contentTypes[0], "application/json");
   EXPECT_EQ(JournalStates(dir / "events.jsonl"),
             (std::vector<std::pair<std::string, bool>>{{"level_1_s", true}, {"Level Started", true}}))
@@ -408,7 +428,9 @@ TEST_F(CollectorTest, AFailingCollectorGetsTheEventsLaterInOrder) {
   ASSERT_EQ(last.size(), 3u) << "the failed batch comes again, with what came since";
   EXPECT_EQ(last[0]["name"], "a");
   EXPECT_EQ(last[2]["name"], "c");
-  EXPECT_FALSE(last[0].contains("seq") || last[0].contains("pending")) << "the journal's marks stay home";
+  EXPECT_EQ(last[0]["seq"], 1);
+  EXPECT_EQ(last[2]["seq"], 3);
+  EXPECT_FALSE(last[0].contains("pending")) << "the journal's own mark stays home";
   bool ended = false;
   for (auto& l : eng::Log::Take()) ended |= !l.error && l.text == "event collector: delivering events again";
   EXPECT_TRUE(ended);
@@ -476,6 +498,9 @@ TEST_F(CollectorTest, TheNextStartSendsWhatAnEarlierRunCouldNotDeliver) {
   const auto again = eng::Json::Parse(bodies.back());
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(again[0]["name"], "kept");
+  // The same record as before, under the same key: the server stores it once.
+  EXPECT_EQ(again[0]["seq"], 2);
+  EXPECT_EQ(again[0]["install"], eng::Json::Parse(bodies[0])[0]["install"]);
   EXPECT_EQ(JournalStates(dir / "events.jsonl"), (std::vector<std::pair<std::string, bool>>{{"sent", true}, {"kept", true}}));
 }
 

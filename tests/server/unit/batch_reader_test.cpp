@@ -48,6 +48,12 @@ TEST(BatchReader, AGoodBatchKeepsEveryRecordAndItsAttempt) {
   EXPECT_EQ(b.records[1].attempt->hints, 2);
   EXPECT_EQ(b.records[3].name, "start");
   EXPECT_EQ(b.records[4].attempt->daily, "2026-03-01");
+  // A game without its level table sends no version.
+  Json untabled = Good();
+  untabled.erase("table");
+  const auto u = srv::ReadBatch(Json::array({untabled}).dump());
+  ASSERT_TRUE(u.ok) << u.reason;
+  EXPECT_EQ(u.records[0].table, "");
 }
 
 TEST(BatchReader, ABadBatchNamesItsFirstFaultInOneLine) {
