@@ -29,6 +29,7 @@
 #include "app/runner/Options.h"
 #include "LevelCheck.h"
 #include "LevelKey.h"
+#include "TableRepeats.h"
 #include "game/rules/BoardState.h"
 #include "game/rules/DailyLevel.h"
 #include "game/rules/Rules.h"
@@ -127,6 +128,19 @@ nlohmann::ordered_json LevelJson(const LevelCheck& c) {
     l["boardNeeded"] = c.human.boardNeeded;
     l["boardCards"] = c.human.boardCards;
     l["boardCardsNeeded"] = c.human.cardsNeeded;
+    l["doubleMerges"] = c.human.doubleMerges;
+    l["doubleMergeAt"] = c.human.doubleMergeAt;
+    l["planBits"] = c.human.planBits;
+    l["commitDepth"] = c.human.commitDepth;
+    // The easiest line to find, and the merges each of its placements makes: the rhythm
+    // of a plan, which tells one trick from another.
+    nlohmann::ordered_json plan = nlohmann::ordered_json::array();
+    BoardState b = BoardState::FromLevel(c.data);
+    for (const Solver::Move& mv : m.planLine) {
+      const Rules::Placement p = Rules::PlayHandCard(b, mv.handIndex, mv.cell);
+      plan.push_back({{"number", mv.number}, {"cell", {mv.cell.x, mv.cell.y}}, {"merges", p.steps.size()}});
+    }
+    l["planLine"] = plan;
     l["humanMeasure"] = c.human.measure;
   } else if (!c.closest.line.empty() || c.closest.cardsLeft > 0) {
     nlohmann::ordered_json line = nlohmann::ordered_json::array();
@@ -144,30 +158,12 @@ struct CheckReport {
   size_t failing = 0;  // levels with a problem
 };
 
-// Problems of record `record` (from 1) against the records before it: a level met
-// before (up to the square's symmetries), a recipe (hand and goal) met three times before.
-std::vector<std::string> TableProblems(const std::vector<std::string>& same, const std::vector<std::string>& recipes,
-                                       int record) {
-  std::vector<std::string> out;
-  const size_t at = static_cast<size_t>(record) - 1;
-  const auto earlier = std::find(same.begin(), same.begin() + static_cast<std::ptrdiff_t>(at), same[at]);
-  if (earlier != same.begin() + static_cast<std::ptrdiff_t>(at))
-    out.push_back(fmt::format("same level as {} (up to symmetry)", earlier - same.begin() + 1));
-  if (std::count(recipes.begin(), recipes.begin() + static_cast<std::ptrdiff_t>(at), recipes[at]) >= 3)
-    out.push_back(fmt::format("recipe {} used more than three times", recipes[at]));
-  return out;
-}
-
 CheckReport RunChecks(const std::vector<LevelData>& levels, int from, int to, size_t stateLimit) {
   CheckReport r;
-  std::vector<std::string> same, recipes;
-  for (const LevelData& l : levels) {
-    same.push_back(SymmetryKey(l));
-    recipes.push_back(RecipeKey(l));
-  }
+  const TableRepeats repeats(levels);
   for (int i = from; i <= to && !levels.empty(); ++i) {
     r.checks.push_back(LevelCheck::Run(i, levels[static_cast<size_t>(i) - 1], stateLimit));
-    for (std::string& p : TableProblems(same, recipes, i)) r.checks.back().problems.push_back(std::move(p));
+    for (std::string& p : repeats.Problems(i)) r.checks.back().problems.push_back(std::move(p));
   }
   for (const auto& c : r.checks) {
     r.problems += c.problems.size();
