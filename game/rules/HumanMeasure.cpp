@@ -142,8 +142,8 @@ HumanMeasure HumanMeasure::Of(const BoardState& start, int32_t goal, const Solve
   const double late = start.Hand.empty() ? 0 : double(h.trapDepth) / double(start.Hand.size());
   // What a planner feels beyond the look-ahead: the bits spent finding the easiest line,
   // how deep a wrong turn hides, and each double merge the sum asks for.
-  h.measure = std::round((h.lookAhead + 2.0 * losing + 2.0 * needed + late + h.planBits + h.commitDepth +
-                          2.0 * h.doubleMerges) *
+  h.measure = std::round((h.lookAhead + 2.0 * losing + 2.0 * needed + late + 1.5 * h.planBits + h.commitDepth +
+                          3.0 * h.doubleMerges) *
                          10.0) /
               10.0;
   return h;

@@ -17,8 +17,9 @@ struct Measured {
   uint64_t finals = 0;    // bit n: some clearing line ends on n (numbers up to 63)
   uint32_t cells = 0;     // bit y * 5 + x: some clearing line puts a card there
   int chain = 0;          // longest chain on a clearing line from here
-  // Bits a planner spends on the easiest clearing line from here: at each step, the
-  // share of the distinct moves that still clear, taken as -log2 and summed.
+  // Bits a planner spends on the easiest clearing line from here: at each step where the
+  // natural move loses, the share of the distinct moves that still clear, taken as -log2
+  // and summed.
   double plan = 0;
 };
 
@@ -70,10 +71,24 @@ class MeasureWalk {
              (NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), rest) || !relaxation_.Alive(numbers, rest));
     });
     const Neighbours neighbours(b);
+    // The move a player makes without planning: the most cards absorbed, then the smaller
+    // card, then the first tile in row order (the walk's own order). A cut move absorbs none.
+    int naturalAbsorbed = -1;
+    bool naturalClears = false;
     ForEachMove(b, hand.cards.data(), hand.size,
-                [&](int i, BoardCoordinate cell) { return !neighbours.Merges(cell, hand[i]) && quiet.Cut(i, cell); },
+                [&](int i, BoardCoordinate cell) {
+                  const bool cut = !neighbours.Merges(cell, hand[i]) && quiet.Cut(i, cell);
+                  if (cut && naturalAbsorbed < 0) naturalAbsorbed = 0;
+                  return cut;
+                },
                 [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement& p) {
                   const Measured c = Visit(next, hand.Without(i));
+                  int absorbed = 0;
+                  for (const auto& step : p.steps) absorbed += static_cast<int>(step.targets.size());
+                  if (absorbed > naturalAbsorbed) {
+                    naturalAbsorbed = absorbed;
+                    naturalClears = c.finals != 0;
+                  }
                   if (c.finals == 0) return false;
                   int copies = 0;
                   for (int j = 0; j < hand.size; ++j) copies += hand[j] == hand[i];
@@ -86,7 +101,8 @@ class MeasureWalk {
                   return false;
                 });
     if (freeCells > 0) m.chance = sum / (static_cast<double>(hand.size) * freeCells);
-    if (clearing > 0) m.plan = ChoiceBits(clearing, distinct) + easiest;
+    // Where the natural move still clears, a planner pays nothing for the step.
+    if (clearing > 0) m.plan = (naturalClears ? 0.5 : 1.0) * ChoiceBits(clearing, distinct) + easiest;
     Measured stored = m;
     stored.cells = symmetry_.MapCells(m.cells, map);
     memo_.Insert(key, stored);
