@@ -130,7 +130,8 @@ bool TableRepeats::OneCardApart(const LevelData& a, const LevelData& b) {
   return false;
 }
 
-TableRepeats::TableRepeats(const std::vector<LevelData>& levels) : levels_(levels) {
+TableRepeats::TableRepeats(const std::vector<LevelData>& levels, int window)
+    : levels_(levels), window_(window > 0 ? static_cast<size_t>(window) : 0) {
   for (const LevelData& l : levels) {
     same_.push_back(SymmetryKey(l));
     shifted_.push_back(ShiftedKey(l));
@@ -143,13 +144,15 @@ TableRepeats::TableRepeats(const std::vector<LevelData>& levels) : levels_(level
 std::vector<std::string> TableRepeats::Problems(int record) const {
   std::vector<std::string> out;
   const size_t at = static_cast<size_t>(record) - 1;
+  const size_t from = window_ > 0 && at + 1 > window_ ? at + 1 - window_ : 0;
   const auto first = [&](const std::vector<std::string>& keys) {
-    for (size_t j = 0; j < at; ++j)
+    for (size_t j = from; j < at; ++j)
       if (keys[j] == keys[at]) return static_cast<int>(j) + 1;
     return 0;
   };
   const auto uses = [&](const std::vector<std::string>& keys) {
-    return std::count(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(at), keys[at]);
+    return std::count(keys.begin() + static_cast<std::ptrdiff_t>(from), keys.begin() + static_cast<std::ptrdiff_t>(at),
+                      keys[at]);
   };
   if (const int j = first(same_))
     out.push_back(fmt::format("same level as {} (up to symmetry)", j));
@@ -158,7 +161,7 @@ std::vector<std::string> TableRepeats::Problems(int record) const {
     out.push_back(fmt::format("same level as {} with every number {} {} (up to symmetry)", k, std::abs(by),
                               by > 0 ? "higher" : "lower"));
   } else
-    for (size_t j = 0; j < at; ++j)
+    for (size_t j = from; j < at; ++j)
       if (shapes_[j] == shapes_[at] && OneCardApart(levels_[j], levels_[at])) {
         out.push_back(fmt::format("one card apart from level {} on the same board", j + 1));
         break;

@@ -9,7 +9,8 @@
 // more or less on the same board, the same board shape again and again.
 class TableRepeats {
  public:
-  explicit TableRepeats(const std::vector<LevelData>& levels);
+  // `window` > 0: a record is compared with the window - 1 records before it only.
+  explicit TableRepeats(const std::vector<LevelData>& levels, int window = 0);
 
   // The problems of record `record` (from 1) against the records before it.
   std::vector<std::string> Problems(int record) const;
@@ -20,6 +21,7 @@ class TableRepeats {
 
  private:
   const std::vector<LevelData>& levels_;
+  size_t window_;
   std::vector<std::string> same_, shifted_, recipes_, cardSets_, shapes_;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "e2e/support/RunTessora.h"
 #include "game/level/CSVtoData.h"
@@ -19,7 +20,13 @@ const char* kSave = "{\"CurrentLevel\":12,\"FirstDay\":\"2026-12-20 09:00:00\",\
                     "\"LatestDataSendDay\":\"2026-12-25 09:00:00\",\"ContinuousDay\":1,\"AmountPlayDay\":2,"
                     "\"AmountPlayTime\":0.0,\"ContinuousTime\":0.0,\"VIBRATE\":true,\"CurrentLevelStartDataSend\":true}";
 
-LevelData DailyOf(const char* date) { return DailyLevel::Make(*DailyLevel::Date::Parse(date)).level; }
+// The date's level from the days the game ships.
+LevelData DailyOf(const char* date) {
+  std::ifstream in(std::string(TESSORA_SOURCE_DIR) + "/resources/Daily.csv", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return DailyLevel::Make(*DailyLevel::Date::Parse(date), CSVtoData::ParseLevelsInfo(text.str(), "Daily"))->level;
+}
 
 nlohmann::json Board(const LevelData& l) {
   nlohmann::json rows = nlohmann::json::array();
@@ -72,7 +79,7 @@ int Tool(const std::string& args, std::string& out) {
 }  // namespace
 
 // `tessora-levels daily` prints the date's level as a one-record table that the game's
-// parser reads and the level check passes; a date that is not one is named.
+// parser reads, the game's own; a date that is not one is named.
 TEST(Daily, TheLevelToolPrintsTheDateAsAOneRecordTable) {
   std::string out;
   ASSERT_EQ(Tool("daily 2026-12-25", out), 0) << out;
@@ -83,15 +90,20 @@ TEST(Daily, TheLevelToolPrintsTheDateAsAOneRecordTable) {
   EXPECT_EQ(table[0].GoalNumber, made.GoalNumber);
   EXPECT_EQ(table[0].CardNum, made.CardNum);
   EXPECT_EQ(Board(table[0]), Board(made));
-  const std::string file = FreshDir("daily-tool") + "/daily.csv";
-  WriteFile(file, out);
-  std::string check;
-  EXPECT_EQ(Tool("check " + file, check), 0) << check;
   for (const char* bad : {"2026-02-30", "25-12-2026", "tomorrow"}) {
     std::string why;
     EXPECT_EQ(Tool(std::string("daily ") + bad, why), 2) << bad;
     EXPECT_EQ(why, std::string("daily ") + bad + ": not a date YYYY-MM-DD from 1970 on\n");
   }
+  // Days that are not whole weeks, or no file at all, are named with the file.
+  const std::string dir = FreshDir("daily-tool");
+  WriteFile(dir + "/short.csv", "caption\n#1\nlevel,20270104,1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,");
+  std::string why;
+  EXPECT_EQ(Tool("daily 2026-12-25 --days " + dir + "/short.csv", why), 2);
+  EXPECT_EQ(why, dir + "/short.csv: 1 days, not whole weeks\n");
+  std::string none;
+  EXPECT_EQ(Tool("daily 2026-12-25 --days " + dir + "/none.csv", none), 2);
+  EXPECT_NE(none.find(dir + "/none.csv"), std::string::npos) << none;
 }
 
 // --daily opens the clock's date on a stage of its own, the saved level untouched; a
@@ -168,6 +180,7 @@ TEST(Daily, TheEndOfTablePanelOpensIt) {
   const std::string dir = FreshDir("daily-table-end");
   WriteFile(dir + "/LevelDesign.csv", "caption\nlevel 1\n,1,1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,\n"
                                       "level 2\n,2,1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,");
+  std::filesystem::copy_file(std::string(TESSORA_SOURCE_DIR) + "/resources/Daily.csv", dir + "/Daily.csv");
   WriteFile(dir + "/s.txt",
             "wait 6\npress SKIP\nwait 1\ndrag 0 1 0\nwait 3\ntap 5 5\nwait 1\npress TableEndDaily\nwait 1\ndump\n"
             "press Daily\nwait 1\ndump\n");

@@ -644,4 +644,29 @@ TEST(LevelsTool, HumanMeasureRanksLevelsAsPlayersFeltThem) {
   EXPECT_LT(at(60), at(112));
 }
 
+// The daily puzzles keep the table's rules, each day checked as a level, and within any
+// eight weeks (56 records, the cycle's end running on into its start) none repeats,
+// shifted or one card apart, and no card set or board shape comes more than three times.
+TEST(LevelsTool, TheShippedDailiesKeepTheTablesRules) {
+  const std::string days = ReadText(std::string(TESSORA_SOURCE_DIR) + "/resources/Daily.csv");
+  const std::vector<LevelData> records = CSVtoData::ParseLevelsInfo(days, "Daily");
+  ASSERT_GE(records.size(), 365u);
+  // The cycle comes round: its first 55 days again after its last.
+  std::vector<std::string> lines;
+  for (size_t at = 0, next; at <= days.size(); at = next + 1) {
+    next = std::min(days.find('\n', at), days.size());
+    lines.push_back(days.substr(at, next - at));
+  }
+  std::string round = days;
+  for (size_t i = 1; i <= 55 * 7; ++i) round += "\n" + lines[i];
+  const std::string path = (std::filesystem::temp_directory_path() / "levels-tool-dailies.csv").string();
+  std::ofstream(path, std::ios::binary) << round;
+  const ToolRun r = Tool("check " + path + " --window 56 --json");
+  EXPECT_EQ(r.exitCode, 0) << r.out.substr(0, 2000);
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["problems"], 0);
+  ASSERT_EQ(j["levels"].size(), records.size() + 55);
+  for (const auto& l : j["levels"]) EXPECT_GE(l["lookAhead"].get<int>(), 1) << l["level"];
+}
+
 }  // namespace
