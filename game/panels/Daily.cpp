@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Resources.h"
 #include "game/level/CSVtoData.h"
 #include "game/board/GameManager.h"
 #include "game/board/StageManager.h"
@@ -26,15 +27,19 @@ DailyLevel::Date Daily::Today() {
 const LevelData* Daily::Of(const DailyLevel::Date& d) const {
   if (!days_) {
     days_.emplace();
-    // A table of days the game cannot use is named once; the daily stays off.
-    try {
-      std::vector<LevelData> days = CSVtoData::ReadLevelsInfo(DaysResource);
-      const std::string problem = DailyLevel::TableProblem(days);
-      if (problem.empty()) *days_ = std::move(days);
-      else eng::Log::Error(std::string(DaysResource) + ": " + problem);
-    } catch (const std::exception& e) {
-      eng::Log::Error(e.what());
-    }
+    // A table of days the game cannot use is named once; the daily stays off. A resource
+    // folder of a designer's own may hold none.
+    if (!eng::Resources::Exists(DaysResource))
+      eng::Log::Info(std::string(DaysResource) + ": none in " + eng::Resources::Root() + ", so no daily puzzle");
+    else
+      try {
+        std::vector<LevelData> days = CSVtoData::ReadLevelsInfo(DaysResource);
+        const std::string problem = DailyLevel::TableProblem(days);
+        if (problem.empty()) *days_ = std::move(days);
+        else eng::Log::Error(std::string(DaysResource) + ": " + problem);
+      } catch (const std::exception& e) {
+        eng::Log::Error(e.what());
+      }
   }
   if (!made_ || !(made_->level.Level == d.year * 10000 + d.month * 100 + d.day)) made_ = DailyLevel::Make(d, *days_);
   return made_ ? &made_->level : nullptr;

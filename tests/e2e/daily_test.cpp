@@ -76,6 +76,44 @@ int Tool(const std::string& args, std::string& out) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Days the game cannot use are named once, in one error line; the daily stays off and
+// the table's levels play on. A folder with no days at all is a designer's: one info line.
+TEST(Daily, DaysThatCannotServeAreNamedOnceAndTheDailyStaysOff) {
+  const std::string table = "caption\nlevel 1\n,1,1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,";
+  std::string tuesday = "caption";
+  for (int d = 5; d < 12; ++d)
+    tuesday += "\n#\nlevel," + std::to_string(20270100 + d) + ",1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,";
+  struct Case {
+    const char* name;
+    const char* days;  // nullptr: no file
+    const char* error;
+  };
+  for (const Case& c : {Case{"tuesday", tuesday.c_str(), "Daily: record 1: level 20270105 is no Monday's date"},
+                        {"empty", "", "Daily: "}, {"none", nullptr, nullptr}}) {
+    const std::string dir = FreshDir(std::string("daily-bad-") + c.name);
+    WriteFile(dir + "/LevelDesign.csv", table);
+    if (c.days) WriteFile(dir + "/Daily.csv", c.days);
+    WriteFile(dir + "/s.txt", "wait 6\npress Daily\nwait 1\ndump\ndrag 0 1 0\nwait 2\ndump\n");
+    RunResult r = RunTessora({"--headless", "--script", dir + "/s.txt", "--data-dir", dir + "/data", "--resources",
+                              dir, "--clock", "2026-12-25 10:00:00"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u) << r.out;
+    EXPECT_EQ(r.dumps[0]["daily"]["active"], false) << c.name;
+    EXPECT_EQ(r.dumps[1]["clearPanel"]["active"], true) << c.name << ": the table's level plays on";
+    std::vector<std::string> errors;
+    std::istringstream in(r.err);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("[error] ", 0) == 0) errors.push_back(line.substr(8));
+    if (!c.error) {
+      EXPECT_TRUE(errors.empty()) << r.err;
+      EXPECT_NE(r.err.find("[info] Daily: none in " + dir), std::string::npos) << r.err;
+    } else {
+      ASSERT_EQ(errors.size(), 1u) << c.name << ":\n" << r.err;
+      EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+    }
+  }
+}
+
 }  // namespace
 
 // `tessora-levels daily` prints the date's level as a one-record table that the game's
