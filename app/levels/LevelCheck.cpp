@@ -100,7 +100,7 @@ void MeasureProblems(LevelCheck& c, const BoardState& start, const Solver::Optio
 }
 
 // Notes on a level that clears: its first line's end, and the tutorial's shown move.
-void SolvedNotes(LevelCheck& c, const BoardState& start) {
+void SolvedNotes(LevelCheck& c, const BoardState& start, const Solver::Options& options) {
   const LevelData& level = c.data;
   // Said already among the problems when the measures list that final number.
   const auto& finals = c.measures.finalNumbers;
@@ -111,8 +111,11 @@ void SolvedNotes(LevelCheck& c, const BoardState& start) {
   if (c.index <= kTutorialLevels && level.Col >= 2 && level.TileTable[1][0] == TileType::NONE) {
     BoardState shown = start;
     Rules::PlayHandCard(shown, shown.Hand.size() - 1, {1, 0});
-    const bool clears = Solver::Solve(shown).solvable;
-    if (!clears) c.notes.push_back("the tutorial's move (last hand card onto (1, 0)) cannot clear");
+    const std::optional<bool> clears = Solver::ClearsEndingOn(shown, 0, INT32_MAX, options);
+    if (!clears)
+      c.notes.push_back("the tutorial's move (last hand card onto (1, 0)) not settled before the state limit");
+    else if (!*clears)
+      c.notes.push_back("the tutorial's move (last hand card onto (1, 0)) cannot clear");
   }
 }
 
@@ -140,7 +143,7 @@ LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit)
   }
   if (c.solvable) {
     MeasureProblems(c, start, options);
-    SolvedNotes(c, start);
+    SolvedNotes(c, start, options);
   }
   return c;
 }

@@ -26,6 +26,7 @@ void Autoplay::Shot(const std::string& what) {
 }
 
 namespace {
+constexpr const char* kTableEndPrompt = "TableEndPrompt";
 // The boot cover catches every pointer until its scene has gone.
 bool Booting(eng::Runtime& rt) {
   for (eng::Scene* s : rt.LoadedScenes())
@@ -38,7 +39,17 @@ bool Autoplay::WaitForStage(double timeoutSeconds) {
   const double until = rt_.clock().time + timeoutSeconds;
   while (rt_.clock().time < until) {
     auto v = GameSetup::CurrentView();
-    if (v && !v->cardMoving && !v->clearPanelActive && !Booting(rt_)) return true;
+    if (v && !v->cardMoving && !v->clearPanelActive && !v->tableEndActive && !Booting(rt_)) return true;
+    // After the table's last level the end-of-table panel holds the levels' new
+    // beginning back; a player reads it and taps its prompt once it takes taps.
+    if (v && v->tableEndActive && v->tableEndCanInput) {
+      Shot("table-end");
+      if (!runner_.Press(kTableEndPrompt)) {
+        eng::Log::Error("autoplay: the end-of-table panel shows no prompt to tap");
+        return false;
+      }
+      continue;
+    }
     runner_.Frame();
   }
   return false;
@@ -56,10 +67,11 @@ bool Autoplay::WaitForSettle(double timeoutSeconds) {
 
 std::vector<Solver::Move> Autoplay::FirstSolution(const GameSetup::View& view) {
   try {
-    // One line of play is all a player needs; counting every clearing sequence would
-    // only cost time and memory.
+    // One line of play is all a player needs; counting every clearing sequence, or
+    // walking every board for its largest number, would only cost time and memory.
     Solver::Options firstOnly;
     firstOnly.solutionCap = 1;
+    firstOnly.lineOnly = true;
     Solver::Result plan = Solver::Solve(view.board, firstOnly);
     if (plan.solvable) return plan.firstSolution;
   } catch (const std::exception& e) {

@@ -8,7 +8,8 @@
 namespace runner {
 
 // Plays levels with the level tool's solver through real pointer drags, exactly as a
-// player would. A level the solver cannot clear is restarted once and then skipped.
+// player would, the end-of-table panel included. A level the solver cannot clear is
+// restarted once and then skipped.
 class Autoplay {
  public:
   Autoplay(HeadlessRunner& runner, eng::Runtime& rt, std::string screenshotDir);

@@ -24,6 +24,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/services/Services.h"
+#include "game/level/TableVersion.h"
 #include "game/scenes/GameSetup.h"
 #include "game/version/VersionChecker.h"
 
@@ -42,6 +43,7 @@ void ApplyPlatformSettings(const Options& o) {
   if (!o.clock.empty()) eng::Clock::SetFixedStart(o.clock);
   if (!o.appVersion.empty()) eng::Device::SetAppVersion(o.appVersion);
   eng::Services::Configure(o.eventsUrl);
+  eng::Services::SetTableVersion(TableVersion::OfResources());
   if (!o.configUrl.empty()) VersionChecker::ConfigBase(o.configUrl);
 }
 
@@ -87,7 +89,10 @@ int RunHeadless(const Options& o) {
       return 2;
     }
   }
+  return RunHeadless(o, commands, scriptName);
+}
 
+int RunHeadless(const Options& o, const std::vector<Command>& commands, const std::string& scriptName) {
   eng::Device::Headless(true);
   // The sounds and events of a run are kept for the dump only; a run that never dumps
   // plays on in constant memory.
@@ -181,7 +186,9 @@ int RunWindow(const Options& o) {
 
 WindowGame StartWindowGame(const Options& o, const WindowStart& start) {
   eng::Device::Headless(false);
-  eng::Audio::UseDevice(start.audioAtFirstTouch);  // headless runs never open one
+  // Headless runs never open one; a window opens it once its first frame is up.
+  eng::Audio::UseDevice(start.audioAtFirstTouch ? eng::Audio::Opening::AtFirstTouch
+                                                : eng::Audio::Opening::AfterFirstFrame);
   Options sized = o;
   sized.screenWidth = start.screenWidth;
   sized.screenHeight = start.screenHeight;

@@ -14,6 +14,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
 #include "engine/render/SdlRenderer.h"
@@ -189,7 +190,7 @@ void RunWindowLoop(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o) {
     slept = 0;
     rt.renderThisFrame = true;
     rt.Step(dt);
-    ++stepped;
+    if (++stepped == 1) eng::Audio::FirstFrameShown();
   }
   Counters end = snapshot();
   end.stepped = stepped;

@@ -15,6 +15,7 @@ struct AudioState {
   bool keepPlayed = true;
   std::set<std::string> unknownLogged;
   bool wanted = false;  // a host asked for a device
+  Audio::Opening when = Audio::Opening::AfterFirstFrame;
   bool open = false;
   bool failed = false;  // one error line, then silence
 };
@@ -36,9 +37,13 @@ void OpenNow() {
 }
 }  // namespace
 
-void Audio::UseDevice(bool atFirstTouch) {
+void Audio::UseDevice(Opening when) {
   S().wanted = true;
-  if (!atFirstTouch) OpenNow();
+  S().when = when;
+}
+
+void Audio::FirstFrameShown() {
+  if (S().wanted && S().when == Opening::AfterFirstFrame) OpenNow();
 }
 
 void Audio::ResumeAtFirstTouch() {
@@ -85,6 +90,7 @@ void Audio::Reset() {
   s.keepPlayed = true;
   s.unknownLogged.clear();
   s.wanted = s.open = s.failed = false;
+  s.when = Opening::AfterFirstFrame;
 }
 
 void Audio::SetOutput(std::unique_ptr<AudioOutput> output) {

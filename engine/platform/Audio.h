@@ -11,16 +11,20 @@ namespace eng {
 // host says nobody reads the record), so a headless run can show what would have been
 // heard; a device opens only once a host asks for one.
 //
-// Hosts: the window build calls UseDevice() after SDL_Init and the device opens at once.
-// A browser may only start audio inside a user gesture: its host calls
-// UseDevice(/*atFirstTouch=*/true) at start, then ResumeAtFirstTouch() from its first
-// pointer or key handler (inside the gesture's own call). Sounds played before that are
-// recorded but not heard.
+// Hosts: the window build calls UseDevice() before its first frame and FirstFrameShown()
+// once that frame is up: opening a device can take long (SDL waits for its hotplug
+// thread's first look where there is no sound card), and the first picture waits for
+// nothing. A browser may only start audio inside a user gesture: its host calls
+// UseDevice(Opening::AtFirstTouch) at start, then ResumeAtFirstTouch() from its first
+// pointer or key handler (inside the gesture's own call). Sounds played before the
+// device opens are recorded but not heard.
 class Audio {
  public:
   static constexpr int SampleRate = 44100;
 
-  static void UseDevice(bool atFirstTouch = false);
+  enum class Opening { AfterFirstFrame, AtFirstTouch };
+  static void UseDevice(Opening when = Opening::AfterFirstFrame);
+  static void FirstFrameShown();
   static void ResumeAtFirstTouch();
   // A device is open and sounds are heard.
   static bool DeviceOpen();

@@ -26,6 +26,15 @@ class Files {
   static bool Remove(const std::string& path);
   static void Rename(const std::string& from, const std::string& to);
   static FileSystem::Lock LockFile(const std::string& path, std::string& why);
+  // One copy of the game writes to a data folder at a time. The first call of a run for
+  // the persistent data folder takes the lock on "lock" in it; later calls give the
+  // same answer (and `why` of a failure) without trying again.
+  static FileSystem::Lock HoldDataFolder(std::string& why);
+  // Moves a file the game cannot use out of the way, to PATH.corrupt, or PATH.corrupt-2,
+  // -3 ... when that is taken, so the next write overwrites neither it nor one kept
+  // before. Says where it went, for the caller's one error line: "kept aside as …" or
+  // "could not be kept aside (…)".
+  static std::string KeepAside(const std::string& path);
   // Joins with one '/'; an absolute b, or an empty a, gives b.
   static std::string PathCombine(const std::string& a, const std::string& b);
 

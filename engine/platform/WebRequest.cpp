@@ -7,10 +7,11 @@ namespace eng {
 WebRequest::WebRequest(Method method, std::string url, std::string body, WebRequestOptions options)
     : method_(method), url_(std::move(url)), requestBody_(std::move(body)), options_(std::move(options)) {}
 
-void WebRequest::Complete(long responseCode, std::string body) {
+void WebRequest::Complete(long responseCode, std::string body, bool redirected) {
   if (done_) return;
   done_ = true;
   responseCode_ = responseCode;
+  redirected_ = redirected;
   text_ = std::move(body);
   if (responseCode >= 400) {
     httpError_ = true;

@@ -10,6 +10,11 @@ struct WebRequestOptions {
   double timeoutSeconds = 30;
   // A longer body ends the request with the error "response too large".
   size_t maxBodyBytes = size_t{1} << 20;
+  // False: a redirect is not followed; its 3xx reply is the request's reply.
+  bool followRedirects = true;
+  // False: the reply is judged by its status alone and its body is not read (Text()
+  // stays empty), so no body, of any size, can fail the request.
+  bool keepBody = true;
   std::vector<std::string> headers;  // "Name: value"
 };
 
@@ -35,9 +40,11 @@ class WebRequest {
   long ResponseCode() const { return responseCode_; }  // 0 when there was no reply
   const std::string& Error() const { return error_; }  // empty on success
   const std::string& Text() const { return text_; }    // the body, also of an error status
+  // The reply came from another address than Url(): the client followed a redirect.
+  bool Redirected() const { return redirected_; }
 
   // For the clients: the reply arrived (any status) / no usable reply.
-  void Complete(long responseCode, std::string body);
+  void Complete(long responseCode, std::string body, bool redirected = false);
   void FailNetwork(std::string error, long responseCode = 0);
 
  private:
@@ -48,6 +55,7 @@ class WebRequest {
   bool done_ = false;
   bool networkError_ = false;
   bool httpError_ = false;
+  bool redirected_ = false;
   long responseCode_ = 0;
   std::string error_;
   std::string text_;

@@ -12,16 +12,11 @@
 #include "game/board/Tile.h"
 #include "game/cards/Card.h"
 #include "game/cards/CardAutoMove.h"
-#include "game/guidance/Tutorial.h"
-#include "game/panels/Daily.h"
-#include "game/panels/EventController.h"
-#include "game/panels/TableEndPanel.h"
-#include "game/panels/Undo.h"
+#include "game/player/AttemptLog.h"
 #include "game/player/Data.h"
 #include "game/player/DataManager.h"
 #include "game/player/Util.h"
 #include "game/SceneNames.h"
-#include "game/sound/GameSound.h"
 
 bool GameManager::isRecordVideo = false;
 [[maybe_unused]] static const bool recordVideoRegistered = eng::Platform::RegisterClassWide(GameManager::isRecordVideo, false);
@@ -34,16 +29,6 @@ eng::Button* SkipButton() { return eng::RT().FindComponent<eng::Button>(scene_na
 // (a wrapped, negative level has no record, and every later start would fail on it).
 int32_t NextLevel(int32_t level) { return level == std::numeric_limits<int32_t>::max() ? level : level + 1; }
 
-// The daily puzzle, while it is the stage in play.
-Daily* DailyInPlay() {
-  auto* daily = eng::RT().FindComponent<Daily>(scene_names::Daily);
-  return daily && daily->InPlay() ? daily : nullptr;
-}
-
-void HideTutorial() {
-  if (auto* t = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial)) t->IsShowTutorial(false);
-}
-
 }  // namespace
 
 void GameManager::Start() {
@@ -54,14 +39,25 @@ void GameManager::Start() {
   if (auto* h = Handimage.get()) h->SetActive(false);
 }
 
+void GameManager::OnDestroy() { AttemptLog::End("quit"); }
+
 void GameManager::Update() {
-  // The skip control is unusable while a merge chain runs, and on the daily puzzle
-  // (whose level is not the save's to move on).
+  // The skip control is unusable on the daily puzzle, whose level is not the save's to
+  // move on. A merge chain does not hold it: a skip stops the chain.
   if (!skipButton) skipButton = SkipButton();
-  if (auto* b = skipButton.get()) b->interactable(!IsMerging() && !DailyInPlay());
+  if (auto* b = skipButton.get()) b->interactable(!OutsideInPlay());
 }
 
-EventController& GameManager::Events() { return *GetComponent<EventController>(); }
+void GameManager::BlinkTutorialTile(bool on) {
+  Tile* t = StageManager ? StageManager->TutorialTile() : nullptr;
+  if (!t) return;
+  if (on)
+    t->ShowTutorial(ColorType::NO_1);
+  else
+    t->ColorSet(t->type(), false);
+}
+
+bool GameManager::OutsideInPlay() const { return Outside && Outside->InPlay(); }
 
 bool GameManager::IsMerging() const {
   return mergeHandle != 0 && eng::RT().scheduler().Running(mergeHandle);
@@ -94,20 +90,23 @@ Tile* GameManager::FindAndColoringToNearstTile(Card& card) {
 bool GameManager::MoveCardToNearestTile(Card& MovingCard) {
   Tile* t = FindAndColoringToNearstTile(MovingCard);
   if (!t) return false;
-  if (auto* undo = eng::RT().FindComponent<Undo>(scene_names::Undo)) undo->Remember();
+  // The rules settle the whole move at once; the scene then shows it step by step.
+  placement = StageManager->PlayCard(MovingCard, t->CoordinateInfo);
+  nextStep = 0;
+  animating = true;
+  Events.Placed.Publish(t->CoordinateInfo, MovingCard.Number());
   const eng::Vec3 p = t->transform().position();
   MovingCard.transform().position(p);
   t->isAllocated(true);
-  GameSound::Play(GameSound::Cue::Place);
   MovingCard.GetComponent<CardAutoMove>()->SetNewPosition(t->CoordinateInfo, p.xy());
   lastestNumber = MovingCard.Number();
   CurrentMovedPosition(t->CoordinateInfo);
+  AttemptLog::Placed();
   return true;
 }
 
 void GameManager::CurrentMovedPosition(BoardCoordinate v) {
   if (v == currentMovedPosition && !(v == BoardCoordinate{0, 0})) return;
-  Events().LevelRestartButtonEvent(false);
   currentMovedPosition = v;
   isCardMoving = true;
   ValidateNumber(v, lastestNumber, false, 0);
@@ -115,42 +114,43 @@ void GameManager::CurrentMovedPosition(BoardCoordinate v) {
 
 void GameManager::LastestNumber(int32_t v) {
   if (v == lastestNumber) return;
-  Events().LevelRestartButtonEvent(false);
   isCardMoving = true;
   ValidateNumber(currentMovedPosition, v, true, v);
 }
 
+// One check of the chain: the next step the rules resolved for this placement, or the
+// settled board's clear check when none is left.
 void GameManager::ValidateNumber(BoardCoordinate p, int targetNumber, bool calledNumberingChang, int value) {
-  const Rules::Targets cells = Rules::MergeTargets(StageManager->ToBoardState(), p, targetNumber);
-  if (cells.empty()) {
+  (void)targetNumber;  // the step's own number: the rules matched the neighbours with it
+  if (nextStep >= placement.steps.size()) {
     ValidateToClear();
     return;
   }
+  const Rules::MergeStep& step = placement.steps[nextStep++];
   std::vector<eng::Ref<eng::GameObject>> targets;
-  for (const BoardCoordinate& q : cells) targets.push_back(StageManager->OnBoardCards.at(size_t(q.x)).at(size_t(q.y)));
+  for (const BoardCoordinate& q : step.targets) targets.push_back(StageManager->OnBoardCards.at(size_t(q.x)).at(size_t(q.y)));
   SumSameCards(std::move(targets), p, calledNumberingChang, value);
 }
 
 void GameManager::SumSameCards(std::vector<eng::Ref<eng::GameObject>> targets, BoardCoordinate p,
                                bool calledNumberingChang, int value) {
-  mergeHandle = StartCoroutine(MergeSequence(std::move(targets), p, calledNumberingChang, value));
+  const int32_t after = placement.steps[nextStep - 1].after;  // the step ValidateNumber took
+  mergeHandle = StartCoroutine(MergeSequence(std::move(targets), p, calledNumberingChang, value, after));
 }
 
 eng::Co GameManager::MergeSequence(std::vector<eng::Ref<eng::GameObject>> targets, BoardCoordinate p,
-                                   bool calledNumberingChang, int value) {
+                                   bool calledNumberingChang, int value, int32_t after) {
   const eng::Vec2 into = StageManager->Tiles.at(size_t(p.x)).at(size_t(p.y))->transform().position().xy();
   for (auto& target : targets) {
+    if (!target) continue;
     target->GetComponent<CardAutoMove>()->SetNewPosition(currentMovedPosition, into);
     StageManager->PopCard(*target->GetComponent<Card>());
     eng::RT().Destroy(target, 0.4f);
   }
   co_await eng::wait(0.3);
   Card* survivor = StageManager->OnBoardCards.at(size_t(p.x)).at(size_t(p.y))->GetComponent<Card>();
-  int32_t merged = 0;  // the level's records keep this in range; stop at the top all the same
-  if (__builtin_add_overflow(survivor->Number(), targets.size(), &merged)) merged = std::numeric_limits<int32_t>::max();
-  survivor->Number(merged);
-  GameSound::Play(GameSound::Cue::Merge, survivor->Number());
-  if (calledNumberingChang) GameSound::Play(GameSound::Cue::Chain);  // a step after an earlier merge
+  survivor->Number(after);
+  Events.Merged.Publish(after, calledNumberingChang);
   co_await eng::wait(0.2);
   LastestNumber(survivor->Number());
   if (calledNumberingChang) lastestNumber = value;
@@ -164,44 +164,45 @@ eng::Co GameManager::LockRelease(float time) {
 }
 
 void GameManager::ValidateToClear() {
-  const BoardState board = StageManager->ToBoardState();
+  animating = false;
+  const BoardState& board = StageManager->Board();
   ::GameData& g = *Data::GameData;
   if (Rules::IsCleared(board)) {
-    Events().LevelRestartButtonEvent(false);
+    AttemptLog::End("cleared");
     // The daily's clear is its own: no level event, nothing in the player record.
-    if (auto* daily = DailyInPlay()) {
-      daily->Cleared();
-      GameSound::Play(GameSound::Cue::Clear);
-      Events().ClearShow();
+    if (OutsideInPlay()) {
+      Outside->Cleared();
+      Events.Cleared.Publish(g.CurrentLevel, true);
       return;
     }
-    if (g.CurrentLevel <= 2) HideTutorial();
-    Util::SendData(g.CurrentLevel, "_c");
-    GameSound::Play(GameSound::Cue::Clear);
-    Events().ClearShow();
+    Events.Cleared.Publish(g.CurrentLevel, false);
     g.CurrentLevel = NextLevel(g.CurrentLevel);
     g.CurrentLevelStartDataSend = false;
     DataManager::SaveDataNonSecret(g);
     return;
   }
   CardMovingSetDelay(0.1f);
-  Events().LevelRestartButtonEvent(true);
-  if (Rules::IsRestartRecommended(board)) Events().RecommendRestartButton();
+  Events.Settled.Publish();
+  if (Rules::IsRestartRecommended(board)) Events.RestartRecommended.Publish();
 }
 
-void GameManager::ResetDatas() {
-  // Nothing started on the old stage may act on the next one.
+void GameManager::StopStageSequences() {
   auto& scheduler = eng::RT().scheduler();
   if (mergeHandle) scheduler.Stop(mergeHandle);
   if (lockHandle) scheduler.Stop(lockHandle);
   mergeHandle = lockHandle = 0;
+  placement = {};
+  nextStep = 0;
+  animating = false;
+}
+
+void GameManager::ResetDatas() {
+  // Nothing started on the old stage may act on the next one.
+  StopStageSequences();
   lastestNumber = 0;
   isCardMoving = false;
   currentMovedPosition = {0, 0};
-  Events().LevelRestartButtonEvent(false);
-  // Leaving a tutorial level by any path (continue, restart, skip) ends its demonstration;
-  // the next build of a tutorial level starts it again.
-  HideTutorial();
+  Events.LevelChanged.Publish();
 }
 
 bool GameManager::Running(eng::CoHandle h) { return h != 0 && eng::RT().scheduler().Running(h); }
@@ -210,10 +211,9 @@ bool GameManager::RebuildPending() const { return Running(rebuildHandle) || Runn
 
 void GameManager::GoNext() {
   if (StageManager->TableFailed()) return;
-  if (auto* daily = DailyInPlay()) return daily->AfterClear();
+  if (OutsideInPlay()) return Outside->AfterClear();
   // Past the table's last level its own panel comes first; a tap on it continues here.
-  if (auto* end = eng::RT().FindComponent<TableEndPanel>(scene_names::TableEnd))
-    if (end->HoldBeforeWrap()) return;
+  if (HoldBeforeWrap && HoldBeforeWrap()) return;
   StageManager->ReportLevelStart();
   // The stage on screen is the previous level's.
   const int level = Data::GameData->CurrentLevel;
@@ -231,7 +231,8 @@ eng::Co GameManager::RebuildSequence(int cleanLevel, int buildLevel) {
 void GameManager::LevelRestart() {
   // A second rebuild while one is pending would build the next stage twice.
   if (StageManager->TableFailed() || RebuildPending()) return;
-  if (DailyInPlay()) return SwitchStage();
+  AttemptLog::End("restarted");
+  if (OutsideInPlay()) return SwitchStage();
   Util::SendData(Data::GameData->CurrentLevel, "_r");
   const int level = Data::GameData->CurrentLevel;
   restarting = true;
@@ -242,9 +243,10 @@ void GameManager::LevelSkip() {
   // A skip right after a restart is taken: the restart builds its stage, then the skip
   // moves on from it. Any other pending rebuild refuses it.
   const bool afterRestart = restarting && Running(rebuildHandle);
-  if (StageManager->TableFailed() || IsMerging() || Running(skipHandle) || (Running(rebuildHandle) && !afterRestart) ||
-      DailyInPlay())
+  if (StageManager->TableFailed() || Running(skipHandle) || (Running(rebuildHandle) && !afterRestart) ||
+      OutsideInPlay())
     return;
+  AttemptLog::End("skipped");
   skipHandle = StartCoroutine(SkipSequence());
 }
 
@@ -262,10 +264,15 @@ void GameManager::SetSkipEnabled(bool on) {
 
 eng::Co GameManager::SkipSequence() {
   SetSkipEnabled(false);
-  // Restart stays off until the next stage is built: a restart now would rebuild the
-  // level the record already names, beside the skip's own build.
-  Events().LevelRestartButtonEvent(false);
-  HideTutorial();
+  // A chain still running would go on clearing or raising cards on the level being left
+  // (a clear now would move the level on twice); it stops here, and no card is placed
+  // until the next stage is built.
+  StopStageSequences();
+  isCardMoving = true;
+  // Restart stays off until the next stage is built (a restart now would rebuild the
+  // level the record already names, beside the skip's own build), and a tutorial level
+  // left ends its demonstration.
+  Events.LevelChanged.Publish();
   ::GameData& g = *Data::GameData;
   g.CurrentLevel = NextLevel(g.CurrentLevel);
   DataManager::SaveDataNonSecret(g);

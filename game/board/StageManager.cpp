@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 #include "engine/platform/Log.h"
 #include "game/rules/Rules.h"
@@ -9,6 +10,7 @@
 #include "game/cards/Card.h"
 #include "game/cards/CardAutoMove.h"
 #include "game/guidance/Tutorial.h"
+#include "game/player/AttemptLog.h"
 #include "game/player/Data.h"
 #include "game/player/DataManager.h"
 #include "game/player/Util.h"
@@ -112,9 +114,10 @@ void StageManager::Start() {
   if (!outside_) ReportLevelStart();
 }
 
-void StageManager::PlayRecord(const LevelData* record, const char* title) {
+void StageManager::PlayRecord(const LevelData* record, const char* title, std::string date) {
   outside_ = record;
   outsideTitle_ = title;
+  outsideDate_ = std::move(date);
 }
 
 void StageManager::ReportLevelStart() {
@@ -134,6 +137,8 @@ void StageManager::CreateLevelStage(int level) {
   // on screen instead of a stage, and Skip moves on to the next level.
   if (const std::string error = outside_ ? std::string() : MapData->RecordError(level); !error.empty()) {
     CurrentLevelData = nullptr;
+    play_ = LevelPlay();
+    slotHistory_.clear();
     Tiles.clear();
     OnBoardCards.clear();
     if (auto* t = StageGoalNumber.get()) t->text("");
@@ -143,12 +148,15 @@ void StageManager::CreateLevelStage(int level) {
   }
   if (auto* t = TableErrorText.get()) t->gameObject().SetActive(false);
   CurrentLevelData = outside_ ? outside_ : &MapData->GetLevelData(level);
+  play_ = LevelPlay(*CurrentLevelData);
+  slotHistory_.clear();
   CreateTileAndBaseCard(*CurrentLevelData);
   CreateDecks(CurrentLevelData->CardNum);
   if (auto* t = StageGoalNumber.get()) t->text(std::to_string(CurrentLevelData->GoalNumber));
   built_ = true;
   ++buildCount_;
   builtLevel_ = outside_ ? 0 : level;
+  AttemptLog::Begin(level, outside_ ? outsideDate_ : std::string());
   // The demonstration needs a card to start from and the second tile of the top row;
   // a level without them (one column, or no row at all) shows none.
   if (!outside_ && current <= 2 && !Cards.empty() && Tiles.size() >= 2 && !Tiles[1].empty() && !Empty(Cards.back())) {
@@ -159,8 +167,11 @@ void StageManager::CreateLevelStage(int level) {
   }
 }
 
-void StageManager::CreateTileAndBaseCard(const LevelData& levelData) {
-  const int col = levelData.Col, row = levelData.Row;
+void StageManager::CreateTileAndBaseCard(const LevelData& levelData) { BuildBoard(LevelPlay(levelData).Now()); }
+
+void StageManager::BuildBoard(const LevelPlay::Position& position) {
+  const BoardState& board = position.board;
+  const int col = board.Col(), row = board.Row();
   Tiles.assign(size_t(col), std::vector<eng::Ref<Tile>>(size_t(row)));
   OnBoardCards.assign(size_t(col), std::vector<eng::Ref<eng::GameObject>>(size_t(row)));
   for (int y = 0; y < row; ++y)
@@ -169,23 +180,26 @@ void StageManager::CreateTileAndBaseCard(const LevelData& levelData) {
       obj->name("Base " + std::to_string(x) + "," + std::to_string(y));
       Tile* tile = obj->GetComponent<Tile>();
       tile->CoordinateInfo = {x, y};
-      const TileType t = levelData.TileTable[size_t(x)][size_t(y)];
-      if (t == TileType::NONE) {
-        tile->isAllocated(false);
-        tile->Type(TileType::NONE);
-      } else if (t == TileType::BLANK) {
+      // A card stands on its tile whatever the tile's kind: the record's kind under a
+      // base card, NONE under a card the player placed.
+      const TileType kind = position.kinds[size_t(y * BoardState::MaxSide + x)];
+      if (board.IsBlank({x, y})) {
         tile->isAllocated(true);
         tile->Type(TileType::BLANK);
+      } else if (!board.HasCard({x, y})) {
+        tile->isAllocated(false);
+        tile->Type(TileType::NONE);
       } else {
         const eng::Vec3 p = obj->transform().position();
-        Card* card = CreateCardes(static_cast<int>(t), {p.x, p.y});
+        const int32_t number = board.Number({x, y});
+        Card* card = CreateCardes(number, {p.x, p.y});
         auto* move = card->GetComponent<CardAutoMove>();
         move->IsOnBoard = true;
         move->CurrentCoordinate({x, y});
         card->isUsed(true);
-        card->Number(static_cast<int>(t));
+        card->Number(number);
         tile->isAllocated(true);
-        tile->Type(t);
+        tile->Type(kind);
         OnBoardCards[size_t(x)][size_t(y)] = &card->gameObject();
       }
       Tiles[size_t(x)][size_t(y)] = tile;
@@ -217,6 +231,8 @@ Card* StageManager::CreateCardes(int number, eng::Vec2 position) {
   eng::GameObject* obj = eng::RT().Instantiate(CardTemplate, {position.x, position.y, 0}, &CardCreatedArea->transform());
   obj->transform().position({position.x, position.y, 0});
   Card* card = obj->GetComponent<Card>();
+  card->GameManager = Referee;
+  if (auto* move = obj->GetComponent<CardAutoMove>()) move->StageManager = this;
   card->Number(number);
   obj->name("Card " + std::to_string(number));
   Cards.emplace_back(card);
@@ -225,6 +241,8 @@ Card* StageManager::CreateCardes(int number, eng::Vec2 position) {
 
 void StageManager::CleanStage(int preLevel) {
   built_ = false;
+  play_ = LevelPlay();
+  slotHistory_.clear();
   // The grids say what was built. The record of `preLevel` names the same stage, except
   // where the level counter stood still at its highest value: there the level "before"
   // is another record, whose size would leave tiles of this stage on screen.
@@ -244,26 +262,28 @@ void StageManager::DestroyStage() {
   HandCards.clear();
 }
 
-StageManager::Snapshot StageManager::TakeSnapshot() const {
-  Snapshot s{ToBoardState(), {}};
+Rules::Placement StageManager::PlayCard(const Card& card, BoardCoordinate cell) {
+  const auto it = std::find_if(HandCards.begin(), HandCards.end(), [&card](const eng::Ref<Card>& c) { return c.get() == &card; });
+  if (it == HandCards.end()) throw std::logic_error("the card played is not in the hand");
+  std::vector<eng::Vec3> slots;
   for (auto& h : HandCards)
-    if (!Empty(h)) s.handSlots.push_back(h->FirstPosition);
-  return s;
+    if (!Empty(h)) slots.push_back(h->FirstPosition);
+  Rules::Placement placement = play_.Play(size_t(it - HandCards.begin()), cell);
+  slotHistory_.push_back(std::move(slots));
+  return placement;
 }
 
-void StageManager::Restore(const Snapshot& s) {
+bool StageManager::TakeBack() {
+  if (!built_ || slotHistory_.empty() || !play_.TakeBack()) return false;
+  const std::vector<eng::Vec3> slots = std::move(slotHistory_.back());
+  slotHistory_.pop_back();
   DestroyStage();
-  // The board's cards stand where the record's base cards would: one build for both.
-  LevelData stage = *CurrentLevelData;
-  for (int x = 0; x < stage.Col; ++x)
-    for (int y = 0; y < stage.Row; ++y)
-      stage.TileTable[size_t(x)][size_t(y)] = s.board.IsBlank({x, y}) ? TileType::BLANK
-                                              : s.board.HasCard({x, y}) ? static_cast<TileType>(s.board.Number({x, y}))
-                                                                        : TileType::NONE;
-  CreateTileAndBaseCard(stage);
+  BuildBoard(play_.Now());
   // A slot kept before the screen turned is the same slot of the hand as it lies now.
-  for (size_t i = 0; i < s.board.Hand.size() && i < s.handSlots.size(); ++i)
-    HandCards.emplace_back(CreateCardes(s.board.Hand[i], HandSlot(SlotIndex(s.handSlots[i])).xy()));
+  const std::vector<int32_t>& hand = play_.Board().Hand;
+  for (size_t i = 0; i < hand.size() && i < slots.size(); ++i)
+    HandCards.emplace_back(CreateCardes(hand[i], HandSlot(SlotIndex(slots[i])).xy()));
+  return true;
 }
 
 bool StageManager::Empty(const eng::Ref<Card>& c) { return c.get() == nullptr; }
@@ -283,37 +303,26 @@ void StageManager::CardGoToOnBoard(BoardCoordinate coordinate, Card& card) {
   if (it != HandCards.end()) HandCards.erase(it);
 }
 
-bool StageManager::IsAllCardUsed() const { return Cards.size() == 1 && !Empty(Cards[0]); }
-
-bool StageManager::IsExistSameCard() const { return Rules::IsExistSameCard(ToBoardState()); }
-
-BoardState StageManager::ToBoardState() const {
-  BoardState b(CurrentLevelData->Col, CurrentLevelData->Row);
-  for (int x = 0; x < b.Col(); ++x)
-    for (int y = 0; y < b.Row(); ++y) {
-      const Tile* tile = Tiles[size_t(x)][size_t(y)].get();
-      eng::GameObject* obj = OnBoardCards[size_t(x)][size_t(y)].get();
-      if (tile && tile->type() == TileType::BLANK) {
-        b.SetBlank({x, y});
-      } else if (obj && obj->GetComponent<CardAutoMove>()->CurrentCoordinate() == BoardCoordinate{x, y}) {
-        b.SetCard({x, y}, obj->GetComponent<Card>()->Number());
-      }
-    }
-  b.Hand = HandNumbers();
-  return b;
+Tile* StageManager::TutorialTile() const {
+  return Tiles.size() >= 2 && !Tiles[1].empty() ? Tiles[1][0].get() : nullptr;
 }
 
+void StageManager::FreeTile(BoardCoordinate coordinate) {
+  Tile& tile = *Tiles.at(size_t(coordinate.x)).at(size_t(coordinate.y));
+  tile.isAllocated(false);
+  tile.Type(TileType::NONE);
+}
+
+bool StageManager::IsAllCardUsed() const { return Cards.size() == 1 && !Empty(Cards[0]); }
+
+bool StageManager::IsExistSameCard() const { return built_ && Rules::IsExistSameCard(play_.Board()); }
+
 std::vector<std::vector<int>> StageManager::BoardNumbers() const {
-  const BoardState b = ToBoardState();
+  const BoardState& b = play_.Board();
   std::vector<std::vector<int>> rows(size_t(b.Row()), std::vector<int>(size_t(b.Col()), 0));
   for (int y = 0; y < b.Row(); ++y)
     for (int x = 0; x < b.Col(); ++x) rows[size_t(y)][size_t(x)] = b.IsBlank({x, y}) ? -1 : b.Number({x, y});
   return rows;
 }
 
-std::vector<int> StageManager::HandNumbers() const {
-  std::vector<int> out;
-  for (auto& h : HandCards)
-    if (!Empty(h)) out.push_back(h->Number());
-  return out;
-}
+std::vector<int> StageManager::HandNumbers() const { return play_.Board().Hand; }

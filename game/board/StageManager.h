@@ -7,8 +7,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/UIText.h"
+#include "game/cards/CardBoard.h"
+#include "game/cards/CardReferee.h"
 #include "game/rules/BoardCoordinate.h"
 #include "game/rules/BoardState.h"
+#include "game/rules/LevelPlay.h"
+#include "game/rules/Rules.h"
 #include "game/level/LevelData.h"
 #include "game/level/MapInfo.h"
 
@@ -17,7 +21,7 @@ class Card;
 
 // The stage: builds the board, base cards and hand of one level, owns the board grids
 // and the card lists every rule reads, and tears the stage down again.
-class StageManager : public eng::Component {
+class StageManager : public eng::Component, public CardBoard {
  public:
   static constexpr float TilePitch = 1.1f;
   static constexpr float HandPitch = 1.2f;
@@ -35,6 +39,8 @@ class StageManager : public eng::Component {
   std::vector<eng::Ref<Card>> Cards;
   std::vector<eng::Ref<Card>> HandCards;
   eng::Ref<MapInfo> MapData;
+  // The referee every card of the stage reports to, handed over when the scene is built.
+  CardReferee* Referee = nullptr;
   const LevelData* CurrentLevelData = nullptr;
 
   void Start() override;
@@ -43,10 +49,12 @@ class StageManager : public eng::Component {
   // A record from outside the table (the daily puzzle's) that the next builds use in
   // place of the table's, or nullptr for the table again. It must outlive its stage.
   // Such a stage shows `title` in place of the level, and no tutorial.
-  void PlayRecord(const LevelData* record, const char* title);
+  // `date` names the record's day in the attempt records.
+  void PlayRecord(const LevelData* record, const char* title, std::string date = {});
   void CleanStage(int preLevel);
   void PopCard(Card& card);
-  void CardGoToOnBoard(BoardCoordinate coordinate, Card& card);
+  void CardGoToOnBoard(BoardCoordinate coordinate, Card& card) override;
+  void FreeTile(BoardCoordinate coordinate) override;
   bool IsAllCardUsed() const;
   bool IsExistSameCard() const;
   // Sends the level-start event of the live record's level and saves, unless it went
@@ -70,11 +78,24 @@ class StageManager : public eng::Component {
   // its card.
   void LayHandOut();
 
+  // The tile the first levels' demonstration points at (the second of the top row), when
+  // the stage has one.
+  Tile* TutorialTile() const;
+
   // Between a clean and the next build (and with no level table) there is no stage.
   bool HasStage() const { return built_; }
-  // The stage as the rules see it: holes, free cells, the cards standing on their cells
-  // (a card gliding away from its cell no longer counts there), and the hand.
-  BoardState ToBoardState() const;
+  // The level in play as the rules hold it: the board and hand as they stand once the
+  // last move has settled, even while the scene still animates it.
+  const LevelPlay& Model() const { return play_; }
+  const BoardState& Board() const { return play_.Board(); }
+  // Plays hand card `card` onto `cell` in the model and returns every step of its
+  // chain for the scene to animate; the hand's slots are kept for an undo. Throws
+  // (nothing changes) when the card is not in the hand or the cell is not free.
+  Rules::Placement PlayCard(const Card& card, BoardCoordinate cell);
+  // Takes the last move back in the model and builds the stage again at once as it
+  // stood before it, each hand card in its slot. Not a new build: `BuildCount` stays.
+  // False when there is no move to take back.
+  bool TakeBack();
   // Rows from the top, each from the left: the card's number, 0 free, -1 a hole.
   std::vector<std::vector<int>> BoardNumbers() const;
   std::vector<int> HandNumbers() const;
@@ -82,15 +103,6 @@ class StageManager : public eng::Component {
   // refused record leaves this false: the other levels play, and Skip leaves it.
   bool TableFailed() const;
 
-  // The stage as it stands between moves: its cards and hand, and each hand card's slot.
-  struct Snapshot {
-    BoardState board;
-    std::vector<eng::Vec3> handSlots;  // world points, in the order of `board.Hand`
-  };
-  Snapshot TakeSnapshot() const;
-  // Tears the stage down and builds it again at once as `s` holds it, on the record in
-  // play. Not a new build: `BuildCount` stays.
-  void Restore(const Snapshot& s);
   // How many times a level's stage has been built; a restart or a new level counts one.
   int BuildCount() const { return buildCount_; }
   // The level whose stage was built last (after a clear the record already names the next).
@@ -98,6 +110,8 @@ class StageManager : public eng::Component {
 
  private:
   void CreateTileAndBaseCard(const LevelData& levelData);
+  // The tiles and the board's cards of a position of the model, on the record's layout.
+  void BuildBoard(const LevelPlay::Position& position);
   void DestroyStage();
   void CreateDecks(const std::vector<int32_t>& cards);
   Card* CreateCardes(int number, eng::Vec2 position);
@@ -108,9 +122,13 @@ class StageManager : public eng::Component {
   static bool Empty(const eng::Ref<Card>& c);
   void ShowTableError(const std::string& line);
 
+  LevelPlay play_;
+  // The hand's slots (world points, in deal order) before each move of `play_`.
+  std::vector<std::vector<eng::Vec3>> slotHistory_;
   bool built_ = false;
   const LevelData* outside_ = nullptr;
   std::string outsideTitle_;
+  std::string outsideDate_;
   int buildCount_ = 0;
   int builtLevel_ = 0;
 };

@@ -23,7 +23,10 @@ void Tile::ColorSet(TileType type, bool isTemp) {
   }
   ColorCover->color(c);
   BaseCover->enabled(false);
-  eng::tween::KillAll();
+  // Only this tile's own blinking stops: a drag over the board leaves the restart pulse,
+  // the panels' fades and the other tiles alone.
+  eng::tween::Kill(BaseCover.get());
+  eng::tween::Kill(ColorCover.get());
 }
 
 void Tile::ShowTutorial(ColorType colorType) {

@@ -30,7 +30,7 @@ class Tile : public eng::Component {
   void isCollied(bool v) { isCollied_ = v; }
 
   // isTemp: the half-transparent highlight; otherwise the plain colouring, which also
-  // stops every running tween of the game.
+  // stops this tile's own blinking.
   void ColorSet(TileType type, bool isTemp);
   void ColorSet(int number, bool isTemp) { ColorSet(static_cast<TileType>(number), isTemp); }
   void ShowTutorial(ColorType colorType);

@@ -7,7 +7,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 
-class GameManager;
+#include "game/cards/CardReferee.h"
 
 // A numbered card: shows its number as a label and a colour, follows the pointer while
 // held, asks the referee for the nearest free tile, and on release hands itself over or
@@ -19,14 +19,17 @@ class Card : public eng::Component {
   static constexpr float HoldOffsetRecord = 50;
   static constexpr float MoveBackSpeed = 20;  // world units per second
   // How far the finger must move from where it went down before the card is dragged, in
-  // base pixels (the 720 x 1280 space the UI is laid out in). A held card rides above
-  // the finger, over the bottom board row on most boards, so a tap that lifts it must
-  // not place it: a release within this distance is a release over nothing.
+  // base pixels (the space the UI is laid out in). A held card rides above the finger,
+  // over the bottom board row on most boards, so a tap that lifts it must not place it:
+  // a release within this distance is a release over nothing.
   static constexpr float TapSlop = 16;
-  static constexpr float BaseHeight = 1280;  // the base space's height, matched to the screen's
+  // The height of the base space in force, matched to the screen's: 1280 upright, 720
+  // sideways. The scene's layout sets it whenever it lays the game out.
+  static float BaseHeight;
 
   eng::Vec3 FirstPosition;
-  eng::Ref<::GameManager> GameManager;
+  // The referee, handed over by the stage that made the card.
+  CardReferee* GameManager = nullptr;
   eng::Ref<eng::SpriteRenderer> spriteRenderer;  // set by the template
   bool PrintInfo = false;
 
@@ -55,6 +58,8 @@ class Card : public eng::Component {
   // Notes whether the finger is now further than the slop from where it went down.
   void TrackDrag();
   void Release(bool placeable);
+  // Record mode's pointer image, or nullptr outside record mode.
+  eng::GameObject* RecordHand() const;
 
   int32_t number = 0;
   eng::Ref<eng::TextMesh> text;

@@ -2,20 +2,22 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Types.h"
+#include "game/guidance/TutorialBoard.h"
 
 class Hand;
-class GameManager;
-class Tile;
 
 // The switch of the first levels' demonstration, used by the stage, the card and the
 // clear check.
 class Tutorial : public eng::Component {
  public:
+  // Where the hand's fingertip presses, from the centre of the card (and of the tile it
+  // slides to), in world units: low on the card's right, so the hand, which lies below
+  // and around the fingertip, leaves the card's number to read.
+  static constexpr eng::Vec2 PressOffset{0.34f, -0.34f};
+
   bool isTutorialUse = true;
   eng::Ref<Hand> hand;
-  eng::Ref<GameManager> gameManager;
-
-  void OnEnable() override;
+  TutorialBoard* gameManager = nullptr;  // handed over when the scene is built
   // Places the hand and makes the second tile of the top row blink.
   void SetTutorial(eng::Vec3 startPosition, eng::Vec3 targetPosition);
   // The demonstration's card has a new place (the screen turned): the hand starts there.
@@ -24,9 +26,7 @@ class Tutorial : public eng::Component {
   void IsShowTutorial(bool v);
   // The hand's object is active and its sprite shown.
   bool HandVisible() const;
-  // The tile the demonstration lights, when the stage has one.
-  Tile* BlinkingTile() const;
-  // Lights it again (another blink on the same tile, such as the hint's, has undone it).
+  // Lights the demonstration's tile again (another blink on the same tile, such as the hint's, has undone it).
   void Blink();
 
  private:

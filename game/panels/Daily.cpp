@@ -9,16 +9,15 @@
 #include "game/board/GameManager.h"
 #include "game/board/StageManager.h"
 #include "game/panels/ControlGate.h"
+#include "game/player/AttemptLog.h"
 #include "game/SceneNames.h"
 
-namespace {
-StageManager* Stage() { return eng::RT().FindComponent<StageManager>(scene_names::GameManager); }
-GameManager* Referee() { return eng::RT().FindComponent<GameManager>(scene_names::GameManager); }
-bool TableEndShowing() {
-  auto* panel = eng::RT().Find(scene_names::TableEnd);
+StageManager* Daily::Stage() const { return Gate.Stage.get(); }
+GameManager* Daily::Referee() const { return Gate.Referee.get(); }
+bool Daily::TableEndShowing() const {
+  const eng::GameObject* panel = TableEnd.get();
   return panel && panel->activeInHierarchy();
 }
-}  // namespace
 
 DailyLevel::Date Daily::Today() {
   return DailyLevel::Date::FromDays(date::floor<date::days>(eng::Clock::Now()).time_since_epoch().count());
@@ -55,7 +54,7 @@ void Daily::Start() {
     if (const LevelData* l = Of(today)) {
       date_ = today;
       record_ = *l;
-      if (auto* stage = Stage()) stage->PlayRecord(&record_, Title);
+      if (auto* stage = Stage()) stage->PlayRecord(&record_, Title, date_->Text());
     }
   }
 }
@@ -67,7 +66,7 @@ void Daily::Update() {
 bool Daily::Usable() const {
   auto* gm = Referee();
   auto* stage = Stage();
-  return gm && stage && !stage->TableFailed() && ControlGate::BoardAtRest() && !gm->RebuildPending() &&
+  return gm && stage && !stage->TableFailed() && Gate.BoardAtRest() && !gm->RebuildPending() &&
          !TableEndShowing() && (InPlay() || Of(Today()));
 }
 
@@ -87,10 +86,11 @@ void Daily::Open() {
   const DailyLevel::Date today = Today();
   const LevelData* l = Of(today);
   if (!l) return;
-  if (fromTableEnd) eng::RT().Find(scene_names::TableEnd)->SetActive(false);
+  if (fromTableEnd) TableEnd->SetActive(false);
+  AttemptLog::End("daily");
   date_ = today;
   record_ = *l;
-  stage->PlayRecord(&record_, Title);
+  stage->PlayRecord(&record_, Title, date_->Text());
   gm->SwitchStage();
 }
 

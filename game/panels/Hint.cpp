@@ -17,6 +17,7 @@
 #include "game/guidance/ColorDefine.h"
 #include "game/guidance/Tutorial.h"
 #include "game/panels/ControlGate.h"
+#include "game/player/AttemptLog.h"
 #include "game/SceneNames.h"
 
 void Hint::Start() {
@@ -24,7 +25,7 @@ void Hint::Start() {
   if (auto* box = MessageBox.get()) box->SetActive(false);
 }
 
-bool Hint::Usable() const { return ControlGate::BoardAtRest(); }
+bool Hint::Usable() const { return Gate.BoardAtRest(); }
 
 void Hint::Update() {
   if (auto* b = button.get()) b->interactable(Usable());
@@ -45,22 +46,33 @@ void Hint::Update() {
 void Hint::ShowHint() {
   HideHint();
   if (!Usable()) return;
-  auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
+  AttemptLog::Hinted();
+  StageManager* stage = Gate.Stage.get();
   try {
-    search = std::make_unique<ClearingMoveSearch>(stage->ToBoardState(), StateLimit);
+    search = std::make_unique<ClearingMoveSearch>(stage->Board(), StateLimit);
   } catch (const std::exception& e) {
     eng::Log::Error(std::string("hint: ") + e.what());
     return;
   }
   shownFrame = long(eng::Time::frameCount());
   thinkingSince = eng::Time::time();
+  clock = Clock ? Clock : slice_clock::ForThisRun(HeadlessTickMs);
   if (auto* icon = Icon()) iconRest = icon->color();
   Think();
 }
 
+ClearingMoveSearch::Status Hint::Slice(ClearingMoveSearch& search, const slice_clock::Clock& clock) {
+  const double end = clock() + SliceMs;
+  return search.StepUntil([&] { return clock() >= end; });
+}
+
 void Hint::Think() {
   using Status = ClearingMoveSearch::Status;
-  const Status status = search->Step(StatesPerFrame);
+  Status status = Slice(*search, clock);
+  if (status == Status::Searching && eng::Time::time() - thinkingSince >= ThinkSeconds) {
+    search->GiveUp();
+    status = search->status();
+  }
   if (status == Status::Searching) {
     // The icon breathes while the search goes on, a frame at a time.
     if (auto* icon = Icon()) {
@@ -82,8 +94,11 @@ void Hint::Think() {
       if (auto* box = MessageBox.get()) box->SetActive(true);
       break;
     default:
-      eng::Log::Error("hint: the search stopped after " + std::to_string(states) +
-                      " states without finding a clearing line or ruling one out");
+      if (auto* m = Message.get()) m->text(GaveUpText);
+      if (auto* box = MessageBox.get()) box->SetActive(true);
+      eng::Log::Info("hint: no answer after " + std::to_string(states) + " states and " +
+                     std::to_string(int(eng::Time::time() - thinkingSince)) +
+                     " s: no clearing line found, none ruled out");
       break;
   }
 }
@@ -101,7 +116,7 @@ void Hint::StopThinking() {
 }
 
 void Hint::Present(const Solver::Move& move) {
-  auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
+  StageManager* stage = Gate.Stage.get();
   if (!stage || move.handIndex >= stage->HandCards.size() || !stage->HandCards[move.handIndex]) return;
   Card* card = stage->HandCards[move.handIndex].get();
   Tile* target = stage->Tiles.at(size_t(move.cell.x)).at(size_t(move.cell.y)).get();
@@ -109,8 +124,8 @@ void Hint::Present(const Solver::Move& move) {
   shown = move;
   tile = target;
   // The first levels' demonstration may be blinking this very tile; it gets it back.
-  auto* tutorial = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial);
-  tutorialBlinked = tutorial && tutorial->BlinkingTile() == target && eng::RT().tweens().CountFor(target->BaseCover.get()) > 0;
+  Tutorial* tutorial = Demo.get();
+  tutorialBlinked = tutorial && stage->TutorialTile() == target && eng::RT().tweens().CountFor(target->BaseCover.get()) > 0;
   target->ShowTutorial(static_cast<ColorType>(move.number));
   auto& rt = eng::RT();
   if (Outline) {
@@ -141,14 +156,10 @@ void Hint::HideHint() {
   shown.reset();
   if (auto* box = MessageBox.get()) box->SetActive(false);
   if (Tile* t = tile.get()) {
-    // Undo the blink on this tile alone: a plain colouring would stop every tween of
-    // the game, the restart pulse included.
-    eng::tween::Kill(t->BaseCover.get());
-    eng::tween::Kill(t->ColorCover.get());
-    t->BaseCover->enabled(false);
-    t->ColorCover->color(ColorDefine::GetColor(static_cast<ColorType>(t->type())));
-    auto* tutorial = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial);
-    if (tutorialBlinked && tutorial && tutorial->IsShowTutorial() && tutorial->BlinkingTile() == t) tutorial->Blink();
+    t->ColorSet(t->type(), false);
+    Tutorial* tutorial = Demo.get();
+    if (tutorialBlinked && tutorial && tutorial->IsShowTutorial() && Gate.Stage && Gate.Stage->TutorialTile() == t)
+      tutorial->Blink();
   }
   tutorialBlinked = false;
   tile = nullptr;

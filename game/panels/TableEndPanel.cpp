@@ -1,6 +1,7 @@
 #include "game/panels/TableEndPanel.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -8,6 +9,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIText.h"
 #include "game/board/GameManager.h"
 #include "game/board/StageManager.h"
 #include "game/level/MapInfo.h"
@@ -15,18 +17,26 @@
 #include "game/player/Data.h"
 #include "game/SceneNames.h"
 
+std::string TableEndPanel::BodyFor(int32_t level) {
+  return "From level " + std::to_string(level) + " on, the boards\nbegin again from the first.";
+}
+
 bool TableEndPanel::HoldBeforeWrap() {
   if (gameObject().activeSelf()) return true;
-  auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
+  const StageManager* stage = Gate.Stage.get();
   if (!stage || !stage->MapData || !Data::GameData) return false;
   const MapInfo& map = *stage->MapData;
+  if (map.LevelDatas.empty()) return false;
+  // After a clear the record already names the next level.
   const int32_t level = Data::GameData->CurrentLevel;
-  const int32_t count = int32_t(map.LevelDatas.size());
-  // The level to build wraps onto the first record, past the table's end, right after a
-  // clear (the clear panel leads on): the levels begin again.
-  const bool wraps = level > count && &map.GetLevelData(level) == &map.LevelDatas.front();
-  if (!wraps || level == shownFor || !ControlGate::ClearPanelShowing()) return false;
+  const int32_t cleared = level - 1;
+  // Only the level that played the table's last record ends the table; later passes
+  // over the repeated levels never reach that record again.
+  const bool tableEnds = cleared >= 0 && &map.GetLevelData(cleared) == &map.LevelDatas.back();
+  if (!tableEnds || level == shownFor || !Gate.ClearPanelShowing()) return false;
   shownFor = level;
+  // The levels keep counting on, so the words name the number the header is about to show.
+  if (auto* body = BodyText.get()) body->text(BodyFor(level));
   gameObject().SetActive(true);
   return true;
 }
@@ -52,9 +62,12 @@ void TableEndPanel::Update() {
     hit = up ? &up->gameObject() : nullptr;
   }
   gameObject().SetActive(false);
-  if (auto* gm = eng::RT().FindComponent<GameManager>(scene_names::GameManager)) gm->GoNext();
+  if (auto* gm = Gate.Referee.get()) gm->GoNext();
 }
 
 eng::Json::Value TableEndPanel::DumpValue() const {
-  return {{"active", gameObject().activeInHierarchy()}, {"canInput", CanInput()}};
+  const eng::UIText* body = BodyText.get();
+  return {{"active", gameObject().activeInHierarchy()},
+          {"canInput", CanInput()},
+          {"body", body && gameObject().activeInHierarchy() ? body->text() : std::string()}};
 }

@@ -7,11 +7,11 @@
 #include "game/panels/ControlGate.h"
 #include "game/panels/EventController.h"
 #include "game/panels/LevelRestart.h"
-#include "game/SceneNames.h"
+#include "game/player/AttemptLog.h"
 
 void Undo::Start() { button = GetComponent<eng::Button>(); }
 
-StageManager* Undo::Stage() const { return eng::RT().FindComponent<StageManager>(scene_names::GameManager); }
+StageManager* Undo::Stage() const { return Gate.Stage.get(); }
 
 void Undo::FollowStage() {
   auto* stage = Stage();
@@ -30,8 +30,8 @@ void Undo::Remember() {
   FollowStage();
   auto* stage = Stage();
   if (!stage || !stage->HasStage()) return;
-  Entry e{stage->TakeSnapshot(), false, false};
-  if (auto* restart = eng::RT().FindComponent<LevelRestart>(scene_names::Restart)) {
+  Entry e;
+  if (auto* restart = Restart.get()) {
     e.restartUsable = restart->IsUsable();
     // The pulse itself may have been stopped by the drag's tile colouring; the
     // recommendation stands while its component is on.
@@ -43,25 +43,29 @@ void Undo::Remember() {
 
 int Undo::Moves() const {
   auto* stage = Stage();
-  return stage && stage->BuildCount() == stageBuild ? int(history.size()) : 0;
+  return stage && stage->HasStage() && stage->BuildCount() == stageBuild ? int(stage->Model().Moves()) : 0;
 }
 
 bool Undo::Usable() const {
-  auto* gm = eng::RT().FindComponent<GameManager>(scene_names::GameManager);
-  return Moves() > 0 && ControlGate::BoardAtRest() && gm && !gm->RebuildPending();
+  const GameManager* gm = Gate.Referee.get();
+  return Moves() > 0 && Gate.BoardAtRest() && gm && !gm->RebuildPending();
 }
 
 void Undo::TakeBack() {
   if (!Usable()) return;
-  auto* gm = eng::RT().FindComponent<GameManager>(scene_names::GameManager);
-  auto* events = eng::RT().FindComponent<EventController>(scene_names::GameManager);
-  const Entry e = std::move(history.back());
-  history.pop_back();
+  AttemptLog::Undone();
+  GameManager* gm = Gate.Referee.get();
+  EventController* events = Events.get();
+  Entry e;
+  if (!history.empty()) {
+    e = history.back();
+    history.pop_back();
+  }
   // Back to the referee's state before any placement of a stage; its move data names
   // the placement being taken back.
   gm->ResetMoveData();
-  Stage()->Restore(e.stage);
-  // After the rebuild: colouring the new tiles stops every tween, a pulse included.
+  Stage()->TakeBack();
+  // The reset switched the control off; it comes back as it was before the move.
   if (events) {
     events->LevelRestartButtonEvent(e.restartUsable);
     if (e.recommending) events->RecommendRestartButton();

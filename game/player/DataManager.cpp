@@ -1,7 +1,6 @@
 #include "game/player/DataManager.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -30,6 +29,7 @@ struct SaveState {
   bool folderTried = false;
   bool otherCopy = false;
   bool lastFailed = false;
+  int failedSaves = 0;  // in a row, since the last save that succeeded
 };
 SaveState& State() { return eng::Platform::Current().State<SaveState>(); }
 
@@ -71,15 +71,16 @@ bool DataManager::TakeFolder() {
   s.folderTried = true;
   const std::string folder = eng::Files::PersistentDataPath();
   std::string why;
-  switch (eng::Files::LockFile(eng::Files::PathCombine(folder, "lock"), why)) {
+  switch (eng::Files::HoldDataFolder(why)) {
     case eng::FileSystem::Lock::Taken: break;
     case eng::FileSystem::Lock::Held:
       s.otherCopy = true;
-      eng::Log::Error("another copy of the game is using the data folder " + folder +
+      eng::Log::Error("another copy of the game is using the data folder " + eng::Log::Path(folder) +
                       "; this one plays without saving");
       break;
     case eng::FileSystem::Lock::Failed:
-      eng::Log::Error("the data folder " + folder + " cannot be written (" + why + "); progress may not be saved");
+      eng::Log::Error("the data folder " + eng::Log::Path(folder) + " cannot be written (" + why +
+                      "); progress may not be saved");
       break;
   }
   return !s.otherCopy;
@@ -96,29 +97,23 @@ void DataManager::SaveDataNonSecret(const GameData& gameData) {
   if (!TakeFolder()) return;
   try {
     eng::Files::WriteTextAtomic(GetPath(), DataToJson(gameData));
-    State().lastFailed = false;
+    SaveState& s = State();
+    if (s.lastFailed)
+      eng::Log::Info("player data saved again, after " + std::to_string(s.failedSaves) + " saves that failed");
+    s.lastFailed = false;
+    s.failedSaves = 0;
   } catch (const eng::PlatformError& e) {
-    State().lastFailed = true;
-    eng::Log::Error(std::string("player data not saved, the previous file stays: ") + e.what());
+    // One line an outage: a full disk would otherwise fill the log with one a level.
+    SaveState& s = State();
+    if (!s.lastFailed) eng::Log::Error(std::string("player data not saved, the previous file stays: ") + e.what());
+    s.lastFailed = true;
+    ++s.failedSaves;
   }
 }
 
 std::string DataManager::KeepAside(const std::string& path) {
   if (!TakeFolder()) return "left in place (another copy of the game has the folder)";
-  // Bounded, so a folder full of kept files cannot stall a start.
-  constexpr int kMostKept = 1000;
-  for (int n = 1; n <= kMostKept; ++n) {
-    const std::string aside = path + ".corrupt" + (n == 1 ? "" : "-" + std::to_string(n));
-    std::error_code ec;
-    if (std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found) continue;
-    try {
-      eng::Files::Rename(path, aside);
-    } catch (const eng::PlatformError& e) {
-      return std::string("could not be kept aside (") + e.what() + ")";
-    }
-    return "kept aside as " + aside;
-  }
-  return "could not be kept aside (" + std::to_string(kMostKept) + " files are kept aside already)";
+  return eng::Files::KeepAside(path);
 }
 
 std::optional<nlohmann::json> DataManager::ReadRecordFile(const std::string& path, std::string& why) {

@@ -21,9 +21,9 @@ class DataManager : public eng::Component {
   static constexpr size_t MaxFileBytes = 64 * 1024;
 
   // Compact JSON, replaced as a whole through a temporary file and a rename, so a
-  // crash or a full disk leaves either the old or the new file. A failure logs one
-  // error line and keeps the old file; the game goes on, and SaveProblem says so until
-  // a save succeeds again. A copy of the game that found the data folder taken by
+  // crash or a full disk leaves either the old or the new file. A failure keeps the old
+  // file; the first of a run of failures logs one error line, the save that ends it one
+  // line more; the game goes on, and SaveProblem says so until a save succeeds again. A copy of the game that found the data folder taken by
   // another writes nothing.
   static void SaveDataNonSecret(const GameData& gameData);
   // No file or an empty one: a new record. A file that cannot be read (not a regular
@@ -32,14 +32,11 @@ class DataManager : public eng::Component {
   // missing key takes its default, and so does a bad value, named with its file in one
   // error line. The first load of a run takes the data folder's lock (TakeFolder).
   static GameData LoadDataNonSecret();
-  // Moves a file the game cannot use out of the way, to PATH.corrupt, or PATH.corrupt-2,
-  // -3 ... when that is taken, so the next write overwrites neither it nor one kept
-  // before. Says where it went, for the caller's one error line: "kept aside as …" or
-  // "could not be kept aside (…)".
+  // Files::KeepAside, by the copy that holds the folder only.
   static std::string KeepAside(const std::string& path);
 
   // One copy of the game writes to a data folder at a time: the first load of a run
-  // takes an exclusive lock on "lock" in it. A copy that finds the lock taken says so in
+  // takes an exclusive lock on "lock" in it (Files::HoldDataFolder). A copy that finds the lock taken says so in
   // one line and plays without saving (so an older copy never writes over the progress
   // of a newer one); a folder where the lock cannot be made (read-only, full) is named in
   // one line, and saves are still tried. True when this copy may write.

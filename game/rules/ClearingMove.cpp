@@ -47,8 +47,22 @@ size_t ClearingMoveSearch::States() const { return work_->search.Size(); }
 
 ClearingMoveSearch::Status ClearingMoveSearch::Step(size_t states) {
   if (status_ != Status::Searching) return status_;
+  work_->search.PauseAt(work_->search.Size() + std::max<size_t>(states, 1));
+  return Go();
+}
+
+ClearingMoveSearch::Status ClearingMoveSearch::StepUntil(const std::function<bool()>& outOfTime) {
+  if (status_ != Status::Searching) return status_;
+  work_->search.PauseAt(SIZE_MAX, outOfTime);
+  return Go();
+}
+
+void ClearingMoveSearch::GiveUp() {
+  if (status_ == Status::Searching) status_ = Status::GaveUp;
+}
+
+ClearingMoveSearch::Status ClearingMoveSearch::Go() {
   Work& w = *work_;
-  w.search.PauseAt(w.search.Size() + std::max<size_t>(states, 1));
   w.search.Visit(w.board, w.hand);
   if (w.search.Paused()) return status_;
   if (w.search.Saturated() && !w.search.FoundLine().empty()) {

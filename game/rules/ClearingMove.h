@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,12 +28,18 @@ class ClearingMoveSearch {
   ClearingMoveSearch& operator=(const ClearingMoveSearch&) = delete;
 
   Status Step(size_t states);
+  // Steps until `outOfTime()` says the slice is over (asked every few dozen new states)
+  // or the answer is known.
+  Status StepUntil(const std::function<bool()>& outOfTime);
+  // Ends the search unanswered: a player cannot wait for ever.
+  void GiveUp();
   Status status() const { return status_; }
   const std::optional<Solver::Move>& Move() const { return move_; }  // once Found
   size_t States() const;  // memoised so far: what the search's memory grows with
 
  private:
   struct Work;
+  Status Go();
   std::unique_ptr<Work> work_;
   Status status_ = Status::Searching;
   std::optional<Solver::Move> move_;

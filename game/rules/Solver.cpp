@@ -22,7 +22,9 @@ Solver::Result Solver::Solve(const BoardState& start, const Options& options) {
     res.capped = root.count >= options.solutionCap;
     res.clearingMaxNumber = root.count > 0 ? root.clearMax : 0;
     if (res.solvable && !start.Hand.empty()) WalkFirstSolution(*count, board, start.Hand, res);
-    if (options.lineOnly) return res;
+    // Once the limit has stopped one search, the walk over every board would only spend
+    // another limit's worth on an answer that is partial already.
+    if (options.lineOnly || !res.complete) return res;
     count.reset();
     FinishMaxNumber(options, res, board, hand, start);
     return res;
@@ -40,7 +42,7 @@ Solver::Result Solver::Solve(const BoardState& start, const Options& options) {
   // past it), so the largest number along a clearing sequence is its last card: the last
   // one put down plus the at most four it absorbs. Try the larger ones first.
   res.clearingMaxNumber = res.finalNumber;
-  for (int32_t goal = hand[hand.size - 1] + kMaxAbsorbed; goal > res.finalNumber; --goal) {
+  for (int32_t goal = hand[hand.size - 1] + kMaxAbsorbed; goal > res.finalNumber && res.complete; --goal) {
     Search higher(options, res, start, Search::Mode::Decide, goal);
     const bool reaches = higher.Visit(board, hand).count > 0;
     res.states += higher.Size();
@@ -49,7 +51,7 @@ Solver::Result Solver::Solve(const BoardState& start, const Options& options) {
       break;
     }
   }
-  FinishMaxNumber(options, res, board, hand, start);
+  if (res.complete) FinishMaxNumber(options, res, board, hand, start);
   return res;
 }
 

@@ -22,7 +22,8 @@ class Solver {
   };
   struct Options {
     uint32_t solutionCap = 10000;  // counting stops growing here
-    // Memoised states before a search gives up. A call holds one full memo at a time,
+    // Memoised states before a search gives up (the walk for the largest number counts
+    // its boards and its bounds together). A call holds one full memo at a time,
     // three quarters full at most, at 56 bytes a state (60 in ClosestLine's, 72 in
     // Measure's) and half as much again while it grows: at this limit about 180 MB
     // (Solve, NextMove, ClearsEndingOn), 190 MB (ClosestLine) or 230 MB (Measure), all
@@ -47,7 +48,9 @@ class Solver {
     int32_t finalNumber = 0;       // the last card's number after the first solution
     int longestChain = 0;          // most merge steps of one placement in the first solution
     size_t states = 0;             // states memoised
-    bool complete = true;          // false when the state limit stopped the search
+    // False when the state limit stopped a search; no search follows it, and the largest
+    // numbers are then only what the searches passed by.
+    bool complete = true;
   };
 
   // Throws std::invalid_argument for numbers or hands the search cannot encode

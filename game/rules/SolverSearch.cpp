@@ -22,7 +22,7 @@ Entry Search::Visit(const BoardState& b, const Hand& hand, int32_t boardMax) {
     res_.complete = false;
     return Entry{};
   }
-  if (memo_.size() >= pauseAt_) {
+  if (memo_.size() >= pauseAt_ || OutOfTime()) {
     paused_ = true;
     return Entry{};
   }
@@ -85,15 +85,10 @@ void Reach::Visit(const BoardState& b, const Hand& hand) {
   if (hand.size == 0 || stopped_) return;
   // No dead-state cut here: a line that can no longer clear may still show a larger
   // number, and the player sees it all the same.
-  if (Bound(Numbers(b), hand) <= res_.maxNumber) return;
+  if (Bound(Numbers(b), hand) <= res_.maxNumber || stopped_) return;
   Key key = Encode(b, hand);
   symmetry_.Canonical(key);
-  if (seen_.Find(key)) return;
-  if (seen_.size() >= opt_.stateLimit) {
-    res_.complete = false;
-    stopped_ = true;
-    return;
-  }
+  if (seen_.Find(key) || Full()) return;
   seen_.Insert(key, Entry{1, 0});
   // A placement that merges nothing shows nothing new itself.
   PlainPlacements plain(b, hand, [&](const FixedList<int32_t, kCells>& numbers, const Hand& rest) {
@@ -112,17 +107,29 @@ int32_t Reach::Bound(const FixedList<int32_t, kCells>& board, const Hand& hand) 
   if (hand.size == 0 || static_cast<int>(board.size()) >= playable_) return shown;
   const Key key = NumbersKey(board.begin(), static_cast<int>(board.size()), hand);
   if (const Entry* found = bounds_.Find(key)) return found->clearMax;
+  // Past the limit nothing is bounded, so nothing is cut; the walk stops anyway.
+  constexpr int32_t kUnbounded = INT32_MAX;
+  if (Full()) return kUnbounded;
   int32_t best = shown;
-  for (int i = 0; i < hand.size; ++i) {
+  for (int i = 0; i < hand.size && !stopped_; ++i) {
     if (i > 0 && hand[i] == hand[i - 1]) continue;
     const Hand rest = hand.Without(i);
     ForEachChainEnd(board, hand[i], 0, [&](const FixedList<int32_t, kCells>& end) {
       best = std::max(best, Bound(end, rest));
-      return false;
+      return stopped_;
     });
   }
+  if (stopped_) return kUnbounded;  // half worked out: never stored
   bounds_.Insert(key, Entry{1, best});
   return best;
+}
+
+bool Reach::Full() {
+  if (!stopped_ && Size() >= opt_.stateLimit) {
+    res_.complete = false;
+    stopped_ = true;
+  }
+  return stopped_;
 }
 
 // Walks the first clearing sequence, in deal order then cell order, asking `search`

@@ -3,6 +3,7 @@
 // clears, the walk of every reachable board for its largest number, and the lines of
 // play read back from their memos.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,7 +21,8 @@ class Search {
   enum class Mode { Count, Decide };
   Search(const Solver::Options& o, Solver::Result& r, const BoardState& start, Mode mode, int32_t minFinal,
          int32_t maxFinal = INT32_MAX)
-      : opt_(o), res_(r), mode_(mode), minFinal_(minFinal), maxFinal_(maxFinal), relaxation_(PlayableCells(start), minFinal),
+      : opt_(o), res_(r), mode_(mode), minFinal_(minFinal), maxFinal_(maxFinal), memo_(o.stateLimit),
+        relaxation_(PlayableCells(start), minFinal),
         symmetry_(start), geometry_(start) {}
 
   // `b` holds no hand of its own; `hand` is the rest of the deck.
@@ -32,8 +34,11 @@ class Search {
   // A search may pause once the memo holds `states` states and go on from where it was by
   // visiting the start again: what a paused visit left unfinished is never stored, and
   // what it finished is found in the memo.
-  void PauseAt(size_t states) {
+  // `outOfTime`, when given, is asked every few new states, and a yes pauses it too.
+  void PauseAt(size_t states, std::function<bool()> outOfTime = {}) {
     pauseAt_ = states;
+    outOfTime_ = std::move(outOfTime);
+    sinceAsked_ = 0;
     paused_ = false;
   }
   bool Paused() const { return paused_; }
@@ -49,6 +54,11 @@ class Search {
   size_t Size() const { return memo_.size(); }
 
  private:
+  bool OutOfTime() {
+    if (!outOfTime_ || ++sinceAsked_ < kAskEvery) return false;
+    sinceAsked_ = 0;
+    return outOfTime_();
+  }
   Key KeyOf(const BoardState& b, const Hand& hand) const {
     Key k = Encode(b, hand);
     symmetry_.Canonical(k);
@@ -64,6 +74,11 @@ class Search {
   int32_t maxFinal_;
   bool saturated_ = false;
   size_t pauseAt_ = SIZE_MAX;
+  std::function<bool()> outOfTime_;
+  // A few dozen states take some tens of microseconds: a slice overruns its time by no
+  // more, and the clock is read seldom enough to cost nothing.
+  static constexpr int kAskEvery = 32;
+  int sinceAsked_ = 0;
   bool paused_ = false;
   // The counts so far of the states on the path from the start, added up: each counts
   // sequences the others do not (they part at different states), so the start's count
@@ -84,13 +99,16 @@ class Search {
 class Reach {
  public:
   Reach(const Solver::Options& o, Solver::Result& r, const BoardState& start)
-      : opt_(o), res_(r), playable_(PlayableCells(start)), symmetry_(start) {}
+      : opt_(o), res_(r), playable_(PlayableCells(start)), symmetry_(start), seen_(o.stateLimit),
+        bounds_(o.stateLimit) {}
 
   void Visit(const BoardState& b, const Hand& hand);
   size_t Size() const { return seen_.size() + bounds_.size(); }
 
  private:
   int32_t Bound(const FixedList<int32_t, kCells>& board, const Hand& hand);
+  // Both memos are held at once, so they share the state limit; true once it is reached.
+  bool Full();
 
   const Solver::Options& opt_;
   Solver::Result& res_;

@@ -4,7 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "game/rules/BoardState.h"
@@ -55,48 +61,129 @@ struct Entry {
 // Open addressing with linear probing: a look-up touches one or two cache lines, where
 // a node-based map chases pointers. Memoised states always hold a hand card, whose byte
 // is never 0, so the all-zero key marks an empty slot.
+//
+// The table grows a little on every insert rather than all at once: a search that runs a
+// slice a frame must never meet a frame that doubles and rehashes a table of hundreds of
+// thousands of states. From half full, each insert clears a few slots of the next table,
+// twice the size; at three quarters the next one takes over, and each insert after that
+// moves a few slots of the old one into it. Until the old one is moved, a look-up asks
+// both (the old one is only read, so its probe chains stay whole).
 template <class Value>
 class Table {
  public:
-  Table() : slots_(kInitial), mask_(kInitial - 1) {}
+  // `most`: the entries the table will ever hold (its search's state limit); no table is
+  // made ready beyond what they need.
+  explicit Table(size_t most = SIZE_MAX) : most_(most) {
+    slots_ = Slots(kInitial);
+    slots_.Clear(0, kInitial);
+  }
 
   const Value* Find(const Key& k) const {
-    for (size_t i = KeyHash{}(k) & mask_;; i = (i + 1) & mask_) {
-      const Slot& s = slots_[i];
-      if (s.key == k) return &s.value;
-      if (s.key.Empty()) return nullptr;
-    }
+    if (const Value* v = slots_.Find(k)) return v;
+    return old_.size ? old_.Find(k) : nullptr;
   }
+  // `k` is not in the table yet (callers look first).
   void Insert(const Key& k, const Value& v) {
-    // Three quarters full at most: 1.5 M states, the default limit, fit in 2 M slots.
-    if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
-    Place(k, v);
+    Grow();
+    slots_.Place(k, v);
     ++size_;
   }
   size_t size() const { return size_; }
+  // Slots cleared or moved so far by growing: what an insert costs beyond its own slot.
+  size_t GrowthWork() const { return work_; }
 
  private:
   static constexpr size_t kInitial = 1 << 12;
+  // Per insert: slots of the next table cleared (its 2N slots in the N/4 inserts from
+  // half to three quarters full need 8) and slots of the old one moved (its N slots must
+  // be moved before the new one of 2N is half full, N/4 inserts: 4 would do).
+  static constexpr size_t kClearPerInsert = 16;
+  static constexpr size_t kMovePerInsert = 8;
+
   struct Slot {
     Key key;
     Value value;
   };
-  void Place(const Key& k, const Value& v) {
-    size_t i = KeyHash{}(k) & mask_;
-    while (!slots_[i].key.Empty()) i = (i + 1) & mask_;
-    slots_[i] = Slot{k, v};
-  }
+  static_assert(std::is_trivially_copyable_v<Slot>, "slots are cleared and copied as bytes");
+  struct FreeSlots {
+    void operator()(Slot* p) const { std::free(p); }
+  };
+  struct Slots {
+    std::unique_ptr<Slot[], FreeSlots> at;
+    size_t size = 0;
+    Slots() = default;
+    Slots(Slots&& o) noexcept : at(std::move(o.at)), size(std::exchange(o.size, 0)) {}
+    Slots& operator=(Slots&& o) noexcept {
+      at = std::move(o.at);
+      size = std::exchange(o.size, 0);
+      return *this;
+    }
+    explicit Slots(size_t n) : at(static_cast<Slot*>(std::malloc(n * sizeof(Slot)))), size(n) {
+      if (!at) throw std::bad_alloc();
+    }
+    void Clear(size_t from, size_t to) { std::memset(static_cast<void*>(at.get() + from), 0, (to - from) * sizeof(Slot)); }
+    const Value* Find(const Key& k) const {
+      const size_t mask = size - 1;
+      for (size_t i = KeyHash{}(k) & mask;; i = (i + 1) & mask) {
+        const Slot& s = at[i];
+        if (s.key == k) return &s.value;
+        if (s.key.Empty()) return nullptr;
+      }
+    }
+    void Place(const Key& k, const Value& v) {
+      const size_t mask = size - 1;
+      size_t i = KeyHash{}(k) & mask;
+      while (!at[i].key.Empty()) i = (i + 1) & mask;
+      std::memcpy(static_cast<void*>(&at[i].key), &k, sizeof k);
+      std::memcpy(static_cast<void*>(&at[i].value), &v, sizeof v);
+    }
+  };
+
   void Grow() {
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    mask_ = slots_.size() - 1;
-    for (const Slot& s : old)
-      if (!s.key.Empty()) Place(s.key, s.value);
+    if (old_.size) Move(kMovePerInsert);
+    if (!old_.size && !next_.size && (size_ + 1) * 2 > slots_.size && slots_.size / 4 * 3 < most_) {
+      next_ = Slots(slots_.size * 2);
+      cleared_ = 0;
+    }
+    if (next_.size && cleared_ < next_.size) {
+      const size_t to = std::min(next_.size, cleared_ + kClearPerInsert);
+      next_.Clear(cleared_, to);
+      work_ += to - cleared_;
+      cleared_ = to;
+    }
+    if ((size_ + 1) * 4 <= slots_.size * 3) return;
+    // Three quarters full: the next table takes over. Only a table filled past its
+    // `most` gets here unprepared, or with an old one still to move.
+    if (old_.size) Move(old_.size);
+    if (!next_.size) {
+      next_ = Slots(slots_.size * 2);
+      cleared_ = 0;
+    }
+    next_.Clear(cleared_, next_.size);
+    work_ += next_.size - cleared_;
+    old_ = std::move(slots_);
+    slots_ = std::move(next_);
+    next_ = Slots();
+    moved_ = 0;
+  }
+  void Move(size_t n) {
+    const size_t to = std::min(old_.size, moved_ + n);
+    work_ += to - moved_;
+    for (; moved_ < to; ++moved_) {
+      const Slot& s = old_.at[moved_];
+      if (!s.key.Empty()) slots_.Place(s.key, s.value);
+    }
+    if (moved_ == old_.size) old_ = Slots();
   }
 
-  std::vector<Slot> slots_;
-  size_t mask_;
+  size_t most_;
+  Slots slots_;
+  Slots next_;       // being cleared, from half full
+  size_t cleared_ = 0;
+  Slots old_;        // being moved, after a take-over
+  size_t moved_ = 0;
   size_t size_ = 0;
+  size_t work_ = 0;
 };
 using Memo = Table<Entry>;
 

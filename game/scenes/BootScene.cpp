@@ -64,7 +64,7 @@ eng::UIText* AddText(eng::Runtime& rt, eng::Transform* parent, const char* name,
   return t;
 }
 
-void BuildCover(eng::Runtime& rt, float fadeDuration) {
+eng::GameObject* BuildCover(eng::Runtime& rt, float fadeDuration) {
   auto* canvasObj = rt.CreateObject("Boot Canvas");
   canvasObj->AddComponent<eng::Canvas>()->sortingOrder(kCoverOrder);
 
@@ -83,6 +83,7 @@ void BuildCover(eng::Runtime& rt, float fadeDuration) {
   auto* loader = cover->AddComponent<SceneLoader>();
   loader->Logo = image;
   loader->fadeDuration = fadeDuration;
+  return cover;
 }
 
 eng::GameObject* AddButton(eng::Runtime& rt, eng::Transform* parent, const char* name, const char* label,
@@ -100,7 +101,7 @@ eng::GameObject* AddButton(eng::Runtime& rt, eng::Transform* parent, const char*
 
 // The checker and the prompt survive the boot scene's unload: the query may still be
 // on its way when the cover is gone, and the verdict then shows on the prompt.
-void BuildVersionCheck(eng::Runtime& rt, GameSkinType skin) {
+VersionUpdatePanel* BuildVersionCheck(eng::Runtime& rt, GameSkinType skin) {
   auto* checker = rt.CreateObject(boot_scene::Checker);
   checker->AddComponent<GameType>()->Gametype = skin;  // enabled before the checker reads it
   checker->AddComponent<VersionChecker>();
@@ -136,6 +137,7 @@ void BuildVersionCheck(eng::Runtime& rt, GameSkinType skin) {
   eng::Ref<VersionUpdatePanel> ref(prompt);
   update->GetComponent<eng::Button>()->onClick().AddListener([ref] { ref->GoToMarket(); });
   quit->GetComponent<eng::Button>()->onClick().AddListener([ref] { ref->ApplicationQuit(); });
+  return prompt;
 }
 
 }  // namespace
@@ -148,6 +150,8 @@ void BuildBootScene(eng::Runtime& rt, const BootSceneSettings& settings) {
   camera->backgroundColor({0.98f, 0.96f, 0.93f, 1});
   camera->depth(-100);  // under the game scene's cameras
 
-  if (settings.versionCheck) BuildVersionCheck(rt, settings.skin);
-  BuildCover(rt, settings.fadeDuration);
+  VersionUpdatePanel* prompt = settings.versionCheck ? BuildVersionCheck(rt, settings.skin) : nullptr;
+  eng::GameObject* cover = BuildCover(rt, settings.fadeDuration);
+  // A reply during the boot fade shows the prompt; one after it, over play, does not.
+  if (prompt) prompt->LateVerdictWhile = cover;
 }

@@ -5,8 +5,9 @@
 // The boot scene (build index 0), built in code: a camera, a canvas with the full-screen
 // cover, the logo and the SceneLoader that fades them and loads the game scene (index 1).
 // With the version check on, it also publishes the skin type and places the version
-// checker and the update prompt on objects that survive the boot scene's unload, so a
-// reply that comes in during or after the fade still shows the prompt.
+// checker and the update prompt on objects that survive the boot scene's unload: a reply
+// that comes in during the fade shows the prompt, which then stays over the game; a reply
+// after the fade sets the verdict and shows nothing.
 struct BootSceneSettings {
   bool versionCheck = true;
   GameSkinType skin = GameSkinType::TypeA;

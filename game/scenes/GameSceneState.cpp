@@ -23,9 +23,12 @@ void GameSceneState::ExtendDump(eng::Json::Value& dump) {
   dump["rows"] = built ? stage->CurrentLevelData->Row : 0;
   dump["board"] = built ? Json(stage->BoardNumbers()) : Json::array();
   dump["hand"] = built ? Json(stage->HandNumbers()) : Json::array();
-  dump["cards"] = stage ? int(stage->Cards.size()) : 0;
+  dump["cards"] = built ? stage->Board().CardsInPlay() : 0;
   auto* gm = On<GameManager>(scene_names::GameManager);
   dump["isCardMoving"] = gm && gm->IsCardMoving();
+  // The board and hand above are the model's: a move is settled there at its release,
+  // and the picture catches up through its steps meanwhile.
+  dump["animating"] = gm && gm->Animating();
 
   auto* restart = On<LevelRestart>(scene_names::Restart);
   auto* recommend = On<ButtonRecommend>(scene_names::Restart);

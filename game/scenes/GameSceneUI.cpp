@@ -163,7 +163,7 @@ ClearParts BuildClearPanel(eng::Runtime& rt) {
 
 // The end-of-table panel: a veil and three lines, over everything, hidden until the
 // table's last level is cleared.
-eng::Button* BuildTableEndPanel(eng::Runtime& rt) {
+eng::Button* BuildTableEndPanel(eng::Runtime& rt, TableEndPanel*& component) {
   auto* canvasObj = rt.CreateObject("TableEndCanvas");
   canvasObj->AddComponent<eng::Canvas>()->sortingOrder(11);
   auto* panelObj = rt.CreateObject(scene_names::TableEnd, &canvasObj->transform());
@@ -179,7 +179,7 @@ eng::Button* BuildTableEndPanel(eng::Runtime& rt) {
   textsObj->AddComponent<SafeAreaFit>();
   auto* p = &textsObj->transform();
   AddText(rt, "TableEndTitle", p, mid, {0, 110}, {700, 100}, 64, kInk, TableEndPanel::Title);
-  AddText(rt, "TableEndBody", p, mid, {0, 10}, {700, 60}, 34, kControl, TableEndPanel::Body);
+  auto* body = AddText(rt, "TableEndBody", p, mid, {0, 10}, {700, 100}, 34, kControl, TableEndPanel::Body);
   AddText(rt, "TableEndPrompt", p, mid, {0, -130}, {700, 60}, 34, kInk, TableEndPanel::Prompt);
   // The daily puzzle, offered under the prompt; a tap there opens it instead.
   auto* dailyObj = rt.CreateObject(TableEndPanel::DailyName, p);
@@ -191,7 +191,8 @@ eng::Button* BuildTableEndPanel(eng::Runtime& rt) {
   AddText(rt, "TableEndDailyText", &dailyObj->transform(), mid, {0, 0}, {420, 80}, 34, eng::Color::White(),
           TableEndPanel::DailyOffer);
   auto* button = dailyObj->AddComponent<eng::Button>();
-  panelObj->AddComponent<TableEndPanel>();
+  component = panelObj->AddComponent<TableEndPanel>();
+  component->BodyText = body;
   panelObj->SetActive(false);
   return button;
 }
@@ -307,7 +308,7 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera, Orient
   PlaceSideways(layout, ui, leftTop, centerTop, goalCaption);
 
   ClearParts clear = BuildClearPanel(rt);
-  ui.tableEndDaily = BuildTableEndPanel(rt);
+  ui.tableEndDaily = BuildTableEndPanel(rt, ui.tableEnd);
   for (const char* name : {"ClearCanvas", "TableEndCanvas"})
     layout.Canvases.emplace_back(rt.Find(name)->GetComponent<eng::Canvas>());
   ui.clearPanel = clear.panel;

@@ -12,7 +12,7 @@
 #include "game/board/StageManager.h"
 #include "game/board/Tile.h"
 #include "game/cards/Card.h"
-#include "game/guidance/RuleLine.h"
+#include "game/panels/RuleLine.h"
 #include "game/panels/Hint.h"
 #include "game/panels/Daily.h"
 #include "game/panels/TableEndPanel.h"
@@ -166,11 +166,15 @@ std::optional<GameSetup::View> GameSetup::CurrentView() {
   if (!stage || !gm || !stage->HasStage()) return std::nullopt;
   View v;
   v.level = Data::GameData ? Data::GameData->CurrentLevel : 0;
-  v.board = stage->ToBoardState();
+  v.board = stage->Board();
   v.cardMoving = gm->IsCardMoving();
   const GameSceneState::PanelState panel = GameSceneState::ClearPanelState();
   v.clearPanelActive = panel.active;
   v.clearPanelCanInput = panel.canInput;
+  if (auto* end = GameSceneState::On<TableEndPanel>(scene_names::TableEnd)) {
+    v.tableEndActive = end->gameObject().activeInHierarchy();
+    v.tableEndCanInput = end->CanInput();
+  }
   return v;
 }
 

@@ -37,6 +37,8 @@ class GameSetup {
     bool cardMoving = false;      // the referee's input lock
     bool clearPanelActive = false;
     bool clearPanelCanInput = false;
+    bool tableEndActive = false;  // the end-of-table panel holds the wrap back
+    bool tableEndCanInput = false;
   };
   // Empty while no stage is built (boot, rebuilding, an unreadable level table).
   static std::optional<View> CurrentView();

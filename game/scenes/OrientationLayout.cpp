@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "game/board/StageManager.h"
+#include "game/cards/Card.h"
 #include "game/screen/CameraRatio.h"
 #include "game/screen/SafeRect.h"
 #include "game/screen/UIArea.h"
@@ -31,6 +32,7 @@ void OrientationLayout::Update() {
 void OrientationLayout::Apply(bool sideways) {
   sideways_ = sideways;
   const eng::Vec2 base = sideways ? SidewaysBase : UprightBase;
+  Card::BaseHeight = base.y;  // a tap's slop is in the base pixels on screen
   for (auto& ref : Cameras)
     if (CameraRatio* c = ref.get()) {
       c->BaseGameSpaceWidth = int(base.x);

@@ -138,6 +138,6 @@ void VersionChecker::Accept(const std::string& body) {
                  " 어플 버젼 " + Shown(app));
   VersionOk = IsOkResultCompareVersion(OsType.UpdateAOS, app);
   eng::Log::Info(VersionOk ? "True" : "False");
-  // A prompt that has already started shows the new verdict too.
+  // A prompt that has already started shows the new verdict too, during the boot fade.
   VersionUpdatePanel::ShowVerdictOnAll();
 }

@@ -26,7 +26,8 @@ void VersionUpdatePanel::ShowVerdictOnAll() {
   if (!eng::Runtime::Exists()) return;
   for (auto* p : eng::Runtime::Get().FindComponents<VersionUpdatePanel>()) {
     const eng::Scene* s = p->gameObject().scene();
-    if (s && s->isLoaded()) p->ShowVerdict();
+    const eng::GameObject* until = p->LateVerdictWhile.get();
+    if (s && s->isLoaded() && until && until->activeInHierarchy()) p->ShowVerdict();
   }
 }
 

@@ -51,3 +51,27 @@ TEST(Autoplay, LevelOptionOpensThatLevelAndTheSaveFollows) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("--level"), std::string::npos) << bad.err;
 }
+
+// Past the table's end the runner goes through the end-of-table panel as a player does,
+// and plays on from the first record: five levels of a two-record table all clear.
+TEST(Autoplay, GoesOnThroughTheEndOfTheTable) {
+  const std::string dir = FreshDir("autoplay-table-end");
+  WriteFile(dir + "/LevelDesign.csv", "caption\nlevel 1\n,1,1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,\n"
+                                      "level 2\n,2,1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,");
+  WriteFile(dir + "/s.txt", "dump\n");
+  RunResult r = RunTessora({"--headless", "--autoplay", "5", "--script", dir + "/s.txt", "--data-dir", dir + "/data",
+                            "--resources", dir});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 1u) << r.out;
+  const auto& d = r.dumps[0];
+  EXPECT_EQ(d["level"], 6);
+  EXPECT_FALSE(d["tableEnd"]["active"]);
+  std::vector<std::string> cleared;
+  for (const auto& e : d["events"])
+    if (e[0] == "analytics" && e[1].get<std::string>().size() > 2 && e[1].get<std::string>().substr(e[1].get<std::string>().size() - 2) == "_c")
+      cleared.push_back(e[1]);
+  EXPECT_EQ(cleared, (std::vector<std::string>{"level_1_c", "level_2_c", "level_3_c", "level_4_c", "level_5_c"}));
+  bool all = false;
+  for (const auto& l : d["log"]) all |= l == "autoplay: cleared 5 of 5 levels";
+  EXPECT_TRUE(all) << d["log"].dump();
+}

@@ -1,6 +1,7 @@
 // The level tool on the shipped table and on small tables written here.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -22,6 +23,14 @@
 #include "game/level/LevelData.h"
 
 namespace {
+
+// A file of this test process's own: the machine may run other copies of the suite (a
+// sanitized build, another checkout) at the same time, on the same temporary folder.
+std::string TempPath(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() / ("tessora-e2e-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
 
 struct ToolRun {
   int exitCode = -1;
@@ -53,11 +62,11 @@ std::string Block(int n, const std::string& levelCells, const std::vector<std::s
 }
 
 std::string WriteTable(const std::string& name, const std::vector<std::string>& blocks) {
-  const auto path = std::filesystem::temp_directory_path() / (name + ".csv");
+  const auto path = TempPath(name + ".csv");
   std::string text = "title";
   for (const auto& b : blocks) text += "\n" + b;
   std::ofstream(path, std::ios::binary) << text;
-  return path.string();
+  return path;
 }
 
 double Median(std::vector<double> v) {
@@ -208,14 +217,14 @@ TEST(LevelsTool, TheTableScriptMakesTheShippedTable) {
   const size_t level15 = text.find("\nlevel,15,");
   ASSERT_NE(level15, std::string::npos);
   text.insert(text.find('\n', level15 + 1), ",1");  // one more card in level 15's hand
-  const std::string changed = (std::filesystem::temp_directory_path() / "levels-tool-changed.csv").string();
+  const std::string changed = TempPath("levels-tool-changed.csv");
   std::ofstream(changed, std::ios::binary) << text;
   const ToolRun off = Shell(script + "--verify --keep " + changed + " 2>&1");
   EXPECT_EQ(off.exitCode, 1) << off.out;
   EXPECT_NE(off.out.find("level 15 is not the one made"), std::string::npos) << off.out;
 
   // --out writes a new file and leaves the table it keeps levels 1-3 from alone.
-  const std::string made = (std::filesystem::temp_directory_path() / "levels-tool-made.csv").string();
+  const std::string made = TempPath("levels-tool-made.csv");
   std::filesystem::remove(made);
   const ToolRun out = Shell(script + "--keep " + changed + " --out " + made + " 2>&1");
   ASSERT_EQ(out.exitCode, 0) << out.out;
@@ -344,6 +353,26 @@ TEST(LevelsTool, SolvePrintsMovesOrSaysThereAreNone) {
   EXPECT_EQ(Tool("solve " + path + " 3").exitCode, 2);
 }
 
+// --state-limit bounds every search of a level: the solve, the largest number's walk
+// and the tutorial's shown move, on an open 4 x 4 with fourteen cards that needs millions.
+TEST(LevelsTool, StateLimitBoundsEverySearchOfALevel) {
+  const std::string path = WriteTable("levels-tool-state-limit",
+                                      {Block(1, "1,4,4,7,1,2,3,4,5,6,7,1,2,3,4,5,6,7",
+                                             {"0,0,0,0,", "0,0,0,0,", "0,0,0,0,", "0,0,0,0,"})});
+  constexpr size_t kLimit = 100, kHand = 14;
+  const ToolRun r = Tool(fmt::format("check {} --state-limit {} --json", path, kLimit));
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  const auto level = nlohmann::json::parse(r.out)["levels"][0];
+  const size_t states = level["states"];
+  EXPECT_GE(states, kLimit);
+  EXPECT_LE(states, kLimit + kHand);  // the states a search stores as it unwinds
+  const std::string stopped = fmt::format("search stopped after {} states", states);
+  EXPECT_NE(std::find(level["problems"].begin(), level["problems"].end(), stopped), level["problems"].end()) << r.out;
+  // Unsettled is not "cannot clear".
+  const std::string unsettled = "the tutorial's move (last hand card onto (1, 0)) not settled before the state limit";
+  EXPECT_NE(std::find(level["notes"].begin(), level["notes"].end(), unsettled), level["notes"].end()) << r.out;
+}
+
 }  // namespace
 
 namespace {
@@ -356,7 +385,7 @@ TEST(LevelsTool, ShowPrintsTheBoardAndHand) {
   EXPECT_EQ(Tool("show " + path + " 2").exitCode, 2);
 
   // The picture is the game's own screen: a PNG of the headless default size.
-  const std::string png = (std::filesystem::temp_directory_path() / "levels-tool-show.png").string();
+  const std::string png = TempPath("levels-tool-show.png");
   std::filesystem::remove(png);
   const ToolRun drawn = Tool("show " + path + " 1 --png " + png);
   EXPECT_EQ(drawn.exitCode, 0) << drawn.out;
@@ -371,6 +400,53 @@ TEST(LevelsTool, ShowPrintsTheBoardAndHand) {
   };
   EXPECT_EQ(be32(16), 720u);
   EXPECT_EQ(be32(20), 1280u);
+}
+
+// The picture goes to any path a shell can name, and a temporary folder that is not
+// there (TMPDIR) is no reason to stop.
+TEST(LevelsTool, ShowWritesThePictureToAnyPath) {
+  const std::string path = WriteTable("levels-tool-show-paths", {Block(1, "1,2,3,3,1,2", {"1,0,,,", "0,,3,,"})});
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "levels-tool-show-paths";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  struct Case {
+    std::string file, env;
+  };
+  for (const Case& c : {Case{"with space.png", ""}, Case{"with#hash.png", ""},
+                        Case{"no-tmp.png", "TMPDIR=" + (dir / "not-there").string() + " "}}) {
+    const std::string png = (dir / c.file).string();
+    const ToolRun r = Shell(c.env + std::string(TESSORA_BINARY_DIR) + "/tessora-levels show " + path + " 1 --png '" + png +
+                            "' 2>&1");
+    EXPECT_EQ(r.exitCode, 0) << c.file << ": " << r.out;
+    EXPECT_TRUE(std::filesystem::exists(png)) << c.file;
+  }
+  // Nothing is left behind beside the pictures.
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) entries += !e.path().empty();
+  EXPECT_EQ(entries, 3u);
+}
+
+// A path or a word from the command line reaches the error line escaped: no terminal
+// control gets through.
+TEST(LevelsTool, OutsideTextInAnErrorLineIsEscaped) {
+  const std::string path = WriteTable("levels-tool-escaped", {Block(1, "1,1,2,2,1", {"1,0,,,"})});
+  struct Case {
+    std::string args, message;
+  };
+  const Case cases[] = {
+      {"check 'no\x1b[31m.csv'", "no\\x1B[31m.csv: cannot be opened"},
+      {"check " + path + " '--bogus\x1b[31m'", "--bogus\\x1B[31m: not an option of check"},
+      {"check " + path + " --level '1\x1b[2J'", "--level 1\\x1B[2J: not a record"},
+      {"check " + path + " --state-limit 'x\x1b[2J'", "x\\x1B[2J"},
+      {"generate --size '5\x1b[31mx5' --hand 6 --count 1 --seed 1", "--size 5\\x1B[31mx5: not columns x rows"},
+      {"daily '2026\x1b[2J'", "daily 2026\\x1B[2J: not a date"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun r = Tool(c.args);
+    EXPECT_NE(r.exitCode, 0) << c.args;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+  }
 }
 
 TEST(LevelsTool, ChecksOneRecordOrARangeAndMeasuresIt) {
@@ -425,9 +501,9 @@ TEST(LevelsTool, ChecksOneRecordOrARangeAndMeasuresIt) {
 namespace {
 
 std::string WriteText(const std::string& name, const std::string& text) {
-  const auto path = std::filesystem::temp_directory_path() / name;
+  const auto path = TempPath(name);
   std::ofstream(path, std::ios::binary) << text;
-  return path.string();
+  return path;
 }
 
 TEST(LevelsTool, GenerateWritesATableThatPassesAndRepeatsPerSeed) {
@@ -552,7 +628,7 @@ std::string SameUpToSymmetry(const LevelData& l) {
 TEST(LevelsTool, GenerateKeepsWhatItFoundAndNeverRepeatsALevelUpToSymmetry) {
   // A small board has few levels, many of them turns or mirrors of each other: the
   // request falls short, and what was found is still written.
-  const std::string path = (std::filesystem::temp_directory_path() / "levels-tool-short.csv").string();
+  const std::string path = TempPath("levels-tool-short.csv");
   const std::string args = "generate --size 2x2 --hand 2 --count 1000 --seed 3 --max-tries 3000";
   const int status =
       std::system((std::string(TESSORA_BINARY_DIR) + "/tessora-levels " + args + " >" + path + " 2>/dev/null").c_str());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "e2e/support/RunTessora.h"
 
 namespace {
@@ -68,4 +70,35 @@ TEST(TableEnd, NoPanelElsewhereNorAfterASkip) {
   EXPECT_FALSE(skip.dumps[0]["tableEnd"]["active"]);
   EXPECT_EQ(skip.dumps[0]["level"], 3);
   EXPECT_EQ(skip.dumps[0]["hand"], nlohmann::json::array({1}));
+}
+
+// Only the clear of the level that played the table's last record ends the table: past
+// the end the levels repeat their boards but never reach that record again (3 records:
+// level 5 plays record 2, level 6 record 1). The panel's words name the level the header
+// reads once the tap has gone on.
+TEST(TableEnd, OnlyTheLastRecordsClearEndsTheTableAndItsWordsNameTheNextLevel) {
+  const std::string record = ",1,1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,\n";
+  struct Case {
+    int cleared;
+    bool panel;
+  } cases[] = {{2, false}, {3, true}, {4, false}, {5, false}, {6, false}, {9, false}};
+  for (const Case& c : cases) {
+    const std::string dir = FreshDir("table-end-" + std::to_string(c.cleared));
+    WriteFile(dir + "/LevelDesign.csv", ThreeLevelTable(record));
+    std::filesystem::create_directories(dir + "/data");
+    WriteFile(dir + "/data/privateData",
+              "{\"CurrentLevel\":" + std::to_string(c.cleared) + ",\"CurrentLevelStartDataSend\":true}");
+    RunResult r = RunWithTable(dir, "wait 6\ndrag 0 1 0\nwait 3\ntap 5 5\nwait 1\ndump\ntap 5 5\nwait 1\ndump\n");
+    ASSERT_EQ(r.status, 0) << c.cleared << ": " << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u) << c.cleared << ": " << r.out;
+    const auto& after = r.dumps[0]["tableEnd"];
+    EXPECT_EQ(after["active"], c.panel) << "after clearing level " << c.cleared;
+    const int next = c.cleared + 1;
+    EXPECT_EQ(r.dumps[1]["level"], next) << c.cleared;
+    EXPECT_EQ(r.dumps[1]["tableEnd"]["active"], false) << c.cleared;
+    if (!c.panel) continue;
+    const std::string body = after.value("body", "");
+    EXPECT_NE(body.find("level " + std::to_string(next) + " "), std::string::npos) << body;
+    EXPECT_EQ(body.find("level 1 "), std::string::npos) << body;
+  }
 }

@@ -8,6 +8,7 @@
 
 #include "engine/platform/Platform.h"
 #include "game/board/GameManager.h"
+#include "game/cards/Card.h"
 #include "game/player/Data.h"
 #include "game/player/ForTest.h"
 #include "game/player/GameType.h"
@@ -32,6 +33,7 @@ const std::vector<Field>& Fields() {
       {"GameType.GameSkinType", [] { GameType::GameSkinType = GameSkinType::TypeB; },
        [] { return GameType::GameSkinType == GameSkinType::TypeA; }},
       {"ForTest.IsTest", [] { ForTest::IsTest(true); }, [] { return !ForTest::IsTest(); }},
+      {"Card.BaseHeight", [] { Card::BaseHeight = 720; }, [] { return Card::BaseHeight == 1280; }},
   };
   return fields;
 }

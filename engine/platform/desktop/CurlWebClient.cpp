@@ -12,7 +12,9 @@ struct CurlWebClient::Transfer {
   curl_slist* headers = nullptr;
   std::string body;
   size_t cap = 0;
+  bool keepBody = true;
   bool tooLarge = false;
+  bool bodyCut = false;  // the body began and was not wanted: the status is the reply
   char error[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
@@ -38,6 +40,11 @@ void GlobalInit() {
 size_t CurlWebClient::OnData(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t n = size * count;
+  if (!t->keepBody) {
+    // The status and headers are in by the first byte of the body.
+    t->bodyCut = true;
+    return 0;
+  }
   if (n > t->cap - std::min(t->cap, t->body.size())) {
     t->tooLarge = true;
     return 0;  // a count other than n makes curl stop the transfer
@@ -61,6 +68,7 @@ void CurlWebClient::Start(std::shared_ptr<WebRequest> request) {
   t->request = std::move(request);
   const WebRequestOptions& o = t->request->Options();
   t->cap = o.maxBodyBytes;
+  t->keepBody = o.keepBody;
   t->easy = curl_easy_init();
   if (!multi_ || !t->easy) {
     t->request->FailNetwork("cannot start a web request");
@@ -77,12 +85,12 @@ void CurlWebClient::Start(std::shared_ptr<WebRequest> request) {
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, o.followRedirects ? 1L : 0L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(e, CURLOPT_USERAGENT, "Tessora");
   // A declared length over the cap fails before any byte is read; the write
   // callback catches bodies that do not declare one.
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBodyBytes));
+  if (o.keepBody) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBodyBytes));
   if (o.timeoutSeconds > 0) {
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(o.timeoutSeconds * 1000.0)));
   }
@@ -121,13 +129,17 @@ void CurlWebClient::Poll() {
 void CurlWebClient::Finish(Transfer* t, int result) {
   long code = 0;
   curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+  long redirects = 0;
+  curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_COUNT, &redirects);
   const auto rc = static_cast<CURLcode>(result);
-  if (t->tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+  if (t->bodyCut && code > 0) {
+    t->request->Complete(code, "", redirects > 0);
+  } else if (t->tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
     t->request->FailNetwork(kTooLarge, code);
   } else if (rc != CURLE_OK) {
     t->request->FailNetwork(t->error[0] ? t->error : curl_easy_strerror(rc), code);
   } else {
-    t->request->Complete(code, std::move(t->body));
+    t->request->Complete(code, std::move(t->body), redirects > 0);
   }
   Drop(t);
 }

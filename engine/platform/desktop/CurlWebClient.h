@@ -8,7 +8,7 @@ namespace eng {
 
 // libcurl's multi interface, driven only from Poll: no thread of ours, no waiting.
 // Only http and https are followed (up to 5 redirects, a POST staying a POST with its
-// body); peer and host are verified.
+// body, unless the request's options say not to follow); peer and host are verified.
 class CurlWebClient : public WebClient {
  public:
   CurlWebClient();

@@ -66,28 +66,34 @@ TEST_F(AudioTest, NoHostNoDeviceButEveryPlayRecorded) {
   EXPECT_FALSE(Audio::DeviceOpen());
 }
 
-// The window opens at once; the browser only at the first touch, and what is played
-// before it is recorded, not heard. A second first touch opens nothing more.
-TEST_F(AudioTest, TheDeviceOpensAtOnceOrAtTheFirstTouch) {
+// The window opens its device once its first frame is up, never before it (a slow
+// device would hold up the first picture); the browser only at the first touch. What is
+// played before is recorded, not heard; a second frame or touch opens nothing more.
+TEST_F(AudioTest, TheDeviceOpensAfterTheFirstFrameOrAtTheFirstTouch) {
   struct Case {
-    bool atFirstTouch;
-    std::vector<size_t> heardBeforeTouch;
+    Audio::Opening when;
+    int opensAfterFrame;  // after FirstFrameShown, before any touch
   };
-  for (const Case& c : {Case{false, {10}}, Case{true, {}}}) {
+  for (const Case& c : {Case{Audio::Opening::AfterFirstFrame, 1}, Case{Audio::Opening::AtFirstTouch, 0}}) {
+    const bool window = c.when == Audio::Opening::AfterFirstFrame;
     Audio::Reset();
     opens = 0;
     started.clear();
     Audio::Register("blip", std::vector<float>(10, 0.1f));
     Audio::Register("boom", std::vector<float>(30, 0.2f));
     UseFake();
-    Audio::UseDevice(c.atFirstTouch);
+    Audio::UseDevice(c.when);
+    EXPECT_EQ(opens, 0) << window;
     Audio::Play("blip");
-    EXPECT_EQ(started, c.heardBeforeTouch) << c.atFirstTouch;
+    EXPECT_TRUE(started.empty()) << window;
+    Audio::FirstFrameShown();
+    Audio::FirstFrameShown();
+    EXPECT_EQ(opens, c.opensAfterFrame) << window;
     Audio::ResumeAtFirstTouch();
     Audio::ResumeAtFirstTouch();
     Audio::Play("boom");
-    EXPECT_EQ(opens, 1) << c.atFirstTouch;
-    EXPECT_EQ(started.back(), 30u) << c.atFirstTouch;
+    EXPECT_EQ(opens, 1) << window;
+    EXPECT_EQ(started, std::vector<size_t>{30}) << window;
     EXPECT_EQ(Audio::Played(), (std::vector<std::string>{"blip", "boom"}));
   }
 }
@@ -96,6 +102,7 @@ TEST_F(AudioTest, TheDeviceOpensAtOnceOrAtTheFirstTouch) {
 TEST_F(AudioTest, AFirstTouchAloneOpensNothing) {
   UseFake();
   Audio::ResumeAtFirstTouch();
+  Audio::FirstFrameShown();
   EXPECT_EQ(opens, 0);
 }
 
@@ -103,6 +110,7 @@ TEST_F(AudioTest, AFirstTouchAloneOpensNothing) {
 TEST_F(AudioTest, FailuresAreOneLineEachAndThePlayGoesOn) {
   UseFake("no audio here");
   Audio::UseDevice();
+  Audio::FirstFrameShown();
   EXPECT_EQ(errors(), 1);
   Audio::ResumeAtFirstTouch();
   Audio::Play("blip");

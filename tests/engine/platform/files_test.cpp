@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -229,4 +230,36 @@ TEST_F(FilesTest, LockFileIsHeldByOneFileSystemAtATime) {
   EXPECT_EQ(second.LockFile(lock, why), eng::FileSystem::Lock::Taken);
   EXPECT_EQ(second.LockFile(dir / "no-such-folder/lock", why), eng::FileSystem::Lock::Failed);
   EXPECT_NE(why.find(dir / "no-such-folder/lock"), std::string::npos) << why;
+}
+
+// The lock is a regular file of the folder itself: a link is not followed (a dangling
+// one would make a file where it points) and a FIFO is not taken; either is named.
+TEST_F(FilesTest, LockFileTakesOnlyARegularFileNeverThroughALink) {
+  const std::string lock = dir / "lock";
+  const std::string target = dir / "elsewhere";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"dangling link", [&] { fs::create_symlink(target, lock); }, "a link, not a regular file"},
+      {"link to a file", [&] {
+         Files::WriteText(target, "");
+         fs::create_symlink(target, lock);
+       }, "a link, not a regular file"},
+      {"FIFO", [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(lock);
+    fs::remove(target);
+    c.make();
+    const bool targetWasThere = fs::exists(target);
+    eng::PosixFileSystem files;
+    std::string why;
+    EXPECT_EQ(files.LockFile(lock, why), eng::FileSystem::Lock::Failed);
+    EXPECT_EQ(why, "cannot write " + lock + ": " + c.says);
+    EXPECT_EQ(fs::exists(target), targetWasThere) << "nothing is made where a link points";
+  }
 }

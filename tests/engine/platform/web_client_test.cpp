@@ -51,6 +51,10 @@ class WebClientTest : public ::testing::Test {
       cv.wait_for(lock, std::chrono::seconds(20), [this] { return released; });
       res.set_content("released", "text/plain");
     });
+    server.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok", 302); });
+    server.Post("/big", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(2 * kMiB, 'x'), "text/plain");
+    });
     server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
     });
@@ -159,6 +163,44 @@ TEST_F(WebClientTest, ABodyAtTheCapIsKept) {
   r = WebClient::Instance().Get(Url("/ok"), exact);
   ASSERT_TRUE(Await(*r));
   EXPECT_EQ(r->Error(), "response too large");
+}
+
+// A redirect is followed unless the options say not to, and a followed one is told; a
+// reply judged by its status alone passes whatever its body.
+TEST_F(WebClientTest, RedirectsAndBodiesFollowTheOptions) {
+  struct Case {
+    const char* name;
+    std::string path;
+    bool post;
+    bool follow;
+    bool keepBody;
+    long code;
+    bool redirected;
+    bool failed;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"followed", "/moved", false, true, true, 200, true, false, "hello body"},
+      {"not followed", "/moved", false, false, true, 302, false, false, ""},
+      {"no redirect", "/ok", false, false, true, 200, false, false, "hello body"},
+      {"body over the cap, not read", "/big", false, true, false, 200, false, false, ""},
+      {"unsized body over the cap, not read", "/big-unsized", false, true, false, 200, false, false, ""},
+      {"a post's big reply, not read", "/big", true, false, false, 200, false, false, ""},
+      {"an error status, not read", "/fail", false, true, false, 500, false, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WebRequestOptions o;
+    o.followRedirects = c.follow;
+    o.keepBody = c.keepBody;
+    auto r = c.post ? WebClient::Instance().PostJson(Url(c.path), "[]", o) : WebClient::Instance().Get(Url(c.path), o);
+    ASSERT_TRUE(Await(*r));
+    EXPECT_FALSE(r->IsNetworkError()) << r->Error();
+    EXPECT_EQ(r->Failed(), c.failed) << r->Error();
+    EXPECT_EQ(r->ResponseCode(), c.code);
+    EXPECT_EQ(r->Redirected(), c.redirected);
+    EXPECT_EQ(r->Text().substr(0, 32), c.body);
+  }
 }
 
 TEST_F(WebClientTest, ARequestMovesOnAcrossFramesAndEndsWhenTheReplyComes) {

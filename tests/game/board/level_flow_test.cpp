@@ -131,19 +131,34 @@ TEST_F(LevelFlow, SkipSavesAtOnceAndMovesOn) {
   }
 }
 
-TEST_F(LevelFlow, SkipIsRefusedDuringAMergeChain) {
-  Start({{{"2 0 3"}, {2, 1}}, {{"0 0"}, {7}}}, 1, true);
+// A skip tapped while a merge chain runs is taken at any step of the chain: the chain
+// stops on the level it leaves (the clear it was heading for does not come), the level
+// moves on once, and the next stage is built untouched by it.
+class SkipInAChain : public GameFixture, public ::testing::WithParamInterface<double> {};
+
+TEST_P(SkipInAChain, StopsTheChainAndMovesOn) {
+  // A 2 dropped between the 2 and the 3 takes the 2, then the 3: one card, a clear.
+  Start({{{"2 0 3"}, {2}}, {{"0 0 0"}, {7}}}, 1, true);
   Drag(0, 1, 0);
+  Wait(GetParam());
   ASSERT_TRUE(gm->IsMerging());
-  Step();
-  EXPECT_FALSE(rt.Find("SKIP")->GetComponent<eng::Button>()->IsInteractable());
-  gm->LevelSkip();
-  Wait(0.3);
-  EXPECT_EQ(Data::GameData->CurrentLevel, 1);
-  Wait(1.0);
-  EXPECT_EQ(stage->BoardNumbers(), (std::vector<std::vector<int>>{{0, 4, 0}}));
   EXPECT_TRUE(rt.Find("SKIP")->GetComponent<eng::Button>()->IsInteractable());
+  Press("SKIP");
+  EXPECT_EQ(Data::GameData->CurrentLevel, 2) << "the skip is taken";
+  EXPECT_FALSE(gm->IsMerging());
+  Wait(1.5);
+  EXPECT_EQ(Data::GameData->CurrentLevel, 2) << "moved on once";
+  EXPECT_TRUE(Has(SaveText(), "\"CurrentLevel\":2"));
+  EXPECT_FALSE(PanelActive());
+  EXPECT_EQ(Count(Analytics(), "level_1_c"), 0);
+  ASSERT_TRUE(stage->HasStage());
+  EXPECT_EQ(stage->BoardNumbers(), (std::vector<std::vector<int>>{{0, 0, 0}}));
+  EXPECT_EQ(stage->HandNumbers(), (std::vector<int>{7}));
+  EXPECT_FALSE(gm->IsCardMoving()) << "the new stage takes cards";
 }
+
+// Right after the drop, during the first rise, at the second step.
+INSTANTIATE_TEST_SUITE_P(LevelFlow, SkipInAChain, ::testing::Values(0.0, 0.3, 0.55));
 
 // A move to another stage while a chain runs (here a continue) stops the chain: nothing
 // of it acts on the new stage.
@@ -180,10 +195,12 @@ TEST_F(LevelFlow, TutorialShowsOnLevelsOneAndTwoOnly) {
     if (!c.shown) continue;
     const eng::Vec3 hand = local.Find("Hand")->transform().position();
     EXPECT_EQ(hand.z, -5);
-    EXPECT_NEAR(hand.x, s->HandCards.back()->transform().position().x, 1e-5);
+    // The fingertip presses low on the card's right, clear of its number.
+    EXPECT_NEAR(hand.x, s->HandCards.back()->transform().position().x + Tutorial::PressOffset.x, 1e-5);
+    EXPECT_NEAR(hand.y, s->HandCards.back()->transform().position().y + Tutorial::PressOffset.y, 1e-5);
     for (int i = 0; i < 60; ++i) local.Step(Dt);  // pressing and sliding
     const eng::Vec3 target = s->Tiles[1][0]->transform().position();
-    EXPECT_NEAR(local.Find("Hand")->transform().position().x, target.x, 1e-4);
+    EXPECT_NEAR(local.Find("Hand")->transform().position().x, target.x + Tutorial::PressOffset.x, 1e-4);
     const eng::Vec3 card = s->HandCards[0]->transform().position();
     const eng::Vec3 p = eng::Camera::main()->WorldToScreenPoint(card);
     local.input().Push({eng::PointerEvent::Type::Down, {p.x, p.y}, 0, true});

@@ -1,5 +1,6 @@
 #include "game/rules/Rules.h"
 #include "game/scenes/GameFixture.h"
+#include "game/scenes/GameSceneState.h"
 
 namespace {
 
@@ -94,6 +95,52 @@ TEST_F(Merge, OneStepCases) {
   }
 }
 
+// The dump reads the model: from the release on it shows the settled board, never one the
+// rules would not reach (a survivor not yet raised beside cells already freed), and says
+// that the picture is still catching up until the board's settled check.
+TEST_F(Merge, TheDumpOnEveryFrameOfAChainShowsTheSettledBoard) {
+  struct Case {
+    const char* what;
+    TestLevel level;  // hand card 0 is placed
+    BoardCoordinate at;
+    const char* board;
+    const char* hand;
+    int frames;  // from the release to the settled check
+  } cases[] = {
+      {"a last merge that clears", {{"1 0"}, {1}}, {1, 0}, "[[0,2]]", "[]", 30},
+      {"the worked chain", {{"0 0 0", "2 0 0", "0 3 0"}, {2, 1}}, {1, 1}, "[[0,0,0],[0,4,0],[0,0,0]]", "[1]", 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshGame game(*this, {c.level}, 3, true);
+    eng::Runtime& local = game.rt;
+    auto* s = local.Find("GameManager")->GetComponent<StageManager>();
+    Card* card = s->HandCards[0].get();
+    auto screen = [](eng::Vec3 w) {
+      const eng::Vec3 p = eng::Camera::main()->WorldToScreenPoint(w);
+      return eng::Vec2{p.x, p.y};
+    };
+    const eng::Vec2 to = screen(s->Tiles[size_t(c.at.x)][size_t(c.at.y)]->transform().position());
+    local.input().Push({eng::PointerEvent::Type::Down, screen(card->transform().position()), 0, true});
+    local.Step(Dt);
+    local.input().Push({eng::PointerEvent::Type::Move, {to.x, to.y - Card::HoldOffset}, 0, true});
+    for (int i = 0; i < 3; ++i) local.Step(Dt);
+    local.input().Push({eng::PointerEvent::Type::Up, {to.x, to.y - Card::HoldOffset}, 0, true});
+    local.Step(Dt);  // the release frame
+    ASSERT_TRUE(card->isUsed());
+    int animated = 0;
+    for (int frame = 0; frame < c.frames + 10; ++frame) {
+      eng::Json::Value dump = eng::Json::Value::object();
+      GameSceneState::ExtendDump(dump);
+      EXPECT_EQ(dump["board"], eng::Json::Parse(c.board)) << "frame " << frame;
+      EXPECT_EQ(dump["hand"], eng::Json::Parse(c.hand)) << "frame " << frame;
+      animated += dump["animating"] == true;
+      local.Step(Dt);
+    }
+    EXPECT_EQ(animated, c.frames) << "animating from the release to the settled check";
+  }
+}
+
 // The referee's timed chain and the rules' instant one are two walks of the same rule:
 // a board dragged through the real scene settles where Rules::ResolvePlacement says.
 TEST_F(Merge, RefereeChainAgreesWithTheRules) {
@@ -116,7 +163,7 @@ TEST_F(Merge, RefereeChainAgreesWithTheRules) {
     FreshGame game(*this, {c.level}, 3, true);
     eng::Runtime& local = game.rt;
     auto* s = local.Find("GameManager")->GetComponent<StageManager>();
-    BoardState expected = s->ToBoardState();
+    BoardState expected = s->Board();
     const Rules::Placement rules = Rules::PlayHandCard(expected, 0, c.at);
 
     Card* card = s->HandCards[0].get();
@@ -134,7 +181,7 @@ TEST_F(Merge, RefereeChainAgreesWithTheRules) {
 
     ASSERT_TRUE(card->isUsed());
     EXPECT_EQ(card->Number(), rules.finalNumber);
-    const BoardState settled = s->ToBoardState();
+    const BoardState settled = s->Board();
     for (int x = 0; x < expected.Col(); ++x)
       for (int y = 0; y < expected.Row(); ++y) {
         EXPECT_EQ(settled.IsBlank({x, y}), expected.IsBlank({x, y})) << x << "," << y;

@@ -136,7 +136,7 @@ TEST_F(StageBuild, ExistSameCardLooksForHandNumbersOnTheBoard) {
     local.Step(Dt);
     auto* s = local.Find("GameManager")->GetComponent<StageManager>();
     EXPECT_EQ(s->IsExistSameCard(), c.expected) << Table({c.level});
-    EXPECT_EQ(Rules::IsExistSameCard(s->ToBoardState()), c.expected);
+    EXPECT_EQ(Rules::IsExistSameCard(s->Board()), c.expected);
   }
 }
 

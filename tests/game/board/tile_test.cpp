@@ -97,11 +97,16 @@ TEST_F(TilePaint, HighlightAndPlainColouring) {
   EXPECT_FALSE(t->BaseCover->enabled());
 }
 
-TEST_F(TilePaint, PlainColouringStopsEveryTween) {
+// A plain colouring stops the tile's own blinking and nothing else: another tile's blink
+// and the restart pulse run on.
+TEST_F(TilePaint, PlainColouringStopsOnlyItsOwnBlinking) {
   Start(kLevel, 3, true);
   Tile* blinking = TileAt(0, 0);
-  blinking->Test = true;
-  blinking->TestColor = ColorType::NO_3;
+  Tile* other = TileAt(2, 1);
+  for (Tile* t : {blinking, other}) {
+    t->Test = true;
+    t->TestColor = ColorType::NO_3;
+  }
   Step();
   EXPECT_FALSE(blinking->Test);
   EXPECT_TRUE(blinking->BaseCover->enabled());
@@ -110,17 +115,38 @@ TEST_F(TilePaint, PlainColouringStopsEveryTween) {
   rt.Find("Restart")->GetComponent<ButtonRecommend>()->enabled(true);
   RestartControl()->RecommendOn();
   Wait(0.25);
-  const float scale = rt.Find("Restart")->transform().localScale().x;
   const float alpha = blinking->ColorCover->color().a;
   EXPECT_GT(alpha, 0.0f);
   EXPECT_LT(alpha, 0.5f);
-  TileAt(2, 1)->ColorSet(TileType::NONE, false);
-  EXPECT_EQ(rt.tweens().Count(), 0);
-  Wait(0.2);
-  EXPECT_GT(scale, 1.0f);
-  EXPECT_EQ(rt.Find("Restart")->transform().localScale().x, 1.0f) << "a cut pulse leaves the control at rest";
-  EXPECT_EQ(blinking->ColorCover->color().a, alpha);
-  EXPECT_TRUE(rt.Find("Restart")->GetComponent<ButtonRecommend>()->enabled());
+  other->ColorSet(TileType::NONE, false);
+  EXPECT_EQ(rt.tweens().CountFor(other->BaseCover.get()) + rt.tweens().CountFor(other->ColorCover.get()), 0);
+  EXPECT_FALSE(other->BaseCover->enabled());
+  EXPECT_EQ(other->ColorCover->color(), ColorDefine::GetColor(0));
+  Wait(0.1);
+  EXPECT_NE(blinking->ColorCover->color().a, alpha) << "the other tile blinks on";
+  EXPECT_TRUE(Pulsing()) << "the pulse runs on";
+  EXPECT_GT(rt.Find("Restart")->transform().localScale().x, 1.0f);
+}
+
+// A card held over a free tile and let go over nothing leaves the recommendation's pulse
+// running from start to end of its glide home.
+TEST_F(TilePaint, AHoverLeavesTheRestartPulseRunning) {
+  Start({{{"0 0 0", "0 0 0"}, {5, 3}, 5}}, 3, true);
+  Drag(0, 0, 0);
+  Wait(0.5);
+  ASSERT_TRUE(Pulsing()) << "no 3 on the board";
+  int stopped = 0;
+  afterStep = [&] { stopped += !Pulsing(); };
+  Hold(0, TileAt(2, 1)->transform().position());
+  ASSERT_TRUE(stage->HandCards[0]->CanMove()) << "the tile was aimed at";
+  const eng::Vec2 away = ScreenOf({0, 5, 0});  // over no tile
+  Push(eng::PointerEvent::Type::Move, {away.x, away.y - Card::HoldOffset});
+  Step(2);
+  Release();
+  Wait(1);
+  afterStep = nullptr;
+  EXPECT_FALSE(stage->HandCards[0]->isMoveBack()) << "home again";
+  EXPECT_EQ(stopped, 0);
 }
 
 }  // namespace

@@ -103,31 +103,42 @@ TEST_F(CardPlay, ATapLeavesEveryHandCardInTheHandOnEveryShippedShape) {
   EXPECT_GT(overAFreeTile, 0) << "no tap lifted a card over a free tile: the case is not shown";
 }
 
-// The slop is in base pixels: the same small move is a tap on a large screen and a drag
-// on a small one, and a finger that left the slop stays dragging when it comes back.
+// The slop is in base pixels of the layout in force: the same small move is a tap on a
+// large screen and a drag on a small one, sideways as upright, and a finger that left the
+// slop stays dragging when it comes back. Sideways the hand stands beside the board, so a
+// card lifts over a tile only when pressed at its edge nearest the board.
 TEST_F(CardPlay, ReleaseWithinTheSlopIsOverNothing) {
-  const TestLevel level{{"0 0 0", "0 0 0", "0 0 0", "0 0 0", "0 0 0"}, {1, 2, 3, 4, 5}};
+  const TestLevel upright{{"0 0 0", "0 0 0", "0 0 0", "0 0 0", "0 0 0"}, {1, 2, 3, 4, 5}};
+  const TestLevel sideways{{"0 0 0 0 0", "0 0 0 0 0", "0 0 0 0 0", "0 0 0 0 0", "0 0 0 0 0"},
+                           {1, 2, 3, 4, 5, 6, 7, 1}};
   struct Case {
     int screenW, screenH;
+    const TestLevel& level;
+    float pressX;             // where the finger goes down, in screen pixels from the card's centre
     std::vector<float> path;  // x offsets from the press, in screen pixels, one a frame
     bool placed;
   } cases[] = {
-      {720, 1280, {}, false},
-      {720, 1280, {5, 10}, false},  // 10 base px
-      {720, 1280, {6, 12}, false},  // 12 base px
-      {720, 1280, {10, 20}, true},  // 20 base px
-      {720, 1280, {30, 0}, true},   // left the slop, came back
-      {360, 640, {7}, false},       // 14 base px
-      {360, 640, {10}, true},       // 20 base px
+      {720, 1280, upright, 0, {}, false},
+      {720, 1280, upright, 0, {5, 10}, false},  // 10 base px
+      {720, 1280, upright, 0, {6, 12}, false},  // 12 base px
+      {720, 1280, upright, 0, {10, 20}, true},  // 20 base px
+      {720, 1280, upright, 0, {30, 0}, true},   // left the slop, came back
+      {360, 640, upright, 0, {7}, false},       // 14 base px
+      {360, 640, upright, 0, {10}, true},       // 20 base px
+      {1280, 720, sideways, -49.5f, {-15}, false},      // 15 base px
+      {1280, 720, sideways, -49.5f, {-10, -20}, true},  // 20 base px
+      {2400, 1080, sideways, -74, {-23}, false},        // 15.3 base px
+      {2400, 1080, sideways, -74, {-30}, true},         // 20 base px
   };
   for (const auto& c : cases) {
     std::string name = std::to_string(c.screenW) + "x" + std::to_string(c.screenH) + ", path";
     for (float x : c.path) name += " " + std::to_string(int(x));
-    FreshGame g(*this, {level, level, level}, 3, true);
+    FreshGame g(*this, {c.level, c.level, c.level}, 3, true);
     g.rt.SetScreen(c.screenW, c.screenH);
     g.Step(2);  // the camera refits
     Card* card = g.stage->HandCards.at(0).get();
-    const eng::Vec2 at = ScreenOf(card->FirstPosition);
+    const eng::Vec2 centre = ScreenOf(card->FirstPosition);
+    const eng::Vec2 at{centre.x + c.pressX, centre.y};
     g.rt.input().Push({eng::PointerEvent::Type::Down, at, 0, true});
     g.Step();
     eng::Vec2 last = at;
@@ -143,8 +154,9 @@ TEST_F(CardPlay, ReleaseWithinTheSlopIsOverNothing) {
     ASSERT_GT(touched, 0) << name << ": the lifted card is over no tile";
     g.rt.input().Push({eng::PointerEvent::Type::Up, last, 0, true});
     g.Step();
+    const size_t hand = c.level.deck.size();
     EXPECT_EQ(card->isUsed(), c.placed) << name;
-    EXPECT_EQ(g.stage->HandCards.size(), c.placed ? 4u : 5u) << name;
+    EXPECT_EQ(g.stage->HandCards.size(), c.placed ? hand - 1 : hand) << name;
     EXPECT_EQ(card->isMoveBack(), !c.placed) << name;
   }
 }
@@ -231,3 +243,4 @@ TEST_F(CardPlay, AutoMoveEntersFreesAndGlides) {
 }
 
 }  // namespace
+

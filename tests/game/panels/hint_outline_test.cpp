@@ -94,7 +94,7 @@ TEST_F(HintOutline, TheHintedTileStandsOutUnderEveryColourVision) {
   const BoardCoordinate cell = hint->Shown()->cell;
   BoardCoordinate plain{-1, -1};
   for (BoardCoordinate c : {BoardCoordinate{0, 0}, {1, 0}, {1, 1}})
-    if (!(c == cell) && !stage->ToBoardState().HasCard(c)) plain = c;
+    if (!(c == cell) && !stage->Board().HasCard(c)) plain = c;
   ASSERT_GE(plain.x, 0);
   for (double t : {0.0, 0.25, 0.5, 0.75}) {  // the blink runs 0.5 s each way
     if (t > 0) Wait(0.25);

@@ -36,8 +36,8 @@ TEST_F(RestartControls, SwitchRecommendAndOff) {
   EXPECT_EQ(rt.tweens().CountFor(&restart->transform()), 1) << "one pulse at a time";
 }
 
-// The game-wide tween stop (a plain tile colouring) and a restart both cut the pulse; the
-// control must not stay enlarged on the stages after it.
+// Stopping every tween and a restart both cut the pulse; the control must not stay
+// enlarged on the stages after it.
 TEST_F(RestartControls, ACutPulseLeavesTheControlAtRest) {
   enum class Cut { StopEveryTween, Restart };
   for (Cut cut : {Cut::StopEveryTween, Cut::Restart}) {

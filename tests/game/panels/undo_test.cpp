@@ -114,6 +114,32 @@ TEST_F(UndoControl, PutsBackTheRestartRecommendation) {
   EXPECT_EQ(stage->HandNumbers(), (std::vector<int>{3, 3}));
 }
 
+// An undo puts back each tile's kind: the record's kind under a base card that is still
+// there, a plain free tile under a card the player placed.
+TEST_F(UndoControl, PutsBackEachTileKind) {
+  Start({{{"2 0 0", "0 0 0"}, {3, 1, 5}, 3}}, 3, true);
+  auto kinds = [&] {
+    std::vector<TileType> k;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) k.push_back(TileAt(x, y)->type());
+    return k;
+  };
+  Drag(0, 2, 1);  // the 3, touching nothing equal
+  Wait(0.5);
+  Drag(0, 0, 1);  // the 1
+  Wait(0.5);
+  const std::vector<TileType> before = kinds();
+  ASSERT_EQ(TileAt(0, 0)->type(), TileType::NO_2);
+  ASSERT_EQ(TileAt(2, 1)->type(), TileType::NONE);
+  Drag(0, 1, 1);  // the 5
+  Wait(0.5);
+  Press("Undo");
+  Step();
+  EXPECT_EQ(kinds(), before);
+  for (BoardCoordinate c : {BoardCoordinate{2, 1}, BoardCoordinate{0, 1}})
+    EXPECT_EQ(TileAt(c.x, c.y)->ColorCover->color(), ColorDefine::GetColor(0)) << "the tile under a placed card is painted free";
+}
+
 // No undo across a clear, a restart or a skip: each starts a stage with nothing to take
 // back, and the clear panel keeps it unusable.
 TEST_F(UndoControl, EachNewStageStartsWithNothingToTakeBack) {

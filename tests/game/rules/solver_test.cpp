@@ -102,6 +102,32 @@ TEST(Solver, StateLimitEndsTheSearchIncomplete) {
   EXPECT_FALSE(r.complete);
 }
 
+// A small limit on boards that need many states: every search of the call, the walk for
+// the largest number with both its memos included, stops near the limit.
+TEST(Solver, StateLimitBoundsEverySearchOfACall) {
+  struct Case {
+    std::string name;
+    BoardState start;
+  };
+  const std::vector<Case> cases = {
+      // The count reaches the limit; nothing searches after it.
+      {"open 4 x 3, the count stops", Picture({". . . .", ". . . .", ". . . ."}, {1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2})},
+      // A lone 1 never clears, so the count has nothing to search; the walk for the
+      // largest number bounds most lines by the numbers alone, and those bounds are states too.
+      {"open 3 x 3, only the walk", Picture({". . .", ". . .", ". . ."}, {1, 2, 3, 4, 5, 2, 3, 4, 5, 2, 3})},
+  };
+  constexpr size_t kLimit = 100;
+  for (const Case& c : cases) {
+    Solver::Options o;
+    o.stateLimit = kLimit;
+    const Solver::Result r = Solver::Solve(c.start, o);
+    EXPECT_FALSE(r.complete) << c.name;
+    // A search unwinding from the limit still stores the states on its path, one a move.
+    EXPECT_LE(r.states, kLimit + c.start.Hand.size()) << c.name;
+    EXPECT_GE(r.states, kLimit) << c.name;
+  }
+}
+
 TEST(Solver, RejectsWhatItCannotEncode) {
   EXPECT_THROW(Solver::Solve(Picture({". ."}, {-1})), std::invalid_argument);
   EXPECT_THROW(Solver::Solve(Picture({". ."}, std::vector<int32_t>(24, 1))), std::invalid_argument);

@@ -24,7 +24,7 @@ TEST_F(Playthrough, ThreeLevelsThroughDragsAndTheClearPanel) {
         1, false);
   for (int level = 1; level <= 3; ++level) {
     ASSERT_TRUE(stage->HasStage()) << "level " << level;
-    const Solver::Result plan = Solver::Solve(stage->ToBoardState());
+    const Solver::Result plan = Solver::Solve(stage->Board());
     ASSERT_TRUE(plan.solvable) << "level " << level;
     for (const auto& move : plan.firstSolution) {
       ASSERT_TRUE(StepUntil(*this, [&] { return !gm->IsCardMoving(); }, 5)) << "level " << level;
@@ -37,7 +37,7 @@ TEST_F(Playthrough, ThreeLevelsThroughDragsAndTheClearPanel) {
       Step(3);
       Push(eng::PointerEvent::Type::Up, points->second);
       Step();
-      ASSERT_TRUE(stage->ToBoardState().HasCard(move.cell)) << "level " << level << ": the card was placed";
+      ASSERT_TRUE(stage->Board().HasCard(move.cell)) << "level " << level << ": the card was placed";
     }
     ASSERT_TRUE(StepUntil(*this, [&] { return PanelActive() && Panel()->isCanInput; }, 5)) << "level " << level;
     EXPECT_EQ(stage->Cards.size(), 1u);

@@ -334,6 +334,35 @@ TEST_F(VersionCheck, ALateOutdatedReplyShowsThePromptOverTheBootFade) {
   EXPECT_TRUE(prompt->activeInHierarchy()) << "still there after the store";
 }
 
+// A reply that comes once the boot fade is over and the game is up does not pop the
+// prompt over play: the verdict is kept, and the prompt waits for the next start.
+TEST_F(VersionCheck, AReplyAfterTheBootFadeLeavesThePromptHidden) {
+  Reply(200, R"({"UpdateIOS":"1.0.0","UpdateAOS":"2.0.0"})");
+  {
+    std::lock_guard lock(mu);
+    hold = true;
+  }
+  eng::Runtime rt;
+  rt.RegisterScene(0, "boot", [&] { BuildBootScene(rt); });
+  rt.RegisterScene(1, "game", [&] { rt.CreateObject("GameStub"); });
+  rt.LoadScene(0, false);
+  eng::GameObject* prompt = rt.Find(boot_scene::Prompt);
+  ASSERT_NE(prompt, nullptr);
+  auto gameAlone = [&rt] { return rt.LoadedScenes().size() == 1 && rt.LoadedScenes()[0]->name() == "game"; };
+  for (int i = 0; i < 600 && !gameAlone(); ++i) rt.Step(1.0 / 60.0);
+  ASSERT_TRUE(gameAlone()) << "the boot fade is over";
+
+  Release();
+  for (int i = 0; i < 3000 && eng::WebClient::Instance().Pending() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    rt.Step(1.0 / 60.0);
+  }
+  for (int i = 0; i < 3; ++i) rt.Step(1.0 / 60.0);
+  EXPECT_FALSE(VersionChecker::VersionOk) << "the verdict is in";
+  EXPECT_FALSE(prompt->activeSelf());
+  EXPECT_FALSE(VersionUpdatePanel::Showing());
+}
+
 TEST_F(VersionCheck, APromptThatStartsAfterAnOutdatedVerdictShowsAtOnce) {
   eng::Runtime rt;
   VersionChecker::VersionOk = false;
