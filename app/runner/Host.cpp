@@ -42,7 +42,7 @@ void ApplyPlatformSettings(const Options& o) {
   if (o.seed) eng::Random::Seed(*o.seed);
   if (!o.clock.empty()) eng::Clock::SetFixedStart(o.clock);
   if (!o.appVersion.empty()) eng::Device::SetAppVersion(o.appVersion);
-  eng::Services::Configure(o.eventsUrl);
+  eng::Services::Configure(CollectorUrl(o.eventsUrl, std::getenv("TESSORA_EVENTS_URL"), BuiltCollectorUrl()));
   eng::Services::SetTableVersion(TableVersion::OfResources());
   if (!o.configUrl.empty()) VersionChecker::ConfigBase(o.configUrl);
 }
@@ -89,7 +89,10 @@ int RunHeadless(const Options& o) {
       return 2;
     }
   }
+  return RunHeadless(o, commands, scriptName);
+}
 
+int RunHeadless(const Options& o, const std::vector<Command>& commands, const std::string& scriptName) {
   eng::Device::Headless(true);
   // The sounds and events of a run are kept for the dump only; a run that never dumps
   // plays on in constant memory.

@@ -33,6 +33,17 @@ bool ParseRect(const std::string& text, eng::Rect& r) {
   return true;
 }
 
+std::string CollectorUrl(const std::string& commandLine, const char* environment, const std::string& built) {
+  if (!commandLine.empty()) return commandLine;
+  if (environment) return environment;
+  return built;
+}
+
+#ifndef TESSORA_BUILT_EVENTS_URL
+#define TESSORA_BUILT_EVENTS_URL ""
+#endif
+std::string BuiltCollectorUrl() { return TESSORA_BUILT_EVENTS_URL; }
+
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& help) {
   Options o;
   CLI::App app{"Tessora: drag numbered cards onto the board; equal neighbours merge."};
@@ -71,7 +82,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     help = app.help();
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
-    throw std::invalid_argument(e.what());
+    // The library's words carry the command line's as they were typed.
+    throw std::invalid_argument(eng::Log::Escaped(e.what(), 300));
   }
   if (!screen.empty()) {
     if (!ParseSize(screen, o.screenWidth, o.screenHeight))
@@ -86,7 +98,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   if (*seedOpt) o.seed = seed;
   // An empty value would quietly fall back to the shared default folder.
   if (*dataDirOpt && o.dataDir.empty()) throw std::invalid_argument("--data-dir: the folder name is empty");
-  if (!(o.dt > 0 && o.dt <= 1)) throw std::invalid_argument("--dt: a frame step must be above 0 and at most 1 second");
+  // Below a microsecond a step no longer moves the clock's seconds, and waits count frames
+  // past any number.
+  if (!(o.dt >= 1e-6 && o.dt <= 1))
+    throw std::invalid_argument("--dt: a frame step must be from 0.000001 to 1 second");
   if (!o.clock.empty() && !eng::Clock::TryParse(o.clock))
     throw std::invalid_argument("--clock: " + eng::Log::Quoted(o.clock) + " is not \"YYYY-MM-DD HH:MM:SS\"");
   if (o.level < 0) throw std::invalid_argument("--level: a level is 1 or more");

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -12,6 +13,8 @@ class OrientationLayout;
 
 // The game scene's UI: the safe-area panel with its four anchor groups (controls at the
 // top, the table error in the centre) and the clear panel with its veil and particles.
+class TableEndPanel;
+
 struct GameSceneUI {
   eng::GameObject* vibrate = nullptr;
   eng::GameObject* vibrateOn = nullptr;
@@ -37,6 +40,8 @@ struct GameSceneUI {
   eng::GameObject* daily = nullptr;
   eng::Button* dailyButton = nullptr;
   eng::Button* tableEndDaily = nullptr;  // the end-of-table panel's way to the daily
+  TableEndPanel* tableEnd = nullptr;
+  std::vector<eng::GameObject*> controls;  // one a row of ControlRow::All(), in its order
 
   // `displayTest` adds the "forDisplayTest" rig with that preset.
   // Its upright and sideways places go to `layout`.
