@@ -3,6 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Resources.h"
+#include "game/level/CSVtoData.h"
 #include "game/board/GameManager.h"
 #include "game/board/StageManager.h"
 #include "game/panels/ControlGate.h"
@@ -20,9 +23,25 @@ DailyLevel::Date Daily::Today() {
   return DailyLevel::Date::FromDays(date::floor<date::days>(eng::Clock::Now()).time_since_epoch().count());
 }
 
-const DailyLevel::Made& Daily::Of(const DailyLevel::Date& d) {
-  if (!made_ || !(made_->level.Level == d.year * 10000 + d.month * 100 + d.day)) made_ = DailyLevel::Make(d);
-  return *made_;
+const LevelData* Daily::Of(const DailyLevel::Date& d) const {
+  if (!days_) {
+    days_.emplace();
+    // A table of days the game cannot use is named once; the daily stays off. A resource
+    // folder of a designer's own may hold none.
+    if (!eng::Resources::Exists(DaysResource))
+      eng::Log::Info(std::string(DaysResource) + ": none in " + eng::Resources::Root() + ", so no daily puzzle");
+    else
+      try {
+        std::vector<LevelData> days = CSVtoData::ReadLevelsInfo(DaysResource);
+        const std::string problem = DailyLevel::TableProblem(days);
+        if (problem.empty()) *days_ = std::move(days);
+        else eng::Log::Error(std::string(DaysResource) + ": " + problem);
+      } catch (const std::exception& e) {
+        eng::Log::Error(e.what());
+      }
+  }
+  if (!made_ || !(made_->level.Level == d.year * 10000 + d.month * 100 + d.day)) made_ = DailyLevel::Make(d, *days_);
+  return made_ ? &made_->level : nullptr;
 }
 
 void Daily::Start() {
@@ -31,9 +50,12 @@ void Daily::Start() {
   if (StreakText) StreakText->gameObject().SetActive(false);
   // Before the stage's own start, so the first stage built is the daily's.
   if (OpenAtStart) {
-    date_ = Today();
-    record_ = Of(*date_).level;
-    if (auto* stage = Stage()) stage->PlayRecord(&record_, Title, date_->Text());
+    const DailyLevel::Date today = Today();
+    if (const LevelData* l = Of(today)) {
+      date_ = today;
+      record_ = *l;
+      if (auto* stage = Stage()) stage->PlayRecord(&record_, Title, date_->Text());
+    }
   }
 }
 
@@ -45,7 +67,7 @@ bool Daily::Usable() const {
   auto* gm = Referee();
   auto* stage = Stage();
   return gm && stage && !stage->TableFailed() && Gate.BoardAtRest() && !gm->RebuildPending() &&
-         !TableEndShowing();
+         !TableEndShowing() && (InPlay() || Of(Today()));
 }
 
 void Daily::Toggle() {
@@ -61,10 +83,13 @@ void Daily::Open() {
   auto* stage = Stage();
   if (InPlay() || !gm || !stage || stage->TableFailed() || gm->RebuildPending()) return;
   if (!fromTableEnd && !Usable()) return;
+  const DailyLevel::Date today = Today();
+  const LevelData* l = Of(today);
+  if (!l) return;
   if (fromTableEnd) TableEnd->SetActive(false);
   AttemptLog::End("daily");
-  date_ = Today();
-  record_ = Of(*date_).level;
+  date_ = today;
+  record_ = *l;
   stage->PlayRecord(&record_, Title, date_->Text());
   gm->SwitchStage();
 }
@@ -102,7 +127,9 @@ void Daily::AfterClear() {
 eng::Json::Value Daily::DumpValue() {
   const DailyLevel::Date today = Today();
   const DailyLevel::Date shown = date_.value_or(today);
-  const LevelData& l = date_ ? record_ : Of(shown).level;
+  static const LevelData none{};
+  const LevelData* made = date_ ? &record_ : Of(shown);
+  const LevelData& l = made ? *made : none;
   eng::Json::Value board = eng::Json::Value::array();
   for (int y = 0; y < l.Row; ++y) {
     eng::Json::Value row = eng::Json::Value::array();

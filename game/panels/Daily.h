@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -26,6 +27,7 @@ class Daily : public eng::Component, public OutsideLevel {
  public:
   static constexpr const char* Title = "Daily puzzle";
   static constexpr const char* Caption = "Daily Puzzle Complete";
+  static constexpr const char* DaysResource = "Daily";  // the days made ahead
 
   eng::Ref<eng::UIText> ClearCaption;  // the clear panel's caption, "Level Complete" otherwise
   eng::Ref<eng::UIText> StreakText;    // under it, shown on the daily's clear only
@@ -58,7 +60,8 @@ class Daily : public eng::Component, public OutsideLevel {
 
  private:
   static DailyLevel::Date Today();
-  const DailyLevel::Made& Of(const DailyLevel::Date& d);  // made once a date
+  // The date's level from the days made ahead; none when they cannot be read.
+  const LevelData* Of(const DailyLevel::Date& d) const;
   void Rebuild();
   StageManager* Stage() const;
   GameManager* Referee() const;
@@ -66,7 +69,8 @@ class Daily : public eng::Component, public OutsideLevel {
 
   eng::Ref<eng::Button> button;
   std::optional<DailyLevel::Date> date_;  // while the daily is in play
-  std::optional<DailyLevel::Made> made_;
+  mutable std::optional<std::vector<LevelData>> days_;  // read at the first ask
+  mutable std::optional<DailyLevel::Made> made_;
   LevelData record_;  // the stage's record while the daily is in play
   DailyFile::Values values_;
   bool openPending_ = false;

@@ -3,15 +3,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/level/LevelData.h"
-#include "game/rules/HumanMeasure.h"
 
-// The daily puzzle: one level a calendar date, made from the date alone, the same on
-// every machine and build. Its draws come from the date through an integer mix and plain
-// remainders, so no library's random distributions are involved. Every level it gives
-// clears, clears on its goal alone, shows no 8 on any line of play, and its human measure
-// lies in the band of its weekday: Monday's is the easiest, Sunday's the hardest.
+// The daily puzzle: one level a calendar date, the same on every machine and build. The
+// levels are made ahead by scripts/make-dailies with the level table's own generator and
+// check, and shipped as the table "Daily": whole weeks from a Monday, one record a day,
+// its level number the date (YYYYMMDD). A date plays the record of its place in that
+// cycle, so every date has one, the weekday's own, and nothing repeats within the eight
+// weeks the maker keeps apart. The week climbs by the human measure: Monday's is the
+// easiest, Sunday's the hardest.
 class DailyLevel {
  public:
   struct Date {
@@ -24,18 +26,14 @@ class DailyLevel {
     static Date FromDays(int64_t days);
     int Weekday() const;   // 0 Monday .. 6 Sunday
   };
-  // The human measure a weekday's level lies in, lo included, hi excluded.
-  struct Band {
-    double lo = 0, hi = 0;
-  };
-  static Band BandOf(int weekday);
 
   struct Made {
-    LevelData level;     // Level holds the date as YYYYMMDD
-    HumanMeasure human;
-    int tries = 0;       // candidates drawn before this one was taken
+    LevelData level;  // Level holds the date as YYYYMMDD
+    Date made;        // the day of the cycle it was made for
   };
-  // Deterministic. The search is bounded: should no candidate fall in the band, the
-  // nearest one found is taken (none did in two years of dates, bench/bench_daily.cpp).
-  static Made Make(const Date& date);
+  // Why a table of days cannot serve (empty when it can): it must hold whole weeks, its
+  // first record's level a Monday's date, each record the day after the one before.
+  static std::string TableProblem(const std::vector<LevelData>& days);
+  // The date's level from a table of days that serves; none from one that does not.
+  static std::optional<Made> Make(const Date& date, const std::vector<LevelData>& days);
 };
