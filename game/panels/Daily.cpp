@@ -23,8 +23,33 @@ DailyLevel::Date Daily::Today() {
 }
 
 const DailyLevel::Made& Daily::Of(const DailyLevel::Date& d) {
-  if (!made_ || !(made_->level.Level == d.year * 10000 + d.month * 100 + d.day)) made_ = DailyLevel::Make(d);
+  if (!(madeFor_ == d)) {
+    // Today's making, if under way, goes on from where it stands.
+    if (!making_ || !(making_->date() == d)) making_ = std::make_unique<DailyLevel::Maker>(d);
+    making_->Step();
+    made_ = making_->Result();
+    madeFor_ = d;
+    making_.reset();
+  }
   return *made_;
+}
+
+bool Daily::Ready() const { return made_ && madeFor_ == Today(); }
+
+void Daily::MakeAhead() {
+  const DailyLevel::Date today = Today();
+  if (madeFor_ == today) return;
+  if (!making_ || !(making_->date() == today)) making_ = std::make_unique<DailyLevel::Maker>(today);
+  if (!Clock && !clock_) clock_ = slice_clock::ForThisRun(HeadlessTickMs);
+  const slice_clock::Clock& clock = Clock ? Clock : clock_;
+  const double end = clock() + SliceMs;
+  if (!making_->Step([&] { return clock() >= end; })) {
+    eng::RT().RequestFrame();  // a still board would otherwise sleep with the making half done
+    return;
+  }
+  made_ = making_->Result();
+  madeFor_ = today;
+  making_.reset();
 }
 
 void Daily::Start() {
@@ -40,6 +65,11 @@ void Daily::Start() {
 }
 
 void Daily::Update() {
+  MakeAhead();
+  if (openPending_ && Ready()) {
+    openPending_ = false;
+    if (CanOpen()) OpenNow();
+  }
   if (auto* b = button.get()) b->interactable(Usable());
 }
 
@@ -51,24 +81,36 @@ bool Daily::Usable() const {
 }
 
 void Daily::Toggle() {
-  if (InPlay()) Leave();
+  if (openPending_) openPending_ = false;  // a second tap before it opened takes the first back
+  else if (InPlay()) Leave();
   else Open();
 }
 
-void Daily::Open() {
+bool Daily::CanOpen() const {
   // From the end-of-table panel the stage on screen is the one just cleared: it is not
   // at rest, but nothing on it is left to resolve.
-  const bool fromTableEnd = TableEndShowing();
   auto* gm = Referee();
   auto* stage = Stage();
-  if (InPlay() || !gm || !stage || stage->TableFailed() || gm->RebuildPending()) return;
-  if (!fromTableEnd && !Usable()) return;
-  if (fromTableEnd) eng::RT().Find(scene_names::TableEnd)->SetActive(false);
+  if (InPlay() || !gm || !stage || stage->TableFailed() || gm->RebuildPending()) return false;
+  return TableEndShowing() || Usable();
+}
+
+void Daily::Open() {
+  if (!CanOpen()) return;
+  if (!Ready()) {
+    openPending_ = true;  // opens in the frame its making ends
+    return;
+  }
+  OpenNow();
+}
+
+void Daily::OpenNow() {
+  if (TableEndShowing()) eng::RT().Find(scene_names::TableEnd)->SetActive(false);
   AttemptLog::End("daily");
   date_ = Today();
   record_ = Of(*date_).level;
-  stage->PlayRecord(&record_, Title);
-  gm->SwitchStage();
+  Stage()->PlayRecord(&record_, Title);
+  Referee()->SwitchStage();
 }
 
 void Daily::Leave() {
@@ -104,17 +146,23 @@ void Daily::AfterClear() {
 eng::Json::Value Daily::DumpValue() {
   const DailyLevel::Date today = Today();
   const DailyLevel::Date shown = date_.value_or(today);
-  const LevelData& l = date_ ? record_ : Of(shown).level;
-  eng::Json::Value board = eng::Json::Value::array();
-  for (int y = 0; y < l.Row; ++y) {
-    eng::Json::Value row = eng::Json::Value::array();
-    for (int x = 0; x < l.Col; ++x) {
-      const TileType t = l.TileTable[size_t(x)][size_t(y)];
-      row.push_back(t == TileType::BLANK ? -1 : static_cast<int>(t));
+  // The dump never makes a puzzle itself: today's shows once its making is done.
+  const LevelData* l = date_ ? &record_ : Ready() ? &made_->level : nullptr;
+  eng::Json::Value goal = nullptr, board = nullptr, hand = nullptr;
+  if (l) {
+    board = eng::Json::Value::array();
+    for (int y = 0; y < l->Row; ++y) {
+      eng::Json::Value row = eng::Json::Value::array();
+      for (int x = 0; x < l->Col; ++x) {
+        const TileType t = l->TileTable[size_t(x)][size_t(y)];
+        row.push_back(t == TileType::BLANK ? -1 : static_cast<int>(t));
+      }
+      board.push_back(row);
     }
-    board.push_back(row);
+    goal = l->GoalNumber;
+    hand = l->CardNum;
   }
   return {{"active", InPlay()},    {"date", shown.Text()},  {"streak", values_.StreakOn(today.Text())},
-          {"cleared", values_.Cleared}, {"goal", l.GoalNumber}, {"board", board},
-          {"hand", l.CardNum}};
+          {"cleared", values_.Cleared}, {"goal", goal}, {"board", board},
+          {"hand", hand}, {"ready", Ready()}};
 }

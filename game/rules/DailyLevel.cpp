@@ -19,6 +19,7 @@ class Mix {
     return z ^ (z >> 31);
   }
   int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
+  uint64_t State() const { return state_; }
 
  private:
   uint64_t state_;
@@ -95,20 +96,6 @@ std::optional<int32_t> QuickGoal(const BoardState& start) {
   return quick.finalNumber;
 }
 
-// Whether a candidate is a daily on `goal`: it clears on that number alone, and no line
-// of play shows 8.
-bool OnGoalAlone(const BoardState& start, int32_t goal) {
-  Solver::Options o;
-  o.stateLimit = kStateLimit;
-  o.solutionCap = 1;
-  o.lineOnly = true;
-  if (Solver::ClearsEndingOn(start, 0, goal - 1, o) != false) return false;
-  if (Solver::ClearsEndingOn(start, goal + 1, INT32_MAX, o) != false) return false;
-  o.lineOnly = false;
-  const Solver::Result full = Solver::Solve(start, o);
-  return full.complete && full.maxNumber < kInvisibleFrom;
-}
-
 }  // namespace
 
 std::optional<DailyLevel::Date> DailyLevel::Date::Parse(std::string_view text) {
@@ -160,35 +147,90 @@ DailyLevel::Band DailyLevel::BandOf(int weekday) {
 }
 
 DailyLevel::Made DailyLevel::Make(const Date& date) {
-  const int weekday = date.Weekday();
-  const Shape& shape = kShapes[weekday];
+  Maker maker(date);
+  maker.Step();
+  return maker.Result();
+}
+
+DailyLevel::Maker::Maker(const Date& date)
+    : date_(date), mix_(static_cast<uint64_t>(date.Days()) * 0x2545F4914F6CDD1Dull + 0x7E550A) {}
+
+DailyLevel::Maker::~Maker() = default;
+
+// A candidate is judged in steps, cheapest first, and the clock is asked between them: a
+// slice overruns its time by one step at most, not by a whole candidate.
+struct DailyLevel::Maker::Judged {
+  LevelData level;
+  int tries = 0;
+  int step = 0;
+  int32_t goal = 0;
+  Solver::Measures measures;
+};
+
+bool DailyLevel::Maker::Judge(Judged& c) {
+  const int weekday = date_.Weekday();
   const Band band = BandOf(weekday);
-  Mix mix(static_cast<uint64_t>(date.Days()) * 0x2545F4914F6CDD1Dull + 0x7E550A);
-  Made best;
-  double bestMiss = 1e9;
-  for (int t = 1; t <= kTries; ++t) {
-    LevelData l = Candidate(mix, shape);
-    const BoardState start = BoardState::FromLevel(l);
-    const std::optional<int32_t> goal = QuickGoal(start);
-    if (!goal) continue;
-    // The look-ahead bounds the measure (the rest adds at most 5): most misses end here.
-    const int lookAhead = HumanMeasure::LookAhead(start, kMeasureLimit);
-    if (lookAhead >= band.hi || lookAhead + 5 < band.lo) continue;
-    if (!OnGoalAlone(start, *goal)) continue;
-    Solver::Options o;
-    o.stateLimit = kStateLimit;
-    const Solver::Measures m = Solver::Measure(start, o);
-    if (!m.complete) continue;
-    const HumanMeasure h = HumanMeasure::Of(start, *goal, m, kMeasureLimit);
-    l.GoalNumber = *goal;
-    l.Level = date.year * 10000 + date.month * 100 + date.day;
-    // Kept in case no candidate falls in the band: the nearest one found.
-    const double miss = h.measure < band.lo ? band.lo - h.measure : h.measure >= band.hi ? h.measure - band.hi + 0.01 : 0;
-    if (miss < bestMiss) {
-      bestMiss = miss;
-      best = {l, h, t};
+  const BoardState start = BoardState::FromLevel(c.level);
+  Solver::Options o;
+  o.stateLimit = kStateLimit;
+  o.solutionCap = 1;
+  o.lineOnly = true;
+  switch (c.step++) {
+    case 0: {
+      const std::optional<int32_t> goal = QuickGoal(start);
+      if (!goal) return false;
+      c.goal = *goal;
+      // The look-ahead bounds the measure (the rest adds at most 5): most misses end here.
+      const int lookAhead = HumanMeasure::LookAhead(start, kMeasureLimit);
+      return lookAhead < band.hi && lookAhead + 5 >= band.lo;
     }
-    if (miss == 0) break;
+    // A daily clears on its goal alone, and no line of play shows 8.
+    case 1: return Solver::ClearsEndingOn(start, 0, c.goal - 1, o) == false;
+    case 2: return Solver::ClearsEndingOn(start, c.goal + 1, INT32_MAX, o) == false;
+    case 3: {
+      o.lineOnly = false;
+      const Solver::Result full = Solver::Solve(start, o);
+      return full.complete && full.maxNumber < kInvisibleFrom;
+    }
+    case 4: {
+      Solver::Options measure;
+      measure.stateLimit = kStateLimit;
+      c.measures = Solver::Measure(start, measure);
+      return c.measures.complete;
+    }
+    default: {
+      const HumanMeasure h = HumanMeasure::Of(start, c.goal, c.measures, kMeasureLimit);
+      c.level.GoalNumber = c.goal;
+      c.level.Level = date_.year * 10000 + date_.month * 100 + date_.day;
+      // Kept in case no candidate falls in the band: the nearest one found.
+      const double miss =
+          h.measure < band.lo ? band.lo - h.measure : h.measure >= band.hi ? h.measure - band.hi + 0.01 : 0;
+      if (miss < bestMiss_) {
+        bestMiss_ = miss;
+        best_ = {c.level, h, c.tries};
+      }
+      if (miss == 0) done_ = true;
+      return false;  // judged
+    }
   }
-  return best;
+}
+
+bool DailyLevel::Maker::Step(const std::function<bool()>& outOfTime) {
+  const Shape& shape = kShapes[date_.Weekday()];
+  while (!done_) {
+    if (!judged_) {
+      if (tries_ == kTries) {
+        done_ = true;
+        break;
+      }
+      Mix mix(mix_);
+      judged_ = std::make_unique<Judged>();
+      judged_->level = Candidate(mix, shape);
+      judged_->tries = ++tries_;
+      mix_ = mix.State();
+    }
+    if (!Judge(*judged_)) judged_.reset();
+    if (!done_ && outOfTime && outOfTime()) break;
+  }
+  return done_;
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,4 +40,30 @@ class DailyLevel {
   // Deterministic. The search is bounded: should no candidate fall in the band, the
   // nearest one found is taken (none did in two years of dates, bench/bench_daily.cpp).
   static Made Make(const Date& date);
+
+  // The same making a candidate at a time, so that it can run a slice a frame ahead of
+  // the tap that opens the daily: each Step tries candidates until `outOfTime()` (asked
+  // after each one; unset: never) says the slice is over, or the level is made. What it
+  // makes is exactly Make's.
+  class Maker {
+   public:
+    explicit Maker(const Date& date);
+    ~Maker();
+    // True once the level is made.
+    bool Step(const std::function<bool()>& outOfTime = {});
+    bool Done() const { return done_; }
+    const Made& Result() const { return best_; }  // once Done
+    const Date& date() const { return date_; }
+
+   private:
+    struct Judged;
+    bool Judge(Judged& c);  // one step; false once the candidate is judged (or dropped)
+    Date date_;
+    uint64_t mix_;
+    std::unique_ptr<Judged> judged_;  // the candidate under way
+    int tries_ = 0;
+    Made best_;
+    double bestMiss_ = 1e9;
+    bool done_ = false;
+  };
 };

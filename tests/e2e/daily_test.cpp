@@ -187,3 +187,26 @@ TEST(Daily, TheEndOfTablePanelOpensIt) {
   EXPECT_EQ(events.back(), "level_3_s");
   EXPECT_EQ(std::count(events.begin(), events.end(), "level_3_s"), 1);
 }
+
+// A dump makes no puzzle of its own: on the first frame today's is still being made
+// ahead, a slice a frame, and shows as not ready; a little later it is the level tool's.
+TEST(Daily, ADumpShowsTodaysPuzzleOnceItIsMadeAhead) {
+  const std::string dir = FreshDir("daily-ahead");
+  std::string script;
+  for (int i = 0; i < 40; ++i) script += "wait 0.1\ndump\n";  // the game scene comes up under the boot cover
+  RunResult r = Play(dir, "2027-08-14 10:00:00", script + "wait 3\ndump\n", false);
+  ASSERT_EQ(r.dumps.size(), 41u) << r.out;
+  const auto up = std::find_if(r.dumps.begin(), r.dumps.end(), [](const nlohmann::json& d) { return d["daily"].is_object(); });
+  ASSERT_NE(up, r.dumps.end()) << "no game scene in 4 s";
+  const auto& first = (*up)["daily"];
+  EXPECT_EQ(first["date"], "2027-08-14");
+  EXPECT_EQ(first["ready"], false) << first;
+  EXPECT_TRUE(first["board"].is_null()) << first;
+  EXPECT_TRUE(first["hand"].is_null()) << first;
+  const auto& later = r.dumps.back()["daily"];
+  EXPECT_EQ(later["ready"], true) << later;
+  const LevelData made = DailyOf("2027-08-14");
+  EXPECT_EQ(later["board"], Board(made));
+  EXPECT_EQ(later["hand"], made.CardNum);
+  EXPECT_EQ(later["goal"], made.GoalNumber);
+}
