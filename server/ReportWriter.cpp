@@ -171,10 +171,13 @@ std::string ReportHtml(const Funnel& f) {
     s << "<p>No attempts stored yet.</p></body></html>";
     return s.str();
   }
-  s << "<p>Table version <b>" << Html(f.table) << "</b>. Other versions: ";
-  for (const auto& t : f.tables)
-    if (t.version != f.table)
-      s << "<a href=\"/?table=" << Html(t.version) << "\">" << Html(t.version) << "</a> (" << t.players << " players) ";
+  s << "<p>Table version <b>" << Html(f.table) << "</b>.";
+  if (f.tables.size() > 1) {
+    s << " Other versions: ";
+    for (const auto& t : f.tables)
+      if (t.version != f.table)
+        s << "<a href=\"/?table=" << Html(t.version) << "\">" << Html(t.version) << "</a> (" << t.players << " players) ";
+  }
   s << "</p>";
   s << "<h2>Levels that stand out</h2>";
   if (f.standouts.empty()) s << "<p>None: no level's skip share or drop-off is far above its stage's.</p>";

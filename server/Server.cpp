@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <spdlog/spdlog.h>
+#include <sys/socket.h>
 
 #include <cmath>
 #include <ctime>
@@ -16,6 +17,14 @@
 namespace srv {
 
 namespace {
+
+// The library listens with a backlog of 5: a burst of new connections (many players
+// starting together, a balancer's pool) would have its connects dropped and retried a
+// second later. Listening again on the bound socket raises the backlog.
+class HttpServer : public httplib::Server {
+ public:
+  void RaiseBacklog() { ::listen(svr_sock_, 1024); }
+};
 
 std::string UtcNow() {
   const std::time_t t = std::time(nullptr);
@@ -39,7 +48,7 @@ Server::Server(Settings settings, Store& store)
     : settings_(std::move(settings)),
       store_(store),
       limiter_(settings_.ratePerSecond, settings_.rateBurst),
-      http_(std::make_unique<httplib::Server>()) {
+      http_(std::make_unique<HttpServer>()) {
   Routes();
 }
 
@@ -55,6 +64,8 @@ void Server::Routes() {
   h.set_read_timeout(settings_.readTimeoutSeconds, 0);
   h.set_write_timeout(settings_.writeTimeoutSeconds, 0);
   h.set_keep_alive_timeout(2);
+  // A reply goes out whole at once, not held back for the client's acknowledgement.
+  h.set_tcp_nodelay(true);
 
   // One line per refused request, outside text escaped.
   h.set_logger([](const httplib::Request& req, const httplib::Response& res) {
@@ -152,6 +163,7 @@ int Server::Bind() {
       throw std::runtime_error("cannot listen on " + settings_.host + ":" + std::to_string(settings_.port));
     port_ = settings_.port;
   }
+  static_cast<HttpServer&>(*http_).RaiseBacklog();
   return port_;
 }
 

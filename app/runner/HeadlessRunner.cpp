@@ -1,10 +1,15 @@
 #include "app/runner/HeadlessRunner.h"
 
+#include <chrono>
 #include <cmath>
+#include <string>
+#include <thread>
 
 #include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/WebClient.h"
 
 namespace runner {
 
@@ -26,6 +31,19 @@ void HeadlessRunner::Wait(double seconds) {
   // The frames whose summed steps first reach the time, as a timed wait would see it.
   const long n = long(std::ceil(seconds / dt_ - 1e-6));
   Frames(std::max(0L, n));
+}
+
+void HeadlessRunner::Replies() {
+  auto* web = eng::Platform::Current().InstanceIfMade<eng::WebClient>();
+  if (!web) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(RepliesSeconds);
+  for (web->Poll(); web->Pending() > 0; web->Poll()) {
+    if (std::chrono::steady_clock::now() >= until) {
+      eng::Log::Info("replies: " + std::to_string(web->Pending()) + " web requests still waiting; the script goes on");
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void HeadlessRunner::Down(eng::Vec2 p) {
@@ -114,6 +132,7 @@ void HeadlessRunner::Execute(const Command& c) {
   using K = Command::Kind;
   switch (c.kind) {
     case K::Wait: Wait(n[0]); break;
+    case K::Replies: Replies(); break;
     case K::Frames: Frames(long(n[0])); break;
     case K::Down: Down({float(n[0]), float(n[1])}); break;
     case K::Move: Move({float(n[0]), float(n[1])}); break;

@@ -38,6 +38,10 @@ class HeadlessRunner {
   bool Drag(int handIndex, int x, int y);
   bool Press(const std::string& controlName);  // false when no such control is on screen
   void Screenshot(const std::string& path);    // throws on failure
+  // Waits in real time, running no frame, until every web request sent so far has its
+  // reply (at most RepliesSeconds), so a reply comes at the same frame on any machine.
+  void Replies();
+  static constexpr double RepliesSeconds = 10;
   nlohmann::ordered_json Dump();
   // The same dump for any host running the game (the page's, too).
   static nlohmann::ordered_json Dump(eng::Runtime& rt, const Hooks& hooks);

@@ -33,6 +33,7 @@ const std::map<std::string, Signature, std::less<>>& Signatures() {
       {"safe-area", {Command::Kind::SafeArea, 4, false, false, false, "safe-area X Y W H"}},
       {"dump", {Command::Kind::Dump, 0, false, false, false, "dump"}},
       {"screenshot", {Command::Kind::Screenshot, 0, true, false, false, "screenshot FILE"}},
+      {"replies", {Command::Kind::Replies, 0, false, false, false, "replies"}},
   };
   return s;
 }

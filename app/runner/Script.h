@@ -12,7 +12,7 @@ struct ScriptError : std::runtime_error {
 };
 
 struct Command {
-  enum class Kind { Wait, Frames, Down, Move, Up, Tap, Drag, Press, Screen, SafeArea, Dump, Screenshot };
+  enum class Kind { Wait, Frames, Down, Move, Up, Tap, Drag, Press, Screen, SafeArea, Dump, Screenshot, Replies };
   Kind kind;
   int line = 0;
   std::vector<double> numbers;  // the numeric arguments, in order

@@ -27,10 +27,11 @@ namespace {
 void Plot(const std::string& dir) {
   const std::string script = std::string(TESSORA_SOURCE_DIR) + "/scripts/plot-funnel";
   if (access(script.c_str(), R_OK) != 0) return;
-  const char* argv[] = {"python3", script.c_str(), dir.c_str(), nullptr};
+  // The script names Debian's own python3, the one python3-matplotlib serves.
+  const char* argv[] = {script.c_str(), dir.c_str(), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-    std::cerr << "tessora-server report: plots skipped: python3 not found\n";
+  if (posix_spawn(&pid, script.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+    std::cerr << "tessora-server report: plots skipped: cannot run " << script << "\n";
     return;
   }
   int status = 0;

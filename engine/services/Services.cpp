@@ -77,8 +77,6 @@ bool WithJournal(F&& f) {
   }
 }
 
-constexpr size_t kBadLinesNamed = 10;
-
 // The journal as this run finds it, once. One that cannot be read at all is kept aside
 // and a new one begins. Lines that are no record are named one error line each; the
 // journal is then kept aside whole and written again from its records, so a line is
@@ -96,10 +94,10 @@ EventJournal::Contents OpenJournal() {
     return {};
   }
   if (c.badLines.empty()) return c;
-  for (size_t i = 0; i < c.badLines.size() && i < kBadLinesNamed; ++i)
+  for (size_t i = 0; i < c.badLines.size() && i < Services::JournalLinesNamed; ++i)
     Log::Error("event journal: " + path + " " + c.badLines[i] + "; skipped");
-  if (c.badLines.size() > kBadLinesNamed)
-    Log::Error("event journal: " + path + ": " + std::to_string(c.badLines.size() - kBadLinesNamed) +
+  if (c.badLines.size() > Services::JournalLinesNamed)
+    Log::Error("event journal: " + path + ": " + std::to_string(c.badLines.size() - Services::JournalLinesNamed) +
                " more lines skipped");
   const std::string aside = Files::KeepAside(path);
   if (aside.rfind("kept aside", 0) != 0) return c;  // left as it is: named again next start
@@ -169,6 +167,14 @@ void Services::UseJournal() {
 
 void Services::UseCollector(std::string url) {
   auto& s = S();
+  if (OtherCopyHasTheFolder()) {
+    // Record numbers are the holder's to give: any this copy gave would be ones the
+    // holder has given or will, and the server keeps one record per number.
+    s.collector.reset();
+    Log::Info("event collector: another copy of the game holds the data folder " + Files::PersistentDataPath() +
+              "; this one sends no events");
+    return;
+  }
   s.collector = std::make_unique<EventCollector>(std::move(url));
   s.collector->onDelivered = [](uint64_t first, uint64_t last) {
     WithJournal([&](const std::string& path) { EventJournal::MarkDelivered(path, first, last); });

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,10 +20,17 @@ class EventCollector;
 // object the services add to the current runtime when they first need it.
 class Services {
  public:
+  // At a start, the journal's lines that are no record are named one error line each,
+  // up to this many, and one more line counts the rest.
+  static constexpr size_t JournalLinesNamed = 10;
+
   // The host's set-up: the --events-url address, else the TESSORA_EVENTS_URL
   // environment variable, selects the collector; with neither, the journal.
   static void Configure(const std::string& eventsUrl);
   static void UseJournal();
+  // Only the copy of the game that holds the data folder (Files::HoldDataFolder) writes
+  // the journal and numbers records; another copy on the folder keeps its calls in the
+  // memory record only and sends nothing (one info line says so).
   static void UseCollector(std::string url);
   static bool UsingCollector();
   static EventCollector* Collector();  // null with the journal

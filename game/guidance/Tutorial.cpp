@@ -15,14 +15,15 @@ void Tutorial::OnEnable() {
 void Tutorial::SetTutorial(eng::Vec3 startPosition, eng::Vec3 targetPosition) {
   if (!isTutorialUse) return;
   hand->gameObject().SetActive(true);
-  hand->SetMovePosition(startPosition, targetPosition);
+  const eng::Vec3 offset{PressOffset.x, PressOffset.y, 0};
+  hand->SetMovePosition(startPosition + offset, targetPosition + offset);
   Blink();
 }
 
 void Tutorial::MoveStart(eng::Vec3 startPosition) {
   Hand* h = hand.get();
   if (!h) return;
-  h->StartPosition = {startPosition.x, startPosition.y, Hand::Depth};
+  h->StartPosition = {startPosition.x + PressOffset.x, startPosition.y + PressOffset.y, Hand::Depth};
   if (!h->isNeedToMove() && h->HandObject) h->HandObject->transform().position(h->StartPosition);
 }
 

@@ -11,6 +11,11 @@ class Tile;
 // clear check.
 class Tutorial : public eng::Component {
  public:
+  // Where the hand's fingertip presses, from the centre of the card (and of the tile it
+  // slides to), in world units: low on the card's right, so the hand, which lies below
+  // and around the fingertip, leaves the card's number to read.
+  static constexpr eng::Vec2 PressOffset{0.34f, -0.34f};
+
   bool isTutorialUse = true;
   eng::Ref<Hand> hand;
   eng::Ref<GameManager> gameManager;

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -58,12 +59,26 @@ TEST(AptLock, AHeldLockIsWaitedForABoundedTime) {
     EXPECT_TRUE(Has(apt.Err(), "another process holds the package lock")) << apt.Err();
     EXPECT_TRUE(Has(apt.Out(), "done: install -y foo")) << apt.Out();
   }
-  {
+  // A lock that stays held: the wait lasts at least its length however busy the machine
+  // is (a slow machine only makes it longer), ends with one more try, and polls no more
+  // often than asked.
+  for (const char* wait : {"1", "0.4"}) {
+    SCOPED_TRACE(wait);
     const FakeApt apt("apt-held", 1000);
-    EXPECT_EQ(apt.Run("scripts/apt-get-wait update", "TESSORA_APT_WAIT=1"), 100);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(apt.Run("scripts/apt-get-wait update", std::string("TESSORA_APT_WAIT=") + wait), 100) << apt.Err();
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(waited, std::stod(wait));
     EXPECT_GE(apt.Calls(), 2);
+    EXPECT_LE(apt.Calls(), int(std::stod(wait) / 0.05) + 2) << "one try per poll, and the last";
     EXPECT_TRUE(Has(apt.Out() + apt.Err(), "Could not get lock")) << apt.Err();
-    EXPECT_TRUE(Has(apt.Err(), "still held after 1 s")) << apt.Err();
+    EXPECT_TRUE(Has(apt.Err(), std::string("still held after ") + wait + " s")) << apt.Err();
+  }
+  {
+    const FakeApt apt("apt-bad-wait", 0);
+    EXPECT_EQ(apt.Run("scripts/apt-get-wait update", "TESSORA_APT_WAIT=10m"), 2);
+    EXPECT_EQ(apt.Calls(), 0);
+    EXPECT_TRUE(Has(apt.Err(), "not '10m'")) << apt.Err();
   }
   {
     const FakeApt apt("apt-broken", 0, "E: Unable to locate package foo");

@@ -265,6 +265,49 @@ TEST(BadInput, ASecondCopyOnTheDataFolderPlaysWithoutSaving) {
   EXPECT_EQ(r.dumps[0]["level"], 152) << "the skip still plays";
   EXPECT_EQ(r.dumps[0]["saveProblem"], "Another copy of the game is open: not saving");
   EXPECT_EQ(ReadFile(dir + "/data/privateData"), save);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir + "/data/events.jsonl")))
+      << "the journal is the first copy's too";
+}
+
+// An event journal that is no file of the game's (a FIFO, whose read would wait for a
+// writer forever; a link, which would have the game append to what it names) or that
+// holds a line nested 120,000 deep (whose printing would recurse as deep) costs one line
+// at the start, and the run goes on with a journal of its own.
+TEST(BadInput, UnusableJournalsCostOneLineAndTheRunGoesOn) {
+  const struct {
+    const char* name;
+    const char* says;
+  } cases[] = {
+      {"a FIFO", "not a regular file"},
+      {"a link", "a link, not a regular file"},
+      {"a deep line", "line 1: longer than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = FreshDir("journal");
+    const std::string journal = dir + "/data/events.jsonl";
+    std::filesystem::create_directories(dir + "/data");
+    const std::string outside = dir + "/outside";
+    WriteFile(outside, "not the game's\n");
+    if (std::string(c.name) == "a FIFO")
+      ASSERT_EQ(mkfifo(journal.c_str(), 0644), 0);
+    else if (std::string(c.name) == "a link")
+      std::filesystem::create_symlink(outside, journal);
+    else
+      WriteFile(journal, "{\"seq\":1,\"pending\":true,\"x\":" + std::string(120000, '[') + std::string(120000, ']') + "}\n");
+    RunResult r = RunScript(dir, "wait 6\ndump\n", {"--clock", kClock, "--events-url", "http://127.0.0.1:1/events"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> journalErrors;
+    for (const auto& e : ErrorsIn(r))
+      if (e.rfind("event journal: ", 0) == 0) journalErrors.push_back(e);
+    ASSERT_EQ(journalErrors.size(), 1u) << r.err;
+    EXPECT_NE(journalErrors[0].find(journal), std::string::npos) << journalErrors[0];
+    EXPECT_NE(journalErrors[0].find(c.says), std::string::npos) << journalErrors[0];
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(journal + ".corrupt")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(journal)));
+    EXPECT_NE(ReadFile(journal).find("level_1_s"), std::string::npos) << "the run's events are journalled";
+    EXPECT_EQ(ReadFile(outside), "not the game's\n");
+  }
 }
 
 // A level counter at the highest int stays there on a skip and on a clear; every later

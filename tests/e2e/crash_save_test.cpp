@@ -2,6 +2,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,26 +58,36 @@ pid_t Start(const std::string& dir) {
   return pid;
 }
 
-// How long a start takes here, alone, to save its first progress. The kills are spread
-// over twice that for as many runs as share a CPU, so a slow machine (or a sanitized
-// build) still gets past its start.
-int MillisToFirstProgress() {
-  const std::string dir = FreshDir("crash-calibrate");
-  std::filesystem::create_directories(dir + "/data");
-  WriteFile(dir + "/s.txt", SavingScript());
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = Start(dir);
-  int ms = 0;
-  for (int level = 0; level < 2 && ms < 60000;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ms = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
-    const std::string path = dir + "/data/privateData";
-    if (std::filesystem::exists(path) && !WholeRecord(ReadFile(path), level)) level = 0;
+// The save file as a save leaves it: a save that renames a new file over it changes the
+// inode, one that writes it in place the time of change. Zero while there is none.
+struct SaveMark {
+  ino_t inode = 0;
+  int64_t changed = 0;
+  bool operator!=(const SaveMark& o) const { return inode != o.inode || changed != o.changed; }
+};
+SaveMark SaveId(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {st.st_ino, int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+// Waits for the run to save `saves` times more (each save replaces the file that was
+// there), however long a start takes on a busy machine; false after a minute. A save
+// that comes between two looks counts once, so it may wait for one more.
+bool AwaitSaves(const std::string& path, SaveMark& seen, int saves) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int n = 0; n < saves;) {
+    const SaveMark now = SaveId(path);
+    if (now != seen) {
+      seen = now;
+      ++n;
+    } else if (std::chrono::steady_clock::now() > until) {
+      return false;
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
   }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return ms;
+  return true;
 }
 
 }  // namespace
@@ -85,28 +96,29 @@ int MillisToFirstProgress() {
 // had before or a later whole one: never an empty, half or corrupt file.
 TEST(CrashSafeSave, TwoHundredKillsNeverLeaveABrokenSave) {
   constexpr int kWorkers = 4, kKillsEach = 50;
-  cpu_set_t set;
-  const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? std::max(1, CPU_COUNT(&set)) : 1;
-  const int sharing = (kWorkers + cpus - 1) / cpus;
-  const int longest = std::max(1200, 2 * sharing * MillisToFirstProgress());
   std::vector<std::string> failures[kWorkers];
   std::vector<std::thread> workers;
   for (int w = 0; w < kWorkers; ++w)
-    workers.emplace_back([w, longest, &failures] {
+    workers.emplace_back([w, &failures] {
       const std::string dir = FreshDir("crash-" + std::to_string(w));
       std::filesystem::create_directories(dir + "/data");
       WriteFile(dir + "/s.txt", SavingScript());
       std::mt19937 rng(1234 + w);
-      std::uniform_int_distribution<int> delay(20, longest);
+      // Each run is killed by the game's own saves, not by the clock: a while after its
+      // first, second or third save, so the kills fall before, inside and after saves,
+      // and no run ends before its start is over, however slow the machine.
+      std::uniform_int_distribution<int> saves(1, 3), delay(0, 20000);
       std::string previous;
       int previousLevel = 0;
       for (int k = 0; k < kKillsEach; ++k) {
+        const std::string path = dir + "/data/privateData";
+        SaveMark seen = SaveId(path);
         const pid_t pid = Start(dir);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay(rng)));
+        if (!AwaitSaves(path, seen, saves(rng))) failures[w].push_back("kill " + std::to_string(k) + ": no save within a minute");
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        const std::string path = dir + "/data/privateData";
         if (!std::filesystem::exists(path)) {
           if (!previous.empty()) failures[w].push_back("kill " + std::to_string(k) + ": the save vanished");
           continue;

@@ -1,6 +1,7 @@
 // The level tool on the shipped table and on small tables written here.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -20,6 +21,14 @@
 #include "game/level/LevelData.h"
 
 namespace {
+
+// A file of this test process's own: the machine may run other copies of the suite (a
+// sanitized build, another checkout) at the same time, on the same temporary folder.
+std::string TempPath(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() / ("tessora-e2e-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
 
 struct ToolRun {
   int exitCode = -1;
@@ -51,11 +60,11 @@ std::string Block(int n, const std::string& levelCells, const std::vector<std::s
 }
 
 std::string WriteTable(const std::string& name, const std::vector<std::string>& blocks) {
-  const auto path = std::filesystem::temp_directory_path() / (name + ".csv");
+  const auto path = TempPath(name + ".csv");
   std::string text = "title";
   for (const auto& b : blocks) text += "\n" + b;
   std::ofstream(path, std::ios::binary) << text;
-  return path.string();
+  return path;
 }
 
 TEST(LevelsTool, ShippedTablePassesWithTheCurve) {
@@ -133,14 +142,14 @@ TEST(LevelsTool, TheTableScriptMakesTheShippedTable) {
   const size_t level15 = text.find("\nlevel,15,");
   ASSERT_NE(level15, std::string::npos);
   text.insert(text.find('\n', level15 + 1), ",1");  // one more card in level 15's hand
-  const std::string changed = (std::filesystem::temp_directory_path() / "levels-tool-changed.csv").string();
+  const std::string changed = TempPath("levels-tool-changed.csv");
   std::ofstream(changed, std::ios::binary) << text;
   const ToolRun off = Shell(script + "--verify --keep " + changed + " 2>&1");
   EXPECT_EQ(off.exitCode, 1) << off.out;
   EXPECT_NE(off.out.find("level 15 is not the one made"), std::string::npos) << off.out;
 
   // --out writes a new file and leaves the table it keeps levels 1-3 from alone.
-  const std::string made = (std::filesystem::temp_directory_path() / "levels-tool-made.csv").string();
+  const std::string made = TempPath("levels-tool-made.csv");
   std::filesystem::remove(made);
   const ToolRun out = Shell(script + "--keep " + changed + " --out " + made + " 2>&1");
   ASSERT_EQ(out.exitCode, 0) << out.out;
@@ -291,7 +300,7 @@ TEST(LevelsTool, ShowPrintsTheBoardAndHand) {
   EXPECT_EQ(Tool("show " + path + " 2").exitCode, 2);
 
   // The picture is the game's own screen: a PNG of the headless default size.
-  const std::string png = (std::filesystem::temp_directory_path() / "levels-tool-show.png").string();
+  const std::string png = TempPath("levels-tool-show.png");
   std::filesystem::remove(png);
   const ToolRun drawn = Tool("show " + path + " 1 --png " + png);
   EXPECT_EQ(drawn.exitCode, 0) << drawn.out;
@@ -360,9 +369,9 @@ TEST(LevelsTool, ChecksOneRecordOrARangeAndMeasuresIt) {
 namespace {
 
 std::string WriteText(const std::string& name, const std::string& text) {
-  const auto path = std::filesystem::temp_directory_path() / name;
+  const auto path = TempPath(name);
   std::ofstream(path, std::ios::binary) << text;
-  return path.string();
+  return path;
 }
 
 TEST(LevelsTool, GenerateWritesATableThatPassesAndRepeatsPerSeed) {
@@ -487,7 +496,7 @@ std::string SameUpToSymmetry(const LevelData& l) {
 TEST(LevelsTool, GenerateKeepsWhatItFoundAndNeverRepeatsALevelUpToSymmetry) {
   // A small board has few levels, many of them turns or mirrors of each other: the
   // request falls short, and what was found is still written.
-  const std::string path = (std::filesystem::temp_directory_path() / "levels-tool-short.csv").string();
+  const std::string path = TempPath("levels-tool-short.csv");
   const std::string args = "generate --size 2x2 --hand 2 --count 1000 --seed 3 --max-tries 3000";
   const int status =
       std::system((std::string(TESSORA_BINARY_DIR) + "/tessora-levels " + args + " >" + path + " 2>/dev/null").c_str());

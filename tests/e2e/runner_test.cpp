@@ -1,11 +1,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "e2e/support/RunTessora.h"
+#include "engine/platform/ServerThread.h"
 
 TEST(Runner, DumpsOneJsonLineWithFrameTimeSceneAndLog) {
   const std::string dir = FreshDir("dump");
@@ -111,4 +115,23 @@ TEST(Runner, NoDisplayMeansOneLineNamingTheHeadlessCommandAndExitOne) {
   const std::string err = ReadFile(dir + "/err.txt");
   EXPECT_NE(err.find("tessora --headless --script FILE"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// `replies` holds the script, running no frame, until the version check's reply is in:
+// a reply a third of a second away is read in the first frame, over the start-up fade.
+TEST(Runner, RepliesWaitsForTheReplyBeforeTheNextFrame) {
+  httplib::Server server;
+  server.Get(".*", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    res.set_content("{\"UpdateAOS\":\"9.0.0\",\"UpdateIOS\":\"9.0.0\"}", "application/json");
+  });
+  ServerThread serving(server);
+  ASSERT_TRUE(serving.Listening());
+  const std::string dir = FreshDir("replies");
+  RunResult r = RunScript(dir, "replies\nframes 1\ndump\n", {"--config-url", serving.Url(""), "--app-version", "1.0.0"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 1u) << r.out;
+  EXPECT_EQ(r.dumps[0]["frame"], 1);
+  EXPECT_EQ(r.dumps[0]["versionOk"], false);
+  EXPECT_EQ(r.dumps[0]["updatePanel"], true) << "a reply during the start-up fade shows the prompt";
 }

@@ -146,7 +146,8 @@ TEST(ScreenFit, UpdatePromptAndClearPanelStayInsideTheSafeArea) {
     const std::string dir = FreshDir("panels");
     WriteFile(dir + "/LevelDesign.csv", clearTable);
 
-    WriteFile(dir + "/s.txt", "wait 6\ndump\n");
+    // The reply is in before the first frame, during the start-up fade, on any machine.
+    WriteFile(dir + "/s.txt", "replies\nwait 6\ndump\n");
     auto args = ShapeArgs(sh, dir);
     args.insert(args.end(), {"--config-url", serving.Url(""), "--app-version", "1.0.0"});
     RunResult prompt = RunTessora(args);
@@ -176,7 +177,8 @@ TEST(ScreenFit, AddedControlsCoverNoneOfTheGamesOwn) {
     const std::string name = std::to_string(sh.w) + "x" + std::to_string(sh.h) + " " + sh.safeArea;
     const std::string dir = FreshDir("added-controls");
     WriteFile(dir + "/LevelDesign.csv", kFullBoardTable);
-    WriteFile(dir + "/s.txt", "wait 6\ndump\n");
+    // The reply is in before the first frame, during the start-up fade, on any machine.
+    WriteFile(dir + "/s.txt", "replies\nwait 6\ndump\n");
     std::vector<std::string> args = ShapeArgs(sh, dir);
     args.insert(args.end(), {"--level", "3"});  // the table's one record, as level 3
     RunResult r = RunTessora(args);

@@ -92,3 +92,26 @@ TEST(StudioServer, HeadlessPlayersFillTheFunnelAndEveryRecordIsStoredOnce) {
   ExpectStoredOnce(*store, b + "/data");
   server.Stop();
 }
+
+TEST(StudioServer, TheDailyIsCountedByItsDateApartFromTheLevels) {
+  const std::string dir = FreshDir("studio-daily");
+  auto store = srv::Store::Open(dir + "/events.sqlite", 2);
+  srv::Settings settings;
+  settings.port = 0;
+  srv::Server server(settings, *store);
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.Start()) + "/events";
+  // The daily opens first; the player leaves it for the levels, then leaves the game.
+  const std::string c = FreshDir("studio-c");
+  const RunResult r = RunScript(c, "wait 6\npress Daily\nwait 1.5\n", {"--daily", "--clock", "2026-12-25 12:00:00", "--events-url", url});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const srv::Funnel f = srv::Funnel::Read(*store, "", 20, "");
+  ASSERT_EQ(f.daily.size(), 1u);
+  EXPECT_EQ(f.daily[0].date, "2026-12-25");
+  EXPECT_EQ(f.daily[0].players, 1);
+  EXPECT_EQ(f.daily[0].cleared, 0);
+  ASSERT_EQ(f.levels.size(), 1u);  // the level the daily went back to
+  EXPECT_EQ(f.levels[0].level, 1);
+  EXPECT_EQ(f.levels[0].attempts, 1);
+  ExpectStoredOnce(*store, c + "/data");
+  server.Stop();
+}

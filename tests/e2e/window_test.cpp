@@ -203,12 +203,13 @@ TEST_F(Window, APointerDragWakesTheWindowAndLandsWhereTheHeadlessDragDoes) {
                       std::to_string(kSettled), "--exit-screenshot", dir + "/dragged.png"},
                      {"SDL_RENDER_DRIVER=software"});
   });
-  std::this_thread::sleep_for(std::chrono::duration<double>(kSettled + 0.5));
   // At 360 x 640, hand card 1 (the 3) is at (210, 500) and tile (0, 0) at (155, 255);
-  // the held card rides 95 px above the pointer. The pointer first leaves the window, so
-  // that entering it gives the window the pointer.
-  const std::string xdotool = "DISPLAY=" + x_->display() +
-                              " xdotool search --sync --name Tessora windowfocus --sync mousemove 0 0 sleep 0.3 "
+  // the held card rides 95 px above the pointer. The wait for the level's start counts
+  // from the window's appearance, when the game's clock starts, not from the launch, which
+  // a busy machine slows. The pointer first leaves the window, so that entering it gives
+  // the window the pointer.
+  const std::string xdotool = "DISPLAY=" + x_->display() + " xdotool search --sync --name Tessora sleep " +
+                              std::to_string(kSettled + 0.5) + " windowfocus --sync mousemove 0 0 sleep 0.3 "
                               "mousemove --window %1 210 500 sleep 0.3 mousedown 1 sleep 0.2 mousemove --window %1 "
                               "190 450 sleep 0.1 mousemove --window %1 155 350 sleep 0.3 mouseup 1 >/dev/null 2>&1";
   EXPECT_EQ(std::system(xdotool.c_str()), 0) << "xdotool (scripts/bootstrap installs it)";

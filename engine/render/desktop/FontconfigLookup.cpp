@@ -4,9 +4,21 @@
 
 namespace eng {
 
+namespace {
+// Fontconfig is asked once, for a path; ended right after, it holds nothing at exit (the
+// leak checker counted its configuration as lost) and nothing of it outlives the answer.
+struct FontconfigSession {
+  bool up = FcInit() == FcTrue;
+  ~FontconfigSession() {
+    if (up) FcFini();
+  }
+};
+}  // namespace
+
 std::string FindFontFile(const char* family) {
   std::string out;
-  if (!FcInit()) return out;
+  const FontconfigSession session;
+  if (!session.up) return out;
   FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family));
   if (!pat) return out;
   FcConfigSubstitute(nullptr, pat, FcMatchPattern);

@@ -207,11 +207,24 @@ TEST_F(ServicesTest, JournalLinesThatAreNoRecordAreNamedOnceAndTheRestGoesOn) {
   eng::Services::UseCollector("http://127.0.0.1:1/events");
   EXPECT_TRUE(Errors().empty()) << "named at one start only";
   EXPECT_EQ(eng::Services::Collector()->Pending(), 3u);
+
+  // Many bad lines: the first ones named, one line for the rest.
+  eng::Services::Reset();
+  const size_t many = eng::Services::JournalLinesNamed + 5;
+  std::string junk;
+  for (size_t i = 0; i < many; ++i) junk += "junk\n";
+  eng::Files::WriteText(path, junk);
+  std::filesystem::remove(path + ".corrupt");
+  eng::Services::UseJournal();
+  const auto lines = Errors();
+  ASSERT_EQ(lines.size(), eng::Services::JournalLinesNamed + 1);
+  EXPECT_EQ(lines.back(), "event journal: " + path + ": 5 more lines skipped");
 }
 
-// Only the copy of the game that holds the data folder writes the journal; another
-// copy on the same folder sends its own events and leaves the journal, and the records
-// waiting in it, to the first.
+// Only the copy of the game that holds the data folder writes the journal and numbers
+// records: another copy on the same folder would number its records as the first does
+// (and the server keeps one record per number), so it leaves the journal, and the
+// records waiting in it, to the first, sends nothing and keeps its calls in memory.
 TEST_F(ServicesTest, OnlyTheCopyHoldingTheFolderWritesTheJournal) {
   const std::string path = dir / "events.jsonl";
   const std::string waiting = "{\"service\":\"analytics\",\"name\":\"first's\",\"seq\":7,\"pending\":true}\n";
@@ -219,15 +232,16 @@ TEST_F(ServicesTest, OnlyTheCopyHoldingTheFolderWritesTheJournal) {
   const int other = ::open((dir / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(other, 0);
   ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-  eng::Services::UseCollector("http://127.0.0.1:1/events");
-  EXPECT_EQ(eng::Services::Collector()->Pending(), 0u) << "the first copy sends what waits";
-  eng::AnalyticsService::Instance().LogEvent("second's");
-  EXPECT_EQ(eng::Services::Collector()->Pending(), 1u);
-  EXPECT_EQ(eng::Files::ReadText(path), waiting);
-  eng::Services::UseJournal();
-  eng::AnalyticsService::Instance().LogEvent("second's too");
-  EXPECT_EQ(eng::Files::ReadText(path), waiting);
+  for (bool collector : {true, false}) {
+    SCOPED_TRACE(collector ? "collector" : "journal only");
+    if (collector) eng::Services::UseCollector("http://127.0.0.1:1/events");
+    else eng::Services::UseJournal();
+    EXPECT_FALSE(eng::Services::UsingCollector());
+    eng::AnalyticsService::Instance().LogEvent("second's");
+    EXPECT_EQ(eng::Files::ReadText(path), waiting);
+  }
   EXPECT_EQ(eng::Services::Events().size(), 2u) << "the memory record keeps them";
+  EXPECT_TRUE(Errors().empty());
   ::close(other);
 }
 

@@ -195,10 +195,12 @@ TEST_F(LevelFlow, TutorialShowsOnLevelsOneAndTwoOnly) {
     if (!c.shown) continue;
     const eng::Vec3 hand = local.Find("Hand")->transform().position();
     EXPECT_EQ(hand.z, -5);
-    EXPECT_NEAR(hand.x, s->HandCards.back()->transform().position().x, 1e-5);
+    // The fingertip presses low on the card's right, clear of its number.
+    EXPECT_NEAR(hand.x, s->HandCards.back()->transform().position().x + Tutorial::PressOffset.x, 1e-5);
+    EXPECT_NEAR(hand.y, s->HandCards.back()->transform().position().y + Tutorial::PressOffset.y, 1e-5);
     for (int i = 0; i < 60; ++i) local.Step(Dt);  // pressing and sliding
     const eng::Vec3 target = s->Tiles[1][0]->transform().position();
-    EXPECT_NEAR(local.Find("Hand")->transform().position().x, target.x, 1e-4);
+    EXPECT_NEAR(local.Find("Hand")->transform().position().x, target.x + Tutorial::PressOffset.x, 1e-4);
     const eng::Vec3 card = s->HandCards[0]->transform().position();
     const eng::Vec3 p = eng::Camera::main()->WorldToScreenPoint(card);
     local.input().Push({eng::PointerEvent::Type::Down, {p.x, p.y}, 0, true});

@@ -1,6 +1,7 @@
 #include "game/level/MapInfo.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -59,7 +60,8 @@ class MapInfoWake : public ::testing::Test {
  protected:
   void SetUp() override {
     savedRoot_ = eng::Resources::Root();
-    dir_ = std::filesystem::temp_directory_path() / ("mapinfo-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+    // The process id too: other copies of the suite may run at the same time.
+    dir_ = std::filesystem::temp_directory_path() / ("mapinfo-" + std::to_string(getpid()) + "-" +
                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     eng::Resources::SetRoot(dir_.string());

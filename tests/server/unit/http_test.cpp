@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
-#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "server/Server.h"
 #include "server/Store.h"
@@ -33,10 +35,31 @@ Json AttemptJson(const std::string& install, int seq, int level, const std::stri
   return r;
 }
 
+// The server's log lines, read while its workers write them.
+class LineSink : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  std::string Text() {
+    std::lock_guard lock(mutex_);
+    return text_;
+  }
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    spdlog::memory_buf_t line;
+    formatter_->format(msg, line);
+    text_.append(line.data(), line.size());
+  }
+  void flush_() override {}
+
+ private:
+  std::string text_;
+};
+
 class HttpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    logger_ = std::make_shared<spdlog::logger>("test", std::make_shared<spdlog::sinks::ostream_sink_mt>(log_));
+    sink_ = std::make_shared<LineSink>();
+    logger_ = std::make_shared<spdlog::logger>("test", sink_);
     spdlog::set_default_logger(logger_);
     store_ = srv::Store::Open(NewDatabase(), 2);
   }
@@ -55,8 +78,16 @@ class HttpTest : public ::testing::Test {
     return client_->Post("/events", headers, body, "application/json");
   }
   int64_t Stored() { return store_->Count(srv::Query::CountEvents); }
+  // The server logs a request after its reply has gone: the log, once it holds `text`
+  // (or after a generous while, for the assertion to show what it holds).
+  std::string LogOnceItHas(const std::string& text) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sink_->Text().find(text) == std::string::npos && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return sink_->Text();
+  }
 
-  std::ostringstream log_;
+  std::shared_ptr<LineSink> sink_;
   std::shared_ptr<spdlog::logger> logger_;
   std::unique_ptr<srv::Store> store_;
   std::unique_ptr<srv::Server> server_;
@@ -90,7 +121,8 @@ TEST_F(HttpTest, ABadRecordRefusesItsWholeBatchWithOneLine) {
   EXPECT_EQ(r->status, 400);
   EXPECT_EQ(r->body, "record 2: seq: not a whole number\n");
   EXPECT_EQ(Stored(), 0);  // the good record of the bad batch is not kept
-  EXPECT_NE(log_.str().find("POST /events from 127.0.0.1: 400 record 2: seq: not a whole number"), std::string::npos) << log_.str();
+  const std::string line = "POST /events from 127.0.0.1: 400 record 2: seq: not a whole number";
+  EXPECT_NE(LogOnceItHas(line).find(line), std::string::npos) << sink_->Text();
   // Oversized and deep bodies, and the server goes on serving.
   r = Post(std::string(2 << 20, ' '));
   ASSERT_TRUE(r);
@@ -142,8 +174,9 @@ TEST_F(HttpTest, OnlyConfiguredPageOriginsGetCors) {
   EXPECT_FALSE(other->has_header("Access-Control-Allow-Origin"));
   EXPECT_EQ(Stored(), 1);
   // The origin's escape byte reaches the log escaped.
-  EXPECT_NE(log_.str().find("origin not allowed: http://elsewhere.test\\x1b[31m"), std::string::npos) << log_.str();
-  EXPECT_EQ(log_.str().find('\x1b'), std::string::npos);
+  const std::string line = "origin not allowed: http://elsewhere.test\\x1b[31m";
+  EXPECT_NE(LogOnceItHas(line).find(line), std::string::npos) << sink_->Text();
+  EXPECT_EQ(sink_->Text().find('\x1b'), std::string::npos);
 }
 
 TEST_F(HttpTest, AFloodFromOneInstallIsHeldBackAndOthersGoOn) {
