@@ -1,6 +1,7 @@
 #include "app/runner/HeadlessRunner.h"
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -28,9 +29,11 @@ void HeadlessRunner::Frames(long n) {
 }
 
 void HeadlessRunner::Wait(double seconds) {
-  // The frames whose summed steps first reach the time, as a timed wait would see it.
-  const long n = long(std::ceil(seconds / dt_ - 1e-6));
-  Frames(std::max(0L, n));
+  // The frames whose summed steps first reach the time, as a timed wait would see it;
+  // worked out in double, where a count past a long's range has a meaning.
+  const double n = std::ceil(seconds / dt_ - 1e-6);
+  if (!(n > 0)) return;
+  Frames(n < double(LONG_MAX / 2) ? long(n) : LONG_MAX / 2);
 }
 
 void HeadlessRunner::Replies() {
@@ -126,7 +129,7 @@ void HeadlessRunner::Run(const std::vector<Command>& commands) {
 
 void HeadlessRunner::Execute(const Command& c) {
   auto fail = [&](const std::string& why) {
-    throw ScriptError(scriptName_ + ": line " + std::to_string(c.line) + ": " + why);
+    throw ScriptError(eng::Log::Path(scriptName_) + ": line " + std::to_string(c.line) + ": " + why);
   };
   const auto& n = c.numbers;
   using K = Command::Kind;
@@ -144,7 +147,7 @@ void HeadlessRunner::Execute(const Command& c) {
              std::to_string(int(n[2])) + ")");
       break;
     case K::Press:
-      if (!Press(c.text)) fail("no control named \"" + c.text + "\" on screen");
+      if (!Press(c.text)) fail("no control named " + eng::Log::Quoted(c.text) + " on screen");
       break;
     case K::Screen: rt_.SetScreen(int(n[0]), int(n[1])); break;
     case K::SafeArea: rt_.SetSafeArea(eng::Rect(float(n[0]), float(n[1]), float(n[2]), float(n[3]))); break;

@@ -89,7 +89,10 @@ int RunHeadless(const Options& o) {
       return 2;
     }
   }
+  return RunHeadless(o, commands, scriptName);
+}
 
+int RunHeadless(const Options& o, const std::vector<Command>& commands, const std::string& scriptName) {
   eng::Device::Headless(true);
   // The sounds and events of a run are kept for the dump only; a run that never dumps
   // plays on in constant memory.

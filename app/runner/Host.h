@@ -6,6 +6,7 @@
 
 #include "app/runner/GameHooks.h"
 #include "app/runner/Options.h"
+#include "app/runner/Script.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/SdlRenderer.h"
 #include "game/scenes/GameSetup.h"
@@ -28,6 +29,8 @@ eng::Runtime::Options RuntimeOptions(const Options& o, bool headless);
 // The two ways to run: exit codes 0 on success, 1 when there is no display for a
 // window, 2 for a bad script or command line.
 int RunHeadless(const Options& o);
+// The same with the commands given (o.script unused); `name` stands for the script in errors.
+int RunHeadless(const Options& o, const std::vector<Command>& commands, const std::string& name);
 int RunWindow(const Options& o);
 
 // The game in a window: the desktop's, or the page's canvas.

@@ -71,7 +71,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     help = app.help();
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
-    throw std::invalid_argument(e.what());
+    // The library's words carry the command line's as they were typed.
+    throw std::invalid_argument(eng::Log::Escaped(e.what(), 300));
   }
   if (!screen.empty()) {
     if (!ParseSize(screen, o.screenWidth, o.screenHeight))
@@ -86,7 +87,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   if (*seedOpt) o.seed = seed;
   // An empty value would quietly fall back to the shared default folder.
   if (*dataDirOpt && o.dataDir.empty()) throw std::invalid_argument("--data-dir: the folder name is empty");
-  if (!(o.dt > 0 && o.dt <= 1)) throw std::invalid_argument("--dt: a frame step must be above 0 and at most 1 second");
+  // Below a microsecond a step no longer moves the clock's seconds, and waits count frames
+  // past any number.
+  if (!(o.dt >= 1e-6 && o.dt <= 1))
+    throw std::invalid_argument("--dt: a frame step must be from 0.000001 to 1 second");
   if (!o.clock.empty() && !eng::Clock::TryParse(o.clock))
     throw std::invalid_argument("--clock: " + eng::Log::Quoted(o.clock) + " is not \"YYYY-MM-DD HH:MM:SS\"");
   if (o.level < 0) throw std::invalid_argument("--level: a level is 1 or more");

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "engine/platform/Log.h"
+
 namespace runner {
 
 namespace {
@@ -76,11 +78,11 @@ std::vector<Command> ParseScript(std::string_view text, const std::string& fileN
     auto words = Words(line);
     if (words.empty()) continue;
     auto fail = [&](const std::string& why) {
-      throw ScriptError(fileName + ": line " + std::to_string(lineNo) + ": " + why);
+      throw ScriptError(eng::Log::Path(fileName) + ": line " + std::to_string(lineNo) + ": " + why);
     };
     if (words[0].size() > 32) fail("unknown command");
     auto it = Signatures().find(words[0]);
-    if (it == Signatures().end()) fail("unknown command \"" + std::string(words[0]) + "\"");
+    if (it == Signatures().end()) fail("unknown command " + eng::Log::Quoted(words[0]));
     const Signature& sig = it->second;
     const size_t want = 1 + sig.numbers + (sig.text ? 1 : 0);
     if (words.size() != want) fail("expected \"" + std::string(sig.usage) + "\"");
@@ -88,10 +90,11 @@ std::vector<Command> ParseScript(std::string_view text, const std::string& fileN
     for (int k = 0; k < sig.numbers; ++k) {
       double v = 0;
       std::string_view w = words[1 + k];
-      if (!ParseNumber(w, v)) fail("\"" + std::string(w.substr(0, 40)) + "\" is not a number (" + sig.usage + ")");
-      if (sig.integers && v != std::floor(v)) fail("\"" + std::string(w) + "\" is not a whole number (" + sig.usage + ")");
-      if (sig.positive && v < 0) fail("\"" + std::string(w) + "\" is negative (" + sig.usage + ")");
-      if (std::abs(v) > 1e7) fail("\"" + std::string(w) + "\" is out of range (" + sig.usage + ")");
+      const std::string quoted = eng::Log::Quoted(w);
+      if (!ParseNumber(w, v)) fail(quoted + " is not a number (" + sig.usage + ")");
+      if (sig.integers && v != std::floor(v)) fail(quoted + " is not a whole number (" + sig.usage + ")");
+      if (sig.positive && v < 0) fail(quoted + " is negative (" + sig.usage + ")");
+      if (std::abs(v) > 1e7) fail(quoted + " is out of range (" + sig.usage + ")");
       c.numbers.push_back(v);
     }
     if (sig.kind == Command::Kind::Screen && (c.numbers[0] < 1 || c.numbers[1] < 1))

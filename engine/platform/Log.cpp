@@ -85,6 +85,8 @@ std::string Escape(std::string_view outside, size_t max, bool quoted) {
 
 std::string Log::Escaped(std::string_view outside, size_t max) { return Escape(outside, max, false); }
 
+std::string Log::Path(std::string_view path) { return Escape(path, 512, false); }
+
 std::string Log::Quoted(std::string_view outside, size_t max) { return '"' + Escape(outside, max, true) + '"'; }
 
 }  // namespace eng

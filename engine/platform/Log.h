@@ -26,6 +26,8 @@ class Log {
   // The same escapes and cut without the quotes (a quote stays as it is), for a message
   // that partly carries outside text (a library's error naming a host or a certificate).
   static std::string Escaped(std::string_view outside, size_t max);
+  // A file or folder name as a log line names it: escaped, cut after 512 bytes.
+  static std::string Path(std::string_view path);
 };
 
 }  // namespace eng

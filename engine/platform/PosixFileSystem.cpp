@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/platform/Log.h"
 #include "engine/platform/PlatformError.h"
 
 namespace eng {
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
-  throw PlatformError("cannot " + what + " " + path + ": " + std::strerror(err));
+  throw PlatformError("cannot " + what + " " + Log::Path(path) + ": " + std::strerror(err));
 }
 
 // Closes the descriptor on every path out of a function.
@@ -70,9 +71,9 @@ std::string ReadWhole(const std::string& path, size_t maxBytes, bool dataFile) {
   struct stat st {};
   if (::fstat(f.fd, &st) != 0) Fail("read", path, errno);
   if (S_ISDIR(st.st_mode)) Fail("read", path, EISDIR);
-  if (dataFile && !S_ISREG(st.st_mode)) throw PlatformError("cannot read " + path + ": not a regular file");
+  if (dataFile && !S_ISREG(st.st_mode)) throw PlatformError("cannot read " + Log::Path(path) + ": not a regular file");
   auto tooLong = [&] {
-    throw PlatformError("cannot read " + path + ": longer than " + std::to_string(maxBytes) + " bytes");
+    throw PlatformError("cannot read " + Log::Path(path) + ": longer than " + std::to_string(maxBytes) + " bytes");
   };
   if (S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > maxBytes) tooLong();
   std::string out;
@@ -155,14 +156,15 @@ bool PosixFileSystem::Remove(const std::string& path) {
 }
 
 void PosixFileSystem::Rename(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) Fail("rename " + from + " to", to, errno);
+  if (::rename(from.c_str(), to.c_str()) != 0) Fail("rename " + Log::Path(from) + " to", to, errno);
 }
 
 void PosixFileSystem::CreateDirectories(const std::string& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) throw PlatformError("cannot create folder " + dir + ": " + ec.message());
-  if (!fs::is_directory(dir, ec)) throw PlatformError("cannot create folder " + dir + ": " + std::strerror(ENOTDIR));
+  if (ec) throw PlatformError("cannot create folder " + Log::Path(dir) + ": " + ec.message());
+  if (!fs::is_directory(dir, ec))
+    throw PlatformError("cannot create folder " + Log::Path(dir) + ": " + std::strerror(ENOTDIR));
 }
 
 PosixFileSystem::~PosixFileSystem() {

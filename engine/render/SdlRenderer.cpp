@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PlatformError.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SdlTextures.h"
@@ -28,6 +32,44 @@ namespace {
 Uint8 Byte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 [[noreturn]] void Fail(const std::string& what) { throw PlatformError(what + ": " + SDL_GetError()); }
+
+// A PNG encoded into memory: the file is then written as the save is, and a write
+// that fails (a full disk, /dev/full) is told, where the image library's buffered file
+// would keep quiet about it.
+std::string EncodePng(SDL_Surface* s) {
+  std::string bytes;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) Fail("cannot encode the screenshot");
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &bytes;
+  rw->size = [](SDL_RWops* r) -> Sint64 { return Sint64(static_cast<std::string*>(r->hidden.unknown.data1)->size()); };
+  rw->seek = [](SDL_RWops* r, Sint64 offset, int whence) -> Sint64 {
+    const Sint64 end = Sint64(static_cast<std::string*>(r->hidden.unknown.data1)->size());
+    return whence != RW_SEEK_SET && offset == 0 ? end : (whence == RW_SEEK_SET && offset == end ? end : -1);
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* r, const void* p, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(r->hidden.unknown.data1)->append(static_cast<const char*>(p), size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* r) -> int {
+    SDL_FreeRW(r);
+    return 0;
+  };
+  if (IMG_SavePNG_RW(s, rw, 1) != 0) Fail("cannot encode the screenshot");
+  return bytes;
+}
+
+void WritePng(const std::string& path, const std::string& bytes) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  // A device or a pipe is written as it is; a file is replaced whole or left as it was,
+  // never cut to nothing.
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    Files::WriteText(path, bytes);
+  else
+    Files::WriteTextAtomic(path, bytes);
+}
 }  // namespace
 
 // ---------------------------------------------------------------- set-up
@@ -646,12 +688,19 @@ void SdlRenderer::SaveScreenshot(const std::string& path) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch);
     for (int x = 0; x < s->w; ++x) row[x] |= 0xff000000u;
   }
-  const int rc = IMG_SavePNG(s, path.c_str());
+  std::string png;
+  std::string failed;
+  try {
+    png = EncodePng(s);
+  } catch (const PlatformError& e) {
+    failed = e.what();
+  }
   if (s != surface_)
     SDL_FreeSurface(s);
   else
     SDL_SetSurfaceBlendMode(s, mode);
-  if (rc != 0) throw PlatformError("cannot write screenshot " + path + ": " + IMG_GetError());
+  if (!failed.empty()) throw PlatformError("cannot write screenshot " + Log::Path(path) + ": " + failed);
+  WritePng(path, png);
 }
 
 std::shared_ptr<Sprite> SdlRenderer::CaptureFrame() {

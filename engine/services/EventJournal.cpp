@@ -129,9 +129,8 @@ struct Lines {
   std::vector<std::string> bad;
 };
 
-Lines ReadLines(const std::string& path) {
+Lines ParseLines(const std::string& text) {
   Lines out;
-  const std::string text = ReadJournal(path);
   size_t pos = 0;
   for (size_t number = 1; pos < text.size(); ++number) {
     const size_t end = text.find('\n', pos);
@@ -163,6 +162,8 @@ Lines ReadLines(const std::string& path) {
   }
   return out;
 }
+
+Lines ReadLines(const std::string& path) { return ParseLines(ReadJournal(path)); }
 
 bool IsMarker(const Json::Value& v) { return v.size() == 1 && v.contains(kDelivered); }
 
@@ -244,6 +245,30 @@ EventJournal::Contents EventJournal::Load(const std::string& path) {
     if (it != merged.begin() && std::prev(it)->second >= e.seq) e.delivered = true;
   }
   return c;
+}
+
+uint64_t EventJournal::LastSeqOfTail(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
+  if (fd < 0) return 0;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  const off_t from = st.st_size > static_cast<off_t>(TailBytes) ? st.st_size - static_cast<off_t>(TailBytes) : 0;
+  std::string tail(static_cast<size_t>(st.st_size - from), '\0');
+  ssize_t n;
+  do {
+    n = ::pread(fd, tail.data(), tail.size(), from);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return 0;
+  tail.resize(static_cast<size_t>(n));
+  // Cut in the middle of a line: that part line is no record.
+  if (from > 0) tail.erase(0, std::min(tail.size(), tail.find('\n') + 1));
+  uint64_t last = 0;
+  for (const auto& v : ParseLines(tail).records) last = std::max(last, Number(v, "seq"));
+  return last;
 }
 
 size_t EventJournal::Compact(const std::string& path, size_t budget) { return Write(path, Load(path), budget); }

@@ -63,6 +63,11 @@ class EventJournal {
   // Writes `contents` as the whole journal, within `budget` as Compact does (bad lines
   // and delivery marks go; delivered records lose "pending").
   static size_t Write(const std::string& path, Contents contents, size_t budget);
+  // The highest "seq" among the records of the last TailBytes of a regular file (0 when
+  // none): numbering goes on past a journal too long to read, so a number the collector
+  // has stored is never given again.
+  static constexpr size_t TailBytes = 64 * 1024;
+  static uint64_t LastSeqOfTail(const std::string& path);
   static std::string DefaultPath();  // "events.jsonl" in the persistent data folder
 };
 

@@ -90,8 +90,9 @@ EventJournal::Contents OpenJournal() {
   try {
     c = EventJournal::Load(path);
   } catch (const PlatformError& e) {
+    c.lastSeq = EventJournal::LastSeqOfTail(path);
     Log::Error(std::string("event journal: ") + e.what() + "; " + Files::KeepAside(path) + "; a new journal begins");
-    return {};
+    return c;
   }
   if (c.badLines.empty()) return c;
   for (size_t i = 0; i < c.badLines.size() && i < Services::JournalLinesNamed; ++i)

@@ -12,17 +12,11 @@
 #include "game/board/Tile.h"
 #include "game/cards/Card.h"
 #include "game/cards/CardAutoMove.h"
-#include "game/guidance/Tutorial.h"
-#include "game/panels/Daily.h"
-#include "game/panels/EventController.h"
-#include "game/panels/TableEndPanel.h"
-#include "game/panels/Undo.h"
 #include "game/player/AttemptLog.h"
 #include "game/player/Data.h"
 #include "game/player/DataManager.h"
 #include "game/player/Util.h"
 #include "game/SceneNames.h"
-#include "game/sound/GameSound.h"
 
 bool GameManager::isRecordVideo = false;
 [[maybe_unused]] static const bool recordVideoRegistered = eng::Platform::RegisterClassWide(GameManager::isRecordVideo, false);
@@ -34,16 +28,6 @@ eng::Button* SkipButton() { return eng::RT().FindComponent<eng::Button>(scene_na
 // The level after `level`. The counter never wraps: at the highest int it stays there
 // (a wrapped, negative level has no record, and every later start would fail on it).
 int32_t NextLevel(int32_t level) { return level == std::numeric_limits<int32_t>::max() ? level : level + 1; }
-
-// The daily puzzle, while it is the stage in play.
-Daily* DailyInPlay() {
-  auto* daily = eng::RT().FindComponent<Daily>(scene_names::Daily);
-  return daily && daily->InPlay() ? daily : nullptr;
-}
-
-void HideTutorial() {
-  if (auto* t = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial)) t->IsShowTutorial(false);
-}
 
 }  // namespace
 
@@ -61,10 +45,19 @@ void GameManager::Update() {
   // The skip control is unusable on the daily puzzle, whose level is not the save's to
   // move on. A merge chain does not hold it: a skip stops the chain.
   if (!skipButton) skipButton = SkipButton();
-  if (auto* b = skipButton.get()) b->interactable(!DailyInPlay());
+  if (auto* b = skipButton.get()) b->interactable(!OutsideInPlay());
 }
 
-EventController& GameManager::Events() { return *GetComponent<EventController>(); }
+void GameManager::BlinkTutorialTile(bool on) {
+  Tile* t = StageManager ? StageManager->TutorialTile() : nullptr;
+  if (!t) return;
+  if (on)
+    t->ShowTutorial(ColorType::NO_1);
+  else
+    t->ColorSet(t->type(), false);
+}
+
+bool GameManager::OutsideInPlay() const { return Outside && Outside->InPlay(); }
 
 bool GameManager::IsMerging() const {
   return mergeHandle != 0 && eng::RT().scheduler().Running(mergeHandle);
@@ -101,11 +94,10 @@ bool GameManager::MoveCardToNearestTile(Card& MovingCard) {
   placement = StageManager->PlayCard(MovingCard, t->CoordinateInfo);
   nextStep = 0;
   animating = true;
-  if (auto* undo = eng::RT().FindComponent<Undo>(scene_names::Undo)) undo->Remember();
+  Events.Placed.Publish(t->CoordinateInfo, MovingCard.Number());
   const eng::Vec3 p = t->transform().position();
   MovingCard.transform().position(p);
   t->isAllocated(true);
-  GameSound::Play(GameSound::Cue::Place);
   MovingCard.GetComponent<CardAutoMove>()->SetNewPosition(t->CoordinateInfo, p.xy());
   lastestNumber = MovingCard.Number();
   CurrentMovedPosition(t->CoordinateInfo);
@@ -115,7 +107,6 @@ bool GameManager::MoveCardToNearestTile(Card& MovingCard) {
 
 void GameManager::CurrentMovedPosition(BoardCoordinate v) {
   if (v == currentMovedPosition && !(v == BoardCoordinate{0, 0})) return;
-  Events().LevelRestartButtonEvent(false);
   currentMovedPosition = v;
   isCardMoving = true;
   ValidateNumber(v, lastestNumber, false, 0);
@@ -123,7 +114,6 @@ void GameManager::CurrentMovedPosition(BoardCoordinate v) {
 
 void GameManager::LastestNumber(int32_t v) {
   if (v == lastestNumber) return;
-  Events().LevelRestartButtonEvent(false);
   isCardMoving = true;
   ValidateNumber(currentMovedPosition, v, true, v);
 }
@@ -160,8 +150,7 @@ eng::Co GameManager::MergeSequence(std::vector<eng::Ref<eng::GameObject>> target
   co_await eng::wait(0.3);
   Card* survivor = StageManager->OnBoardCards.at(size_t(p.x)).at(size_t(p.y))->GetComponent<Card>();
   survivor->Number(after);
-  GameSound::Play(GameSound::Cue::Merge, survivor->Number());
-  if (calledNumberingChang) GameSound::Play(GameSound::Cue::Chain);  // a step after an earlier merge
+  Events.Merged.Publish(after, calledNumberingChang);
   co_await eng::wait(0.2);
   LastestNumber(survivor->Number());
   if (calledNumberingChang) lastestNumber = value;
@@ -180,26 +169,21 @@ void GameManager::ValidateToClear() {
   ::GameData& g = *Data::GameData;
   if (Rules::IsCleared(board)) {
     AttemptLog::End("cleared");
-    Events().LevelRestartButtonEvent(false);
     // The daily's clear is its own: no level event, nothing in the player record.
-    if (auto* daily = DailyInPlay()) {
-      daily->Cleared();
-      GameSound::Play(GameSound::Cue::Clear);
-      Events().ClearShow();
+    if (OutsideInPlay()) {
+      Outside->Cleared();
+      Events.Cleared.Publish(g.CurrentLevel, true);
       return;
     }
-    if (g.CurrentLevel <= 2) HideTutorial();
-    Util::SendData(g.CurrentLevel, "_c");
-    GameSound::Play(GameSound::Cue::Clear);
-    Events().ClearShow();
+    Events.Cleared.Publish(g.CurrentLevel, false);
     g.CurrentLevel = NextLevel(g.CurrentLevel);
     g.CurrentLevelStartDataSend = false;
     DataManager::SaveDataNonSecret(g);
     return;
   }
   CardMovingSetDelay(0.1f);
-  Events().LevelRestartButtonEvent(true);
-  if (Rules::IsRestartRecommended(board)) Events().RecommendRestartButton();
+  Events.Settled.Publish();
+  if (Rules::IsRestartRecommended(board)) Events.RestartRecommended.Publish();
 }
 
 void GameManager::StopStageSequences() {
@@ -218,10 +202,7 @@ void GameManager::ResetDatas() {
   lastestNumber = 0;
   isCardMoving = false;
   currentMovedPosition = {0, 0};
-  Events().LevelRestartButtonEvent(false);
-  // Leaving a tutorial level by any path (continue, restart, skip) ends its demonstration;
-  // the next build of a tutorial level starts it again.
-  HideTutorial();
+  Events.LevelChanged.Publish();
 }
 
 bool GameManager::Running(eng::CoHandle h) { return h != 0 && eng::RT().scheduler().Running(h); }
@@ -230,10 +211,9 @@ bool GameManager::RebuildPending() const { return Running(rebuildHandle) || Runn
 
 void GameManager::GoNext() {
   if (StageManager->TableFailed()) return;
-  if (auto* daily = DailyInPlay()) return daily->AfterClear();
+  if (OutsideInPlay()) return Outside->AfterClear();
   // Past the table's last level its own panel comes first; a tap on it continues here.
-  if (auto* end = eng::RT().FindComponent<TableEndPanel>(scene_names::TableEnd))
-    if (end->HoldBeforeWrap()) return;
+  if (HoldBeforeWrap && HoldBeforeWrap()) return;
   StageManager->ReportLevelStart();
   // The stage on screen is the previous level's.
   const int level = Data::GameData->CurrentLevel;
@@ -252,7 +232,7 @@ void GameManager::LevelRestart() {
   // A second rebuild while one is pending would build the next stage twice.
   if (StageManager->TableFailed() || RebuildPending()) return;
   AttemptLog::End("restarted");
-  if (DailyInPlay()) return SwitchStage();
+  if (OutsideInPlay()) return SwitchStage();
   Util::SendData(Data::GameData->CurrentLevel, "_r");
   const int level = Data::GameData->CurrentLevel;
   restarting = true;
@@ -263,7 +243,8 @@ void GameManager::LevelSkip() {
   // A skip right after a restart is taken: the restart builds its stage, then the skip
   // moves on from it. Any other pending rebuild refuses it.
   const bool afterRestart = restarting && Running(rebuildHandle);
-  if (StageManager->TableFailed() || Running(skipHandle) || (Running(rebuildHandle) && !afterRestart) || DailyInPlay())
+  if (StageManager->TableFailed() || Running(skipHandle) || (Running(rebuildHandle) && !afterRestart) ||
+      OutsideInPlay())
     return;
   AttemptLog::End("skipped");
   skipHandle = StartCoroutine(SkipSequence());
@@ -288,10 +269,10 @@ eng::Co GameManager::SkipSequence() {
   // until the next stage is built.
   StopStageSequences();
   isCardMoving = true;
-  // Restart stays off until the next stage is built: a restart now would rebuild the
-  // level the record already names, beside the skip's own build.
-  Events().LevelRestartButtonEvent(false);
-  HideTutorial();
+  // Restart stays off until the next stage is built (a restart now would rebuild the
+  // level the record already names, beside the skip's own build), and a tutorial level
+  // left ends its demonstration.
+  Events.LevelChanged.Publish();
   ::GameData& g = *Data::GameData;
   g.CurrentLevel = NextLevel(g.CurrentLevel);
   DataManager::SaveDataNonSecret(g);

@@ -1,16 +1,20 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/time/Co.h"
+#include "game/board/OutsideLevel.h"
+#include "game/board/RefereeEvents.h"
+#include "game/cards/CardReferee.h"
+#include "game/guidance/TutorialBoard.h"
 #include "game/rules/BoardCoordinate.h"
 #include "game/rules/Rules.h"
 
 class StageManager;
-class EventController;
 class Data;
 class Tile;
 class Card;
@@ -20,24 +24,33 @@ class Button;
 
 // The referee: targets the nearest free tile and places cards, resolves merges through
 // the board rules, checks the clear, and moves between levels (continue, restart, skip).
-class GameManager : public eng::Component {
+class GameManager : public eng::Component, public CardReferee, public TutorialBoard {
  public:
   eng::Ref<::StageManager> StageManager;
   eng::Ref<::Data> GameData;
   static bool isRecordVideo;
   bool IsRecordMode = false;
   eng::Ref<eng::GameObject> Handimage;
+  // What happens in play, for the parts of the scene that follow it.
+  RefereeEvents Events;
+  // Handed over when the scene is built: the level from outside the table (the daily),
+  // and whether the table's end holds the continue back for its own panel.
+  OutsideLevel* Outside = nullptr;
+  std::function<bool()> HoldBeforeWrap;
 
   void Start() override;
   void Update() override;
   // The game ends with the attempt in play left, not cleared.
   void OnDestroy() override;
 
-  Tile* FindAndColoringToNearstTile(Card& card);
+  Tile* FindAndColoringToNearstTile(Card& card) override;
   // False when no tile is eligible at the moment of release: nothing is placed.
-  bool MoveCardToNearestTile(Card& MovingCard);
+  bool MoveCardToNearestTile(Card& MovingCard) override;
+  bool RecordMode() const override { return isRecordVideo; }
+  eng::GameObject* RecordHand() const override { return Handimage.get(); }
 
-  bool IsCardMoving() const { return isCardMoving; }
+  bool IsCardMoving() const override { return isCardMoving; }
+  void BlinkTutorialTile(bool on) override;
   void IsCardMoving(bool v) { isCardMoving = v; }
   void CardMovingSetDelay(float time);
 
@@ -71,7 +84,7 @@ class GameManager : public eng::Component {
   void ResetDatas();
   // Stops the merge chain and the lock release of the stage on screen.
   void StopStageSequences();
-  EventController& Events();
+  bool OutsideInPlay() const;
 
   eng::Co MergeSequence(std::vector<eng::Ref<eng::GameObject>> targets, BoardCoordinate p, bool calledNumberingChang,
                         int value, int32_t after);

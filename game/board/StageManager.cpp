@@ -10,7 +10,6 @@
 #include "game/cards/Card.h"
 #include "game/cards/CardAutoMove.h"
 #include "game/guidance/Tutorial.h"
-#include "game/panels/Daily.h"
 #include "game/player/AttemptLog.h"
 #include "game/player/Data.h"
 #include "game/player/DataManager.h"
@@ -115,9 +114,10 @@ void StageManager::Start() {
   if (!outside_) ReportLevelStart();
 }
 
-void StageManager::PlayRecord(const LevelData* record, const char* title) {
+void StageManager::PlayRecord(const LevelData* record, const char* title, std::string date) {
   outside_ = record;
   outsideTitle_ = title;
+  outsideDate_ = std::move(date);
 }
 
 void StageManager::ReportLevelStart() {
@@ -156,10 +156,7 @@ void StageManager::CreateLevelStage(int level) {
   built_ = true;
   ++buildCount_;
   builtLevel_ = outside_ ? 0 : level;
-  std::string dailyDate;
-  if (outside_)
-    if (auto* daily = eng::RT().FindComponent<Daily>(scene_names::Daily)) dailyDate = daily->DateText();
-  AttemptLog::Begin(level, dailyDate);
+  AttemptLog::Begin(level, outside_ ? outsideDate_ : std::string());
   // The demonstration needs a card to start from and the second tile of the top row;
   // a level without them (one column, or no row at all) shows none.
   if (!outside_ && current <= 2 && !Cards.empty() && Tiles.size() >= 2 && !Tiles[1].empty() && !Empty(Cards.back())) {
@@ -234,6 +231,8 @@ Card* StageManager::CreateCardes(int number, eng::Vec2 position) {
   eng::GameObject* obj = eng::RT().Instantiate(CardTemplate, {position.x, position.y, 0}, &CardCreatedArea->transform());
   obj->transform().position({position.x, position.y, 0});
   Card* card = obj->GetComponent<Card>();
+  card->GameManager = Referee;
+  if (auto* move = obj->GetComponent<CardAutoMove>()) move->StageManager = this;
   card->Number(number);
   obj->name("Card " + std::to_string(number));
   Cards.emplace_back(card);
@@ -302,6 +301,16 @@ void StageManager::CardGoToOnBoard(BoardCoordinate coordinate, Card& card) {
   OnBoardCards.at(size_t(coordinate.x)).at(size_t(coordinate.y)) = &card.gameObject();
   auto it = std::find_if(HandCards.begin(), HandCards.end(), [&card](const eng::Ref<Card>& c) { return c.get() == &card; });
   if (it != HandCards.end()) HandCards.erase(it);
+}
+
+Tile* StageManager::TutorialTile() const {
+  return Tiles.size() >= 2 && !Tiles[1].empty() ? Tiles[1][0].get() : nullptr;
+}
+
+void StageManager::FreeTile(BoardCoordinate coordinate) {
+  Tile& tile = *Tiles.at(size_t(coordinate.x)).at(size_t(coordinate.y));
+  tile.isAllocated(false);
+  tile.Type(TileType::NONE);
 }
 
 bool StageManager::IsAllCardUsed() const { return Cards.size() == 1 && !Empty(Cards[0]); }

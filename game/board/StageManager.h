@@ -7,6 +7,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/UIText.h"
+#include "game/cards/CardBoard.h"
+#include "game/cards/CardReferee.h"
 #include "game/rules/BoardCoordinate.h"
 #include "game/rules/BoardState.h"
 #include "game/rules/LevelPlay.h"
@@ -19,7 +21,7 @@ class Card;
 
 // The stage: builds the board, base cards and hand of one level, owns the board grids
 // and the card lists every rule reads, and tears the stage down again.
-class StageManager : public eng::Component {
+class StageManager : public eng::Component, public CardBoard {
  public:
   static constexpr float TilePitch = 1.1f;
   static constexpr float HandPitch = 1.2f;
@@ -37,6 +39,8 @@ class StageManager : public eng::Component {
   std::vector<eng::Ref<Card>> Cards;
   std::vector<eng::Ref<Card>> HandCards;
   eng::Ref<MapInfo> MapData;
+  // The referee every card of the stage reports to, handed over when the scene is built.
+  CardReferee* Referee = nullptr;
   const LevelData* CurrentLevelData = nullptr;
 
   void Start() override;
@@ -45,10 +49,12 @@ class StageManager : public eng::Component {
   // A record from outside the table (the daily puzzle's) that the next builds use in
   // place of the table's, or nullptr for the table again. It must outlive its stage.
   // Such a stage shows `title` in place of the level, and no tutorial.
-  void PlayRecord(const LevelData* record, const char* title);
+  // `date` names the record's day in the attempt records.
+  void PlayRecord(const LevelData* record, const char* title, std::string date = {});
   void CleanStage(int preLevel);
   void PopCard(Card& card);
-  void CardGoToOnBoard(BoardCoordinate coordinate, Card& card);
+  void CardGoToOnBoard(BoardCoordinate coordinate, Card& card) override;
+  void FreeTile(BoardCoordinate coordinate) override;
   bool IsAllCardUsed() const;
   bool IsExistSameCard() const;
   // Sends the level-start event of the live record's level and saves, unless it went
@@ -71,6 +77,10 @@ class StageManager : public eng::Component {
   // there at once, a card held or gliding back glides there. The demonstration follows
   // its card.
   void LayHandOut();
+
+  // The tile the first levels' demonstration points at (the second of the top row), when
+  // the stage has one.
+  Tile* TutorialTile() const;
 
   // Between a clean and the next build (and with no level table) there is no stage.
   bool HasStage() const { return built_; }
@@ -118,6 +128,7 @@ class StageManager : public eng::Component {
   bool built_ = false;
   const LevelData* outside_ = nullptr;
   std::string outsideTitle_;
+  std::string outsideDate_;
   int buildCount_ = 0;
   int builtLevel_ = 0;
 };

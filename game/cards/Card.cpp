@@ -9,8 +9,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
-#include "game/board/GameManager.h"
-#include "game/board/Tile.h"
 #include "game/guidance/ColorDefine.h"
 #include "game/guidance/DigitInk.h"
 #include "game/guidance/Tutorial.h"
@@ -36,7 +34,6 @@ void Card::updateText(int32_t value) {
 }
 
 void Card::OnEnable() {
-  GameManager = eng::RT().FindComponent<::GameManager>(scene_names::GameManager);
   text = gameObject().GetComponentInChildren<eng::TextMesh>();
   updateText(number);
   eng::Input::multiTouchEnabled(false);
@@ -64,10 +61,10 @@ void Card::OnPointerDown() {
   GameSound::Play(GameSound::Cue::PickUp);
   if (Data::GameData->CurrentLevel <= 2)
     if (auto* t = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial)) t->IsShowTutorial(false);
-  if (GameManager::isRecordVideo) {
+  if (eng::GameObject* hand = RecordHand()) {
     const eng::Vec2 p = pressedAt_;
-    GameManager->Handimage->SetActive(true);
-    GameManager->Handimage->transform().position({p.x, p.y, 0});
+    hand->SetActive(true);
+    hand->transform().position({p.x, p.y, 0});
   }
 }
 
@@ -85,13 +82,13 @@ void Card::OnPointerDrag() {
   const eng::Vec2 p = eng::Input::mousePosition();
   eng::Camera* cam = eng::Camera::main();
   if (!cam) return;
-  const float offset = GameManager::isRecordVideo ? HoldOffsetRecord : HoldOffset;
+  const bool record = GameManager && GameManager->RecordMode();
+  const float offset = record ? HoldOffsetRecord : HoldOffset;
   const eng::Vec3 w = cam->ScreenToWorldPoint({p.x, p.y + offset, 0});
-  if (GameManager::isRecordVideo)
-    GameManager->Handimage->transform().position(cam->ScreenToWorldPoint({p.x + 80, p.y - 45, 9}));
+  if (eng::GameObject* hand = RecordHand()) hand->transform().position(cam->ScreenToWorldPoint({p.x + 80, p.y - 45, 9}));
   transform().position({w.x, w.y, -0.1f});
   // Still a tap: no tile is aimed at, so none lights up for a release that will not place.
-  if (isMovingUseMouse_ && dragged_ && !GameManager->IsCardMoving())
+  if (isMovingUseMouse_ && dragged_ && GameManager && !GameManager->IsCardMoving())
     canMove = GameManager->FindAndColoringToNearstTile(*this) != nullptr;
 }
 
@@ -105,7 +102,7 @@ void Card::OnPointerCancel() { Release(false); }
 void Card::Release(bool placeable) {
   isMovingUseMouse_ = false;
   if (isUsed_) return;
-  if (placeable && !GameManager->IsCardMoving() && canMove) {
+  if (placeable && GameManager && !GameManager->IsCardMoving() && canMove) {
     isMoveBack_ = false;
     isUsed_ = true;
     // No eligible tile at the moment of release: the card is not placed anywhere and
@@ -117,5 +114,9 @@ void Card::Release(bool placeable) {
   } else {
     isMoveBack_ = true;
   }
-  if (GameManager::isRecordVideo) GameManager->Handimage->SetActive(false);
+  if (eng::GameObject* hand = RecordHand()) hand->SetActive(false);
+}
+
+eng::GameObject* Card::RecordHand() const {
+  return GameManager && GameManager->RecordMode() ? GameManager->RecordHand() : nullptr;
 }

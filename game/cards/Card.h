@@ -7,7 +7,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 
-class GameManager;
+#include "game/cards/CardReferee.h"
 
 // A numbered card: shows its number as a label and a colour, follows the pointer while
 // held, asks the referee for the nearest free tile, and on release hands itself over or
@@ -28,7 +28,8 @@ class Card : public eng::Component {
   static float BaseHeight;
 
   eng::Vec3 FirstPosition;
-  eng::Ref<::GameManager> GameManager;
+  // The referee, handed over by the stage that made the card.
+  CardReferee* GameManager = nullptr;
   eng::Ref<eng::SpriteRenderer> spriteRenderer;  // set by the template
   bool PrintInfo = false;
 
@@ -57,6 +58,8 @@ class Card : public eng::Component {
   // Notes whether the finger is now further than the slop from where it went down.
   void TrackDrag();
   void Release(bool placeable);
+  // Record mode's pointer image, or nullptr outside record mode.
+  eng::GameObject* RecordHand() const;
 
   int32_t number = 0;
   eng::Ref<eng::TextMesh> text;

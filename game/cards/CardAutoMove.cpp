@@ -3,8 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/time/Time.h"
-#include "game/board/StageManager.h"
-#include "game/board/Tile.h"
 #include "game/cards/Card.h"
 #include "game/SceneNames.h"
 
@@ -12,9 +10,7 @@ void CardAutoMove::NewCoordinate(BoardCoordinate v) {
   // (0, 0) is never ignored: a hand card also holds (0, 0) before it has a cell.
   if (v == currentCoordinate && !(v == BoardCoordinate{0, 0})) return;
   if (IsOnBoard) {
-    Tile& tile = *StageManager->Tiles.at(currentCoordinate.x).at(currentCoordinate.y);
-    tile.isAllocated(false);
-    tile.Type(TileType::NONE);
+    StageManager->FreeTile(currentCoordinate);
     if (auto* t = text.get()) t->text("");
   } else {
     StageManager->CardGoToOnBoard(v, *GetComponent<Card>());
@@ -30,7 +26,6 @@ void CardAutoMove::SetNewPosition(BoardCoordinate coordinate, eng::Vec2 position
 }
 
 void CardAutoMove::OnEnable() {
-  StageManager = eng::RT().FindComponent<::StageManager>(scene_names::GameManager);
   text = gameObject().GetComponentInChildren<eng::TextMesh>();
 }
 

@@ -5,7 +5,7 @@
 #include "engine/render/TextMesh.h"
 #include "game/rules/BoardCoordinate.h"
 
-class StageManager;
+#include "game/cards/CardBoard.h"
 
 // The card's place on the board: enters a hand card into the board model when it first
 // arrives, frees the tile a board card leaves, and glides the card to a world point.
@@ -13,7 +13,8 @@ class CardAutoMove : public eng::Component {
  public:
   static constexpr float MoveSpeed = 6.5f;  // world units per second
 
-  eng::Ref<::StageManager> StageManager;
+  // The board, handed over by the stage that made the card.
+  CardBoard* StageManager = nullptr;
   eng::Vec2 MoveTargetPosition;
   bool IsOnBoard = false;
 

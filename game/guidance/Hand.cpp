@@ -2,11 +2,9 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/time/Time.h"
-#include "game/board/GameManager.h"
 #include "game/SceneNames.h"
 
 void Hand::OnEnable() {
-  GameManager = eng::RT().FindComponent<::GameManager>(scene_names::GameManager);
   HandImage = GetComponent<eng::SpriteRenderer>();
   PressCard(false);
 }

@@ -8,8 +8,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/time/Co.h"
-
-class GameManager;
+#include "game/guidance/TutorialBoard.h"
 
 // The demonstration hand: presses on a card, slides to a tile, lets go, and starts over
 // every 1.6 s, at depth -5 in front of everything.
@@ -24,7 +23,7 @@ class Hand : public eng::Component {
   eng::Ref<eng::GameObject> HandObject;
   eng::Vec3 StartPosition;
   eng::Vec3 TargetPosition;
-  eng::Ref<::GameManager> GameManager;
+  TutorialBoard* GameManager = nullptr;  // handed over when the scene is built
 
   void OnEnable() override;
   void Update() override;

@@ -2,15 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "game/board/GameManager.h"
-#include "game/board/StageManager.h"
-#include "game/board/Tile.h"
 #include "game/guidance/Hand.h"
 #include "game/SceneNames.h"
-
-void Tutorial::OnEnable() {
-  gameManager = eng::RT().FindComponent<GameManager>(scene_names::GameManager);
-}
 
 void Tutorial::SetTutorial(eng::Vec3 startPosition, eng::Vec3 targetPosition) {
   if (!isTutorialUse) return;
@@ -27,15 +20,8 @@ void Tutorial::MoveStart(eng::Vec3 startPosition) {
   if (!h->isNeedToMove() && h->HandObject) h->HandObject->transform().position(h->StartPosition);
 }
 
-Tile* Tutorial::BlinkingTile() const {
-  auto* gm = gameManager.get();
-  if (!gm || !gm->StageManager) return nullptr;
-  const auto& tiles = gm->StageManager->Tiles;
-  return tiles.size() >= 2 && !tiles[1].empty() ? tiles[1][0].get() : nullptr;
-}
-
 void Tutorial::Blink() {
-  if (Tile* t = BlinkingTile(); isTutorialUse && t) t->ShowTutorial(ColorType::NO_1);
+  if (isTutorialUse && gameManager) gameManager->BlinkTutorialTile(true);
 }
 
 void Tutorial::IsShowTutorial(bool v) {
@@ -48,7 +34,7 @@ void Tutorial::IsShowTutorial(bool v) {
     isShowTutorial = false;
     hand->stopShow();
     // The demonstration's tile stops blinking with it.
-    if (Tile* t = BlinkingTile()) t->ColorSet(t->type(), false);
+    if (gameManager) gameManager->BlinkTutorialTile(false);
   }
 }
 

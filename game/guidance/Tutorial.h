@@ -2,10 +2,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Types.h"
+#include "game/guidance/TutorialBoard.h"
 
 class Hand;
-class GameManager;
-class Tile;
 
 // The switch of the first levels' demonstration, used by the stage, the card and the
 // clear check.
@@ -18,9 +17,7 @@ class Tutorial : public eng::Component {
 
   bool isTutorialUse = true;
   eng::Ref<Hand> hand;
-  eng::Ref<GameManager> gameManager;
-
-  void OnEnable() override;
+  TutorialBoard* gameManager = nullptr;  // handed over when the scene is built
   // Places the hand and makes the second tile of the top row blink.
   void SetTutorial(eng::Vec3 startPosition, eng::Vec3 targetPosition);
   // The demonstration's card has a new place (the screen turned): the hand starts there.
@@ -29,9 +26,7 @@ class Tutorial : public eng::Component {
   void IsShowTutorial(bool v);
   // The hand's object is active and its sprite shown.
   bool HandVisible() const;
-  // The tile the demonstration lights, when the stage has one.
-  Tile* BlinkingTile() const;
-  // Lights it again (another blink on the same tile, such as the hint's, has undone it).
+  // Lights the demonstration's tile again (another blink on the same tile, such as the hint's, has undone it).
   void Blink();
 
  private:

@@ -9,14 +9,12 @@
 #include "game/player/AttemptLog.h"
 #include "game/SceneNames.h"
 
-namespace {
-StageManager* Stage() { return eng::RT().FindComponent<StageManager>(scene_names::GameManager); }
-GameManager* Referee() { return eng::RT().FindComponent<GameManager>(scene_names::GameManager); }
-bool TableEndShowing() {
-  auto* panel = eng::RT().Find(scene_names::TableEnd);
+StageManager* Daily::Stage() const { return Gate.Stage.get(); }
+GameManager* Daily::Referee() const { return Gate.Referee.get(); }
+bool Daily::TableEndShowing() const {
+  const eng::GameObject* panel = TableEnd.get();
   return panel && panel->activeInHierarchy();
 }
-}  // namespace
 
 DailyLevel::Date Daily::Today() {
   return DailyLevel::Date::FromDays(date::floor<date::days>(eng::Clock::Now()).time_since_epoch().count());
@@ -60,7 +58,7 @@ void Daily::Start() {
   if (OpenAtStart) {
     date_ = Today();
     record_ = Of(*date_).level;
-    if (auto* stage = Stage()) stage->PlayRecord(&record_, Title);
+    if (auto* stage = Stage()) stage->PlayRecord(&record_, Title, date_->Text());
   }
 }
 
@@ -76,7 +74,7 @@ void Daily::Update() {
 bool Daily::Usable() const {
   auto* gm = Referee();
   auto* stage = Stage();
-  return gm && stage && !stage->TableFailed() && ControlGate::BoardAtRest() && !gm->RebuildPending() &&
+  return gm && stage && !stage->TableFailed() && Gate.BoardAtRest() && !gm->RebuildPending() &&
          !TableEndShowing();
 }
 
@@ -105,11 +103,11 @@ void Daily::Open() {
 }
 
 void Daily::OpenNow() {
-  if (TableEndShowing()) eng::RT().Find(scene_names::TableEnd)->SetActive(false);
+  if (TableEndShowing()) TableEnd->SetActive(false);
   AttemptLog::End("daily");
   date_ = Today();
   record_ = Of(*date_).level;
-  Stage()->PlayRecord(&record_, Title);
+  Stage()->PlayRecord(&record_, Title, date_->Text());
   Referee()->SwitchStage();
 }
 

@@ -8,10 +8,15 @@
 #include "engine/platform/Json.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIText.h"
+#include "game/board/OutsideLevel.h"
 #include "game/level/LevelData.h"
+#include "game/panels/ControlGate.h"
 #include "game/panels/SliceClock.h"
 #include "game/player/DailyFile.h"
 #include "game/rules/DailyLevel.h"
+
+class GameManager;
+class StageManager;
 
 // The daily puzzle, opened by its control (a second tap goes back to the table's level)
 // or from the end-of-table panel. Its date is fixed when it opens, so a puzzle opened
@@ -22,7 +27,7 @@
 // Today's puzzle is made ahead of the tap, a slice a frame from the game's start (and
 // again once a new day begins), so opening it never waits on its making; a tap that
 // comes before it is made opens it as soon as it is.
-class Daily : public eng::Component {
+class Daily : public eng::Component, public OutsideLevel {
  public:
   static constexpr const char* Title = "Daily puzzle";
   static constexpr const char* Caption = "Daily Puzzle Complete";
@@ -39,6 +44,10 @@ class Daily : public eng::Component {
   eng::Ref<eng::UIText> ClearCaption;  // the clear panel's caption, "Level Complete" otherwise
   eng::Ref<eng::UIText> StreakText;    // under it, shown on the daily's clear only
   bool OpenAtStart = false;            // --daily: the first stage is the daily's
+  // Handed over when the scene is built: the referee and the stage (and when they are at
+  // rest), and the end-of-table panel it can be opened from.
+  ControlGate Gate;
+  eng::Ref<eng::GameObject> TableEnd;
 
   void Start() override;
   void Update() override;
@@ -49,13 +58,13 @@ class Daily : public eng::Component {
   // level table failed.
   void Open();
   void Leave();
-  bool InPlay() const { return date_.has_value(); }
+  bool InPlay() const override { return date_.has_value(); }
   std::string DateText() const { return date_ ? date_->Text() : std::string(); }  // of the one in play
   bool Usable() const;
   // The referee's clear of the daily's stage: counts it and fills in the panel's texts.
-  void Cleared();
+  void Cleared() override;
   // The continue after the daily's clear: back to the table's level.
-  void AfterClear();
+  void AfterClear() override;
 
   // Today's puzzle is made: a tap opens it at once.
   bool Ready() const;
@@ -71,6 +80,9 @@ class Daily : public eng::Component {
   bool CanOpen() const;
   void OpenNow();
   void Rebuild();
+  StageManager* Stage() const;
+  GameManager* Referee() const;
+  bool TableEndShowing() const;
 
   eng::Ref<eng::Button> button;
   std::optional<DailyLevel::Date> date_;  // while the daily is in play

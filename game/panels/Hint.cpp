@@ -25,7 +25,7 @@ void Hint::Start() {
   if (auto* box = MessageBox.get()) box->SetActive(false);
 }
 
-bool Hint::Usable() const { return ControlGate::BoardAtRest(); }
+bool Hint::Usable() const { return Gate.BoardAtRest(); }
 
 void Hint::Update() {
   if (auto* b = button.get()) b->interactable(Usable());
@@ -47,7 +47,7 @@ void Hint::ShowHint() {
   HideHint();
   if (!Usable()) return;
   AttemptLog::Hinted();
-  auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
+  StageManager* stage = Gate.Stage.get();
   try {
     search = std::make_unique<ClearingMoveSearch>(stage->Board(), StateLimit);
   } catch (const std::exception& e) {
@@ -116,7 +116,7 @@ void Hint::StopThinking() {
 }
 
 void Hint::Present(const Solver::Move& move) {
-  auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
+  StageManager* stage = Gate.Stage.get();
   if (!stage || move.handIndex >= stage->HandCards.size() || !stage->HandCards[move.handIndex]) return;
   Card* card = stage->HandCards[move.handIndex].get();
   Tile* target = stage->Tiles.at(size_t(move.cell.x)).at(size_t(move.cell.y)).get();
@@ -124,8 +124,8 @@ void Hint::Present(const Solver::Move& move) {
   shown = move;
   tile = target;
   // The first levels' demonstration may be blinking this very tile; it gets it back.
-  auto* tutorial = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial);
-  tutorialBlinked = tutorial && tutorial->BlinkingTile() == target && eng::RT().tweens().CountFor(target->BaseCover.get()) > 0;
+  Tutorial* tutorial = Demo.get();
+  tutorialBlinked = tutorial && stage->TutorialTile() == target && eng::RT().tweens().CountFor(target->BaseCover.get()) > 0;
   target->ShowTutorial(static_cast<ColorType>(move.number));
   auto& rt = eng::RT();
   if (Outline) {
@@ -157,8 +157,9 @@ void Hint::HideHint() {
   if (auto* box = MessageBox.get()) box->SetActive(false);
   if (Tile* t = tile.get()) {
     t->ColorSet(t->type(), false);
-    auto* tutorial = eng::RT().FindComponent<Tutorial>(scene_names::Tutorial);
-    if (tutorialBlinked && tutorial && tutorial->IsShowTutorial() && tutorial->BlinkingTile() == t) tutorial->Blink();
+    Tutorial* tutorial = Demo.get();
+    if (tutorialBlinked && tutorial && tutorial->IsShowTutorial() && Gate.Stage && Gate.Stage->TutorialTile() == t)
+      tutorial->Blink();
   }
   tutorialBlinked = false;
   tile = nullptr;

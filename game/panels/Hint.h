@@ -11,11 +11,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "game/panels/ControlGate.h"
 #include "game/rules/ClearingMove.h"
 #include "game/panels/SliceClock.h"
 #include "game/rules/Solver.h"
 
 class Tile;
+class Tutorial;
 
 // The Hint control, beside Restart. A tap asks the solver for the next move of a line
 // that clears the board as it stands, and shows it until the next touch: the hand card
@@ -56,6 +58,10 @@ class Hint : public eng::Component {
   // shape and not by the blink's colour alone. Drawn `OutlineSide` world units across.
   std::shared_ptr<const eng::Sprite> Outline;
   static constexpr float OutlineSide = 1.12f;
+  // Handed over when the scene is built: when the board is at rest (its stage the one
+  // hinted), and the first levels' demonstration.
+  ControlGate Gate;
+  eng::Ref<::Tutorial> Demo;
 
   void Start() override;
   void Update() override;

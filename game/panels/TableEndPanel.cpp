@@ -23,7 +23,7 @@ std::string TableEndPanel::BodyFor(int32_t level) {
 
 bool TableEndPanel::HoldBeforeWrap() {
   if (gameObject().activeSelf()) return true;
-  auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
+  const StageManager* stage = Gate.Stage.get();
   if (!stage || !stage->MapData || !Data::GameData) return false;
   const MapInfo& map = *stage->MapData;
   if (map.LevelDatas.empty()) return false;
@@ -33,7 +33,7 @@ bool TableEndPanel::HoldBeforeWrap() {
   // Only the level that played the table's last record ends the table; later passes
   // over the repeated levels never reach that record again.
   const bool tableEnds = cleared >= 0 && &map.GetLevelData(cleared) == &map.LevelDatas.back();
-  if (!tableEnds || level == shownFor || !ControlGate::ClearPanelShowing()) return false;
+  if (!tableEnds || level == shownFor || !Gate.ClearPanelShowing()) return false;
   shownFor = level;
   // The levels keep counting on, so the words name the number the header is about to show.
   if (auto* body = BodyText.get()) body->text(BodyFor(level));
@@ -62,7 +62,7 @@ void TableEndPanel::Update() {
     hit = up ? &up->gameObject() : nullptr;
   }
   gameObject().SetActive(false);
-  if (auto* gm = eng::RT().FindComponent<GameManager>(scene_names::GameManager)) gm->GoNext();
+  if (auto* gm = Gate.Referee.get()) gm->GoNext();
 }
 
 eng::Json::Value TableEndPanel::DumpValue() const {

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/platform/Json.h"
 #include "engine/ui/UIText.h"
+#include "game/panels/ControlGate.h"
 
 // The end of the table: after the clear of the level that plays the table's last record,
 // before the boards begin again from the first, one short panel says so. The referee's
@@ -23,6 +24,9 @@ class TableEndPanel : public eng::Component {
   static constexpr float InputAfter = 0.6f;  // seconds; the tap that left the clear panel is over
 
   eng::Ref<eng::UIText> BodyText;  // set by the scene
+  // Handed over when the scene is built: the referee it continues, the stage whose table
+  // it watches, and the clear panel it follows.
+  ControlGate Gate;
 
   static std::string BodyFor(int32_t level);
 

@@ -8,11 +8,10 @@
 #include "game/panels/EventController.h"
 #include "game/panels/LevelRestart.h"
 #include "game/player/AttemptLog.h"
-#include "game/SceneNames.h"
 
 void Undo::Start() { button = GetComponent<eng::Button>(); }
 
-StageManager* Undo::Stage() const { return eng::RT().FindComponent<StageManager>(scene_names::GameManager); }
+StageManager* Undo::Stage() const { return Gate.Stage.get(); }
 
 void Undo::FollowStage() {
   auto* stage = Stage();
@@ -32,7 +31,7 @@ void Undo::Remember() {
   auto* stage = Stage();
   if (!stage || !stage->HasStage()) return;
   Entry e;
-  if (auto* restart = eng::RT().FindComponent<LevelRestart>(scene_names::Restart)) {
+  if (auto* restart = Restart.get()) {
     e.restartUsable = restart->IsUsable();
     // The pulse itself may have been stopped by the drag's tile colouring; the
     // recommendation stands while its component is on.
@@ -48,15 +47,15 @@ int Undo::Moves() const {
 }
 
 bool Undo::Usable() const {
-  auto* gm = eng::RT().FindComponent<GameManager>(scene_names::GameManager);
-  return Moves() > 0 && ControlGate::BoardAtRest() && gm && !gm->RebuildPending();
+  const GameManager* gm = Gate.Referee.get();
+  return Moves() > 0 && Gate.BoardAtRest() && gm && !gm->RebuildPending();
 }
 
 void Undo::TakeBack() {
   if (!Usable()) return;
   AttemptLog::Undone();
-  auto* gm = eng::RT().FindComponent<GameManager>(scene_names::GameManager);
-  auto* events = eng::RT().FindComponent<EventController>(scene_names::GameManager);
+  GameManager* gm = Gate.Referee.get();
+  EventController* events = Events.get();
   Entry e;
   if (!history.empty()) {
     e = history.back();
@@ -66,7 +65,7 @@ void Undo::TakeBack() {
   // the placement being taken back.
   gm->ResetMoveData();
   Stage()->TakeBack();
-  // After the rebuild: colouring the new tiles stops every tween, a pulse included.
+  // The reset switched the control off; it comes back as it was before the move.
   if (events) {
     events->LevelRestartButtonEvent(e.restartUsable);
     if (e.recommending) events->RecommendRestartButton();

@@ -6,6 +6,10 @@
 #include "engine/platform/Json.h"
 #include "engine/ui/Button.h"
 #include "game/board/StageManager.h"
+#include "game/panels/ControlGate.h"
+
+class EventController;
+class LevelRestart;
 
 // The Undo control, beside Restart: takes back the last placement with its whole chain,
 // putting the board, the hand, the numbers and the restart control back as they were
@@ -14,10 +18,16 @@
 // with no move to take back.
 class Undo : public eng::Component {
  public:
+  // Handed over when the scene is built: when the board is at rest (the referee and the
+  // stage), and the restart control whose state a move takes back with it.
+  ControlGate Gate;
+  eng::Ref<EventController> Events;
+  eng::Ref<LevelRestart> Restart;
+
   void Start() override;
   void Update() override;
 
-  // Called by the referee as a placement begins, before the restart control changes.
+  // A placement begins (the referee's Placed), before the restart control changes.
   void Remember();
   // Bound to the control.
   void TakeBack();

@@ -29,6 +29,7 @@ struct SaveState {
   bool folderTried = false;
   bool otherCopy = false;
   bool lastFailed = false;
+  int failedSaves = 0;  // in a row, since the last save that succeeded
 };
 SaveState& State() { return eng::Platform::Current().State<SaveState>(); }
 
@@ -74,11 +75,12 @@ bool DataManager::TakeFolder() {
     case eng::FileSystem::Lock::Taken: break;
     case eng::FileSystem::Lock::Held:
       s.otherCopy = true;
-      eng::Log::Error("another copy of the game is using the data folder " + folder +
+      eng::Log::Error("another copy of the game is using the data folder " + eng::Log::Path(folder) +
                       "; this one plays without saving");
       break;
     case eng::FileSystem::Lock::Failed:
-      eng::Log::Error("the data folder " + folder + " cannot be written (" + why + "); progress may not be saved");
+      eng::Log::Error("the data folder " + eng::Log::Path(folder) + " cannot be written (" + why +
+                      "); progress may not be saved");
       break;
   }
   return !s.otherCopy;
@@ -95,10 +97,17 @@ void DataManager::SaveDataNonSecret(const GameData& gameData) {
   if (!TakeFolder()) return;
   try {
     eng::Files::WriteTextAtomic(GetPath(), DataToJson(gameData));
-    State().lastFailed = false;
+    SaveState& s = State();
+    if (s.lastFailed)
+      eng::Log::Info("player data saved again, after " + std::to_string(s.failedSaves) + " saves that failed");
+    s.lastFailed = false;
+    s.failedSaves = 0;
   } catch (const eng::PlatformError& e) {
-    State().lastFailed = true;
-    eng::Log::Error(std::string("player data not saved, the previous file stays: ") + e.what());
+    // One line an outage: a full disk would otherwise fill the log with one a level.
+    SaveState& s = State();
+    if (!s.lastFailed) eng::Log::Error(std::string("player data not saved, the previous file stays: ") + e.what());
+    s.lastFailed = true;
+    ++s.failedSaves;
   }
 }
 

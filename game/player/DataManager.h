@@ -21,9 +21,9 @@ class DataManager : public eng::Component {
   static constexpr size_t MaxFileBytes = 64 * 1024;
 
   // Compact JSON, replaced as a whole through a temporary file and a rename, so a
-  // crash or a full disk leaves either the old or the new file. A failure logs one
-  // error line and keeps the old file; the game goes on, and SaveProblem says so until
-  // a save succeeds again. A copy of the game that found the data folder taken by
+  // crash or a full disk leaves either the old or the new file. A failure keeps the old
+  // file; the first of a run of failures logs one error line, the save that ends it one
+  // line more; the game goes on, and SaveProblem says so until a save succeeds again. A copy of the game that found the data folder taken by
   // another writes nothing.
   static void SaveDataNonSecret(const GameData& gameData);
   // No file or an empty one: a new record. A file that cannot be read (not a regular

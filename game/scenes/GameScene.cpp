@@ -14,7 +14,7 @@
 #include "game/cards/Card.h"
 #include "game/cards/CardAutoMove.h"
 #include "game/guidance/Hand.h"
-#include "game/guidance/RuleLine.h"
+#include "game/panels/RuleLine.h"
 #include "game/guidance/Tutorial.h"
 #include "game/level/MapInfo.h"
 #include "game/panels/ButtonRecommend.h"
@@ -23,6 +23,7 @@
 #include "game/panels/Hint.h"
 #include "game/panels/ControlLook.h"
 #include "game/panels/LevelRestart.h"
+#include "game/panels/TableEndPanel.h"
 #include "game/panels/Undo.h"
 #include "game/player/AnalyticsSetting.h"
 #include "game/player/AttributionSetting.h"
@@ -30,6 +31,7 @@
 #include "game/player/SaveNotice.h"
 #include "game/player/SocialSdkSetting.h"
 #include "game/player/SoundSwitch.h"
+#include "game/player/Util.h"
 #include "game/player/VIBRATE.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/GameSceneUI.h"
@@ -142,8 +144,20 @@ void BuildPlayerData(eng::Runtime& rt, const GameSceneUI& ui, int startLevel) {
   });
 }
 
+// The parts of the scene that the referee's events reach and that reach the referee.
+struct Parts {
+  GameManager* referee = nullptr;
+  StageManager* stage = nullptr;
+  EventController* events = nullptr;
+  Hint* hint = nullptr;
+  Undo* undo = nullptr;
+  Daily* daily = nullptr;
+  Tutorial* tutorial = nullptr;
+  RuleLine* rule = nullptr;
+};
+
 // The sound switch, the hint, undo, the daily puzzle and the restart button's own components.
-void BuildControls(const GameSceneUI& ui, const GameSceneSettings& s) {
+void BuildControls(const GameSceneUI& ui, const GameSceneSettings& s, Parts& parts) {
   auto* soundSwitch = ui.sound->AddComponent<SoundSwitch>();
   soundSwitch->On = ui.soundOn;
   ui.sound->AddComponent<eng::Button>()->onClick().AddListener([v = eng::Ref<SoundSwitch>(soundSwitch)] {
@@ -156,11 +170,14 @@ void BuildControls(const GameSceneUI& ui, const GameSceneSettings& s) {
   ui.hintButton->onClick().AddListener([h = eng::Ref<Hint>(hint)] {
     if (h) h->ShowHint();
   });
+  parts.hint = hint;
   auto* undo = ui.undo->AddComponent<Undo>();
+  parts.undo = undo;
   ui.undoButton->onClick().AddListener([u = eng::Ref<Undo>(undo)] {
     if (u) u->TakeBack();
   });
   auto* daily = ui.daily->AddComponent<Daily>();
+  parts.daily = daily;
   daily->ClearCaption = ui.clearCaption;
   daily->StreakText = ui.dailyStreak;
   daily->OpenAtStart = s.daily;
@@ -185,7 +202,7 @@ void BuildControls(const GameSceneUI& ui, const GameSceneSettings& s) {
 // The referee, the stage with its templates and texts, the clear events, and the
 // restart and skip buttons that reach the referee; the hand's area comes first.
 void BuildReferee(eng::Runtime& rt, const GameSceneUI& ui, const GameSceneSettings& s, MapInfo* map,
-                  OrientationLayout& layout) {
+                  OrientationLayout& layout, Parts& parts) {
   auto* area = rt.CreateObject("CardCreatedArea");
   area->transform().position({0, kHandAreaY, 0});
 
@@ -204,6 +221,9 @@ void BuildReferee(eng::Runtime& rt, const GameSceneUI& ui, const GameSceneSettin
   auto* events = gmObj->AddComponent<EventController>();
   events->Clear = ui.clearPanel;
   events->LevelRestart = ui.restart;
+  parts.referee = gm;
+  parts.stage = stage;
+  parts.events = events;
   const eng::Ref<GameManager> ref(gm);
   ui.restartButton->onClick().AddListener([ref] {
     if (ref) ref->LevelRestart();
@@ -221,7 +241,7 @@ void AddTapSounds(const GameSceneUI& ui) {
 }
 
 // The tutorial and its hand, hidden until a lesson shows it.
-void BuildTutorial(eng::Runtime& rt, bool tutorialUse) {
+Tutorial* BuildTutorial(eng::Runtime& rt, bool tutorialUse) {
   auto* tutorialObj = rt.CreateObject(scene_names::Tutorial);
   auto* tutorial = tutorialObj->AddComponent<Tutorial>();
   tutorial->isTutorialUse = tutorialUse;
@@ -236,10 +256,11 @@ void BuildTutorial(eng::Runtime& rt, bool tutorialUse) {
   handSprite->sprite(hand->Drop);
   tutorial->hand = hand;
   handObj->SetActive(false);
+  return tutorial;
 }
 
 // The rule in words on level 3, between the board and the hand, hidden until it shows.
-void BuildRuleLine(eng::Runtime& rt) {
+RuleLine* BuildRuleLine(eng::Runtime& rt) {
   auto* ruleObj = rt.CreateObject(scene_names::RuleLine);
   auto* ruleText = rt.CreateObject("RuleText", &ruleObj->transform());
   auto* ruleLabel = ruleText->AddComponent<eng::TextMesh>();
@@ -248,7 +269,78 @@ void BuildRuleLine(eng::Runtime& rt) {
   ruleLabel->color(kRuleInk);
   ruleLabel->sortingOrder(2);
   ruleText->SetActive(false);
-  ruleObj->AddComponent<RuleLine>()->Label = ruleLabel;
+  auto* rule = ruleObj->AddComponent<RuleLine>();
+  rule->Label = ruleLabel;
+  return rule;
+}
+
+// Hands every part the collaborators it works with, and subscribes the parts that follow
+// play to the referee's events, each topic in the order its listeners should hear.
+void Wire(const GameSceneUI& ui, const Parts& p) {
+  GameManager& gm = *p.referee;
+  StageManager& stage = *p.stage;
+  stage.Referee = &gm;
+  gm.StageManager = &stage;
+  gm.Outside = p.daily;
+  gm.HoldBeforeWrap = [end = eng::Ref<TableEndPanel>(ui.tableEnd)] { return end && end->HoldBeforeWrap(); };
+  const ControlGate gate{&gm, &stage, ui.clearPanel};
+  p.hint->Gate = gate;
+  p.hint->Demo = p.tutorial;
+  p.undo->Gate = gate;
+  p.undo->Events = p.events;
+  p.undo->Restart = ui.restart->GetComponent<LevelRestart>();
+  p.daily->Gate = gate;
+  p.daily->TableEnd = &ui.tableEnd->gameObject();
+  ui.tableEnd->Gate = gate;
+  p.tutorial->gameManager = &gm;
+  if (Hand* hand = p.tutorial->hand.get()) hand->GameManager = &gm;
+  p.rule->Stage = &stage;
+
+  RefereeEvents& on = gm.Events;
+  const eng::Ref<EventController> events(p.events);
+  const eng::Ref<Undo> undo(p.undo);
+  const eng::Ref<Tutorial> tutorial(p.tutorial);
+  auto restartOff = [events] {
+    if (events) events->LevelRestartButtonEvent(false);
+  };
+  auto hideTutorial = [tutorial] {
+    if (tutorial) tutorial->IsShowTutorial(false);
+  };
+  // Undo keeps the restart control's state from before the move, so it hears first.
+  on.Placed.Subscribe([undo](BoardCoordinate, int32_t) {
+    if (undo) undo->Remember();
+  });
+  on.Placed.Subscribe([](BoardCoordinate, int32_t) { GameSound::Play(GameSound::Cue::Place); });
+  on.Placed.Subscribe([restartOff](BoardCoordinate, int32_t) { restartOff(); });
+  on.Merged.Subscribe([](int32_t number, bool chained) {
+    GameSound::Play(GameSound::Cue::Merge, number);
+    if (chained) GameSound::Play(GameSound::Cue::Chain);
+  });
+  on.Merged.Subscribe([restartOff](int32_t, bool) { restartOff(); });
+  on.Settled.Subscribe([events] {
+    if (events) events->LevelRestartButtonEvent(true);
+  });
+  on.RestartRecommended.Subscribe([events] {
+    if (events) events->RecommendRestartButton();
+  });
+  // A clear: the tutorial levels end their demonstration, analytics hears of a table
+  // level's clear, then the sound, the restart control off and the clear panel.
+  on.Cleared.Subscribe([hideTutorial](int32_t level, bool outside) {
+    if (!outside && level <= 2) hideTutorial();
+  });
+  on.Cleared.Subscribe([](int32_t level, bool outside) {
+    if (!outside) Util::SendData(level, "_c");
+  });
+  on.Cleared.Subscribe([](int32_t, bool) { GameSound::Play(GameSound::Cue::Clear); });
+  on.Cleared.Subscribe([events](int32_t, bool) {
+    if (!events) return;
+    events->LevelRestartButtonEvent(false);
+    events->ClearShow();
+  });
+  // Leaving a tutorial level by any path (continue, restart, skip, an undo's reset) ends
+  // its demonstration; the next build of a tutorial level starts it again.
+  on.LevelChanged.Subscribe(restartOff);
+  on.LevelChanged.Subscribe(hideTutorial);
 }
 
 // The pointer a recorded video shows.
@@ -280,11 +372,13 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   const GameSceneUI ui = GameSceneUI::Build(rt, mainCamera, *layout, s.displayTest, s.displayTestScreen);
   MapInfo* map = BuildLevelTable(rt);
   BuildPlayerData(rt, ui, s.startLevel);
-  BuildControls(ui, s);
-  BuildReferee(rt, ui, s, map, *layout);
+  Parts parts;
+  BuildControls(ui, s, parts);
+  BuildReferee(rt, ui, s, map, *layout, parts);
   AddTapSounds(ui);
-  BuildTutorial(rt, s.tutorialUse);
-  BuildRuleLine(rt);
+  parts.tutorial = BuildTutorial(rt, s.tutorialUse);
+  parts.rule = BuildRuleLine(rt);
+  Wire(ui, parts);
   BuildVideoPointer(rt);
   BuildOutsideServices(rt, s.attributionAppToken);
 }

@@ -163,7 +163,7 @@ ClearParts BuildClearPanel(eng::Runtime& rt) {
 
 // The end-of-table panel: a veil and three lines, over everything, hidden until the
 // table's last level is cleared.
-eng::Button* BuildTableEndPanel(eng::Runtime& rt) {
+eng::Button* BuildTableEndPanel(eng::Runtime& rt, TableEndPanel*& component) {
   auto* canvasObj = rt.CreateObject("TableEndCanvas");
   canvasObj->AddComponent<eng::Canvas>()->sortingOrder(11);
   auto* panelObj = rt.CreateObject(scene_names::TableEnd, &canvasObj->transform());
@@ -191,7 +191,8 @@ eng::Button* BuildTableEndPanel(eng::Runtime& rt) {
   AddText(rt, "TableEndDailyText", &dailyObj->transform(), mid, {0, 0}, {420, 80}, 34, eng::Color::White(),
           TableEndPanel::DailyOffer);
   auto* button = dailyObj->AddComponent<eng::Button>();
-  panelObj->AddComponent<TableEndPanel>()->BodyText = body;
+  component = panelObj->AddComponent<TableEndPanel>();
+  component->BodyText = body;
   panelObj->SetActive(false);
   return button;
 }
@@ -307,7 +308,7 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera, Orient
   PlaceSideways(layout, ui, leftTop, centerTop, goalCaption);
 
   ClearParts clear = BuildClearPanel(rt);
-  ui.tableEndDaily = BuildTableEndPanel(rt);
+  ui.tableEndDaily = BuildTableEndPanel(rt, ui.tableEnd);
   for (const char* name : {"ClearCanvas", "TableEndCanvas"})
     layout.Canvases.emplace_back(rt.Find(name)->GetComponent<eng::Canvas>());
   ui.clearPanel = clear.panel;

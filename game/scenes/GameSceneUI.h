@@ -12,6 +12,8 @@ class OrientationLayout;
 
 // The game scene's UI: the safe-area panel with its four anchor groups (controls at the
 // top, the table error in the centre) and the clear panel with its veil and particles.
+class TableEndPanel;
+
 struct GameSceneUI {
   eng::GameObject* vibrate = nullptr;
   eng::GameObject* vibrateOn = nullptr;
@@ -37,6 +39,7 @@ struct GameSceneUI {
   eng::GameObject* daily = nullptr;
   eng::Button* dailyButton = nullptr;
   eng::Button* tableEndDaily = nullptr;  // the end-of-table panel's way to the daily
+  TableEndPanel* tableEnd = nullptr;
 
   // `displayTest` adds the "forDisplayTest" rig with that preset.
   // Its upright and sideways places go to `layout`.

@@ -12,7 +12,7 @@
 #include "game/board/StageManager.h"
 #include "game/board/Tile.h"
 #include "game/cards/Card.h"
-#include "game/guidance/RuleLine.h"
+#include "game/panels/RuleLine.h"
 #include "game/panels/Hint.h"
 #include "game/panels/Daily.h"
 #include "game/panels/TableEndPanel.h"

@@ -317,6 +317,53 @@ TEST(LevelsTool, ShowPrintsTheBoardAndHand) {
   EXPECT_EQ(be32(20), 1280u);
 }
 
+// The picture goes to any path a shell can name, and a temporary folder that is not
+// there (TMPDIR) is no reason to stop.
+TEST(LevelsTool, ShowWritesThePictureToAnyPath) {
+  const std::string path = WriteTable("levels-tool-show-paths", {Block(1, "1,2,3,3,1,2", {"1,0,,,", "0,,3,,"})});
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "levels-tool-show-paths";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  struct Case {
+    std::string file, env;
+  };
+  for (const Case& c : {Case{"with space.png", ""}, Case{"with#hash.png", ""},
+                        Case{"no-tmp.png", "TMPDIR=" + (dir / "not-there").string() + " "}}) {
+    const std::string png = (dir / c.file).string();
+    const ToolRun r = Shell(c.env + std::string(TESSORA_BINARY_DIR) + "/tessora-levels show " + path + " 1 --png '" + png +
+                            "' 2>&1");
+    EXPECT_EQ(r.exitCode, 0) << c.file << ": " << r.out;
+    EXPECT_TRUE(std::filesystem::exists(png)) << c.file;
+  }
+  // Nothing is left behind beside the pictures.
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) entries += !e.path().empty();
+  EXPECT_EQ(entries, 3u);
+}
+
+// A path or a word from the command line reaches the error line escaped: no terminal
+// control gets through.
+TEST(LevelsTool, OutsideTextInAnErrorLineIsEscaped) {
+  const std::string path = WriteTable("levels-tool-escaped", {Block(1, "1,1,2,2,1", {"1,0,,,"})});
+  struct Case {
+    std::string args, message;
+  };
+  const Case cases[] = {
+      {"check 'no\x1b[31m.csv'", "no\\x1B[31m.csv: cannot be opened"},
+      {"check " + path + " '--bogus\x1b[31m'", "--bogus\\x1B[31m: not an option of check"},
+      {"check " + path + " --level '1\x1b[2J'", "--level 1\\x1B[2J: not a record"},
+      {"check " + path + " --state-limit 'x\x1b[2J'", "x\\x1B[2J"},
+      {"generate --size '5\x1b[31mx5' --hand 6 --count 1 --seed 1", "--size 5\\x1B[31mx5: not columns x rows"},
+      {"daily '2026\x1b[2J'", "daily 2026\\x1B[2J: not a date"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun r = Tool(c.args);
+    EXPECT_NE(r.exitCode, 0) << c.args;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+  }
+}
+
 TEST(LevelsTool, ChecksOneRecordOrARangeAndMeasuresIt) {
   const std::string path = WriteTable(
       "levels-tool-range",

@@ -47,6 +47,8 @@ TEST(Runner, BadScriptsAndCommandLinesStopBeforeAnyFrameWithOneLine) {
       {{"--screen", "wide"}, "dump\n", "--screen: \"wide\" is not WxH"},
       {{"--clock", "yesterday"}, "dump\n", "--clock: \"yesterday\""},
       {{"--dt", "0"}, "dump\n", "--dt"},
+      // A wait would count frames past any number.
+      {{"--dt", "1e-20"}, "wait 1\ndump\n", "--dt: a frame step must be from 0.000001 to 1 second"},
       {{"--scale", "9"}, "dump\n", "--scale: a scale must be from 0"},
       {{"--quit-after", "-1"}, "dump\n", "--quit-after: seconds cannot be negative"},
       {{"--scale", "2"}, "dump\n", "--scale is for the window"},
@@ -115,6 +117,65 @@ TEST(Runner, NoDisplayMeansOneLineNamingTheHeadlessCommandAndExitOne) {
   const std::string err = ReadFile(dir + "/err.txt");
   EXPECT_NE(err.find("tessora --headless --script FILE"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// A screenshot that cannot be written stops the run at its line, exit 2, and leaves no
+// cut file: a device that refuses the bytes, and a file that may not grow (a full disk).
+TEST(Runner, AScreenshotThatCannotBeWrittenStopsTheRunAndLeavesNoCutFile) {
+  const std::string dir = FreshDir("shot-fails");
+  RunResult full = RunScript(dir, "frames 2\nscreenshot /dev/full\ndump\n");
+  EXPECT_EQ(full.status, 2);
+  EXPECT_TRUE(full.out.empty()) << "the dump after it never ran: " << full.out;
+  EXPECT_NE(full.err.find("line 2: screenshot failed: cannot write /dev/full: No space left on device"), std::string::npos)
+      << full.err;
+
+  // A file limit of a few kilobytes, its signal ignored: writes past it fail as on a full disk.
+  const std::string script = dir + "/limited.txt";
+  WriteFile(script, "frames 2\nscreenshot " + dir + "/new.png\n");
+  const std::string old = dir + "/old.png";
+  WriteFile(old, "the picture taken before");
+  WriteFile(dir + "/over-old.txt", "frames 2\nscreenshot " + old + "\n");
+  for (const std::string& s : {script, dir + "/over-old.txt"}) {
+    const std::string cmd = "ulimit -f 4; trap '' XFSZ; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec " + TessoraBinary() +
+                            " --headless --script " + s + " --data-dir " + dir + "/data --resources " +
+                            std::string(TESSORA_SOURCE_DIR) + "/resources 2>" + dir + "/err.txt";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << ReadFile(dir + "/err.txt");
+    EXPECT_NE(ReadFile(dir + "/err.txt").find("screenshot failed: cannot write "), std::string::npos);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/new.png"));
+  EXPECT_EQ(ReadFile(old), "the picture taken before");
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+// Words of a script, a control's name, the option library's words and paths reach the
+// error line escaped: no terminal control or line break gets through.
+TEST(Runner, OutsideTextInAnErrorLineIsEscaped) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string script;
+    std::string message;
+  };
+  const std::string dir = FreshDir("escaped");
+  const Case cases[] = {
+      {{}, "fl\x1b[31my 1\n", "line 1: unknown command \"fl\\x1B[31my\""},
+      {{}, "tap 1 \x1b[2J\n", "line 1: \"\\x1B[2J\" is not a number (tap X Y)"},
+      {{}, "frames 2\npress SK\x1b]0;owned\x07IP\n", "line 2: no control named \"SK\\x1B]0;owned\\x07IP\" on screen"},
+      {{"--no-such\x1b[31m"}, "dump\n", "--no-such\\x1B[31m"},
+      {{}, "frames 2\nscreenshot " + dir + "/no\x1b[31m/x.png\n", "cannot write " + dir + "/no\\x1B[31m/x.png"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunScript(dir, c.script, c.args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+  }
+  RunResult missing = RunTessora({"--headless", "--script", dir + "/no-such\x1b[2J.txt"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("no-such\\x1B[2J.txt"), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;
 }
 
 // `replies` holds the script, running no frame, until the version check's reply is in:

@@ -125,6 +125,7 @@ TEST_F(ServicesTest, JournalThatCannotBeWrittenLogsOnceAndKeepsTheMemoryRecord) 
 TEST_F(ServicesTest, AJournalThatIsNoFileOfOursIsKeptAsideAtTheStart) {
   const std::string path = dir / "events.jsonl";
   const std::string target = dir / "elsewhere";
+  uint64_t lastGiven = 0;  // the old journal's last number, as far as its end can be read
   struct Case {
     const char* name;
     std::function<void()> make;
@@ -139,7 +140,9 @@ TEST_F(ServicesTest, AJournalThatIsNoFileOfOursIsKeptAsideAtTheStart) {
       {"dangling link", [&] { std::filesystem::create_symlink(target, path); }, "a link, not a regular file"},
       {"past the bound", [&] {
          std::string big;
-         while (big.size() <= eng::EventJournal::MaxReadBytes) big += "{\"service\":\"analytics\",\"name\":\"old\"}\n";
+         while (big.size() <= eng::EventJournal::MaxReadBytes)
+           big += "{\"service\":\"analytics\",\"name\":\"old\",\"seq\":" + std::to_string(++lastGiven) +
+                  ",\"pending\":true}\n";
          eng::Files::WriteText(path, big);
        }, "longer than"},
   };
@@ -149,6 +152,7 @@ TEST_F(ServicesTest, AJournalThatIsNoFileOfOursIsKeptAsideAtTheStart) {
       std::filesystem::remove(path);
       std::filesystem::remove(path + ".corrupt");
       std::filesystem::remove(target);
+      lastGiven = 0;
       c.make();
       const auto before = std::filesystem::exists(target) ? eng::Files::ReadText(target) : std::string("(none)");
       if (collector) eng::Services::UseCollector("http://127.0.0.1:1/events");
@@ -162,6 +166,8 @@ TEST_F(ServicesTest, AJournalThatIsNoFileOfOursIsKeptAsideAtTheStart) {
       EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path + ".corrupt")));
       EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
       EXPECT_EQ(JournalNames(path), (std::vector<std::string>{"after"}));
+      if (collector)
+        EXPECT_EQ(eng::EventJournal::Load(path).lastSeq, lastGiven + 1) << "numbering goes on past the old journal";
       EXPECT_EQ(std::filesystem::exists(target) ? eng::Files::ReadText(target) : std::string("(none)"), before)
           << "a link's target is never written";
       eng::Services::Reset();

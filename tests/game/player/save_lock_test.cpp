@@ -120,3 +120,27 @@ TEST_F(SaveLock, NoticeShowsWhileSavingFailsAndGoesWhenASaveSucceeds) {
   EXPECT_EQ(shown(), "");
   EXPECT_EQ(DataManager::LoadDataNonSecret().CurrentLevel, 6);
 }
+
+// A disk that stays full through many level changes is one outage: one error line at its
+// start, one line when a save gets through again; the next outage is named again.
+TEST_F(SaveLock, AnOutageIsLoggedOnceNotOnceASave) {
+  FlakyDisk& disk = UseFlakyDisk();
+  DataManager::SaveDataNonSecret(Record(4));
+  (void)eng::Log::Take();
+  for (int outage = 0; outage < 2; ++outage) {
+    disk.failing = true;
+    for (int level = 5; level < 30; ++level) DataManager::SaveDataNonSecret(Record(level));
+    std::vector<eng::Log::Line> lines = eng::Log::Take();
+    ASSERT_EQ(lines.size(), 1u) << "outage " << outage;
+    EXPECT_TRUE(lines[0].error);
+    EXPECT_EQ(lines[0].text.rfind("player data not saved, the previous file stays: cannot write ", 0), 0u) << lines[0].text;
+    disk.failing = false;
+    DataManager::SaveDataNonSecret(Record(30));
+    lines = eng::Log::Take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FALSE(lines[0].error);
+    EXPECT_EQ(lines[0].text, "player data saved again, after 25 saves that failed");
+    EXPECT_EQ(DataManager::LoadDataNonSecret().CurrentLevel, 30);
+    (void)eng::Log::Take();
+  }
+}

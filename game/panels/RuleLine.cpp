@@ -1,4 +1,4 @@
-#include "game/guidance/RuleLine.h"
+#include "game/panels/RuleLine.h"
 
 #include <algorithm>
 
@@ -7,7 +7,6 @@
 #include "engine/render/Camera.h"
 #include "game/board/StageManager.h"
 #include "game/player/SettingsFile.h"
-#include "game/SceneNames.h"
 
 std::string RuleLine::Shown() {
   std::string s = Text;
@@ -21,7 +20,7 @@ void RuleLine::Awake() { seen = SettingsFile::Load().RuleShown; }
 void RuleLine::Update() {
   auto* label = Label.get();
   if (!label) return;
-  auto* stage = eng::RT().FindComponent<StageManager>(scene_names::GameManager);
+  StageManager* stage = Stage.get();
   // The stage's own level: while the clear panel of level 2 shows, the record already
   // names level 3 but the board is still level 2's.
   const bool onLevel = !seen && stage && stage->HasStage() && stage->BuiltLevel() == Level;

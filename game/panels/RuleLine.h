@@ -8,6 +8,8 @@
 #include "engine/platform/Json.h"
 #include "engine/render/TextMesh.h"
 
+class StageManager;
+
 // The rule in words, once: on level 3, whose first move is a trap, one line between the
 // board and the hand until the first placement. Seen through once, it is kept in the
 // settings file and never shows again.
@@ -24,6 +26,8 @@ class RuleLine : public eng::Component {
   // there (the two lines' own width) and the gap under it, world units.
   static constexpr eng::Vec2 SidewaysBox{4.6f, 0.8f};
   static constexpr float SidewaysGap = 0.2f;
+
+  eng::Ref<::StageManager> Stage;  // handed over when the scene is built
 
   eng::Ref<eng::TextMesh> Label;  // set by the scene
 

@@ -1,5 +1,5 @@
 #include "engine/platform/Json.h"
-#include "game/guidance/RuleLine.h"
+#include "game/panels/RuleLine.h"
 #include "game/player/SettingsFile.h"
 #include "game/scenes/GameFixture.h"
 
