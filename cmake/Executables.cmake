@@ -3,6 +3,7 @@ file(GLOB TESSORA_RUNNER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/runne
 add_library(tessora_runner STATIC ${TESSORA_RUNNER_SOURCES})
 target_link_libraries(tessora_runner PUBLIC tessora_game CLI11::CLI11)
 target_include_directories(tessora_runner PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_definitions(tessora_runner PRIVATE TESSORA_BUILT_EVENTS_URL="${TESSORA_EVENTS_URL}")
 
 if(EMSCRIPTEN)
   include(${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake)

@@ -11,8 +11,8 @@ add_compile_options(-fexceptions)
 # calls deprecated on every use: the one way the game can have them here.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
-# What the browser's platform services use (fetch, IndexedDB), for every page built.
-add_link_options(-sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -lidbfs.js)
+# The browser's platform services call fetch and IndexedDB themselves (engine/platform/web).
+add_link_options(-sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web)
 # SDL2's audio calls two of emscripten's JavaScript helpers, which its port would add
 # (named in a file: their names start with a '$' no build tool passes through unharmed).
 add_link_options(-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-sdl2-js.json)

@@ -20,27 +20,47 @@
   // visit shows, never the save, the clock or where data goes. The whole command line is
   // for developers: `localStorage.setItem('tessora-developer', '1')` in this origin's
   // console (a link cannot do that), then ?level=5&clock=...&events-url=... as on the desktop.
-  var LINK_OPTIONS = ['fps', 'display-test', 'daily'];
+  // A link's flags take no value (one that says off leaves them out), and its one option
+  // only a preset's name: whatever else a link writes never reaches the command line.
+  var LINK_FLAGS = ['fps', 'daily'];
+  var DISPLAY_PRESETS = ['FOLD', 'IPADPRO2', 'CUSTOM'];
+  var OFF = ['0', 'false', 'no', 'off'];
   function developerMode() {
     try { return localStorage.getItem('tessora-developer') === '1'; } catch (e) { return false; }
   }
+  var developer = developerMode();
   function argumentsFromQuery() {
     var args = [];
-    var developer = developerMode();
+    var ignored = function (key, why) {
+      console.warn('tessora: the address line\'s "' + key.slice(0, 40) + '" ' + why + '; ignored');
+    };
     new URLSearchParams(location.search).forEach(function (value, key) {
-      if (!developer && LINK_OPTIONS.indexOf(key) < 0) {
-        console.warn('tessora: the address line\'s "' + key.slice(0, 40) + '" is a developer option; ignored');
-        return;
+      if (LINK_FLAGS.indexOf(key) >= 0) {
+        if (OFF.indexOf(value.toLowerCase()) < 0 && args.indexOf('--' + key) < 0) args.push('--' + key);
+      } else if (key === 'display-test') {
+        var preset = value.toUpperCase();
+        if (DISPLAY_PRESETS.indexOf(preset) >= 0) args.push('--display-test=' + preset);
+        else ignored(key, 'takes ' + DISPLAY_PRESETS.join(', ') + ' only');
+      } else if (!developer) {
+        ignored(key, 'is a developer option');
+      } else if (!/^[a-z][a-z0-9-]*$/.test(key)) {
+        ignored(key, 'is no option');
+      } else {
+        // One word each, so no value can become an option of its own.
+        args.push(value === '' ? '--' + key : '--' + key + '=' + value);
       }
-      args.push('--' + key);
-      if (value !== '') args.push(value);
     });
     return args;
   }
 
+  // The browser's safe-area insets, the page's own lines at the top added (no place for the
+  // game's controls). The host reads them before the game lays itself out: the game lays
+  // out again for a new screen size, not for new insets alone.
   function insets() {
     var s = getComputedStyle(document.getElementById('safe'));
-    return [s.paddingTop, s.paddingRight, s.paddingBottom, s.paddingLeft].map(function (v) { return parseFloat(v) || 0; });
+    var i = [s.paddingTop, s.paddingRight, s.paddingBottom, s.paddingLeft].map(function (v) { return parseFloat(v) || 0; });
+    i[0] += document.getElementById('lines').getBoundingClientRect().height;
+    return i;
   }
   function sendInsets() {
     if (!window.tessora.started) return;
@@ -63,6 +83,7 @@
   window.tessora = {
     ready: false,
     started: false,
+    insets: insets,
     dump: function () { return ask('dump'); },
     plan: function () { return ask('plan'); },
     dragPoints: function (hand, x, y) { return ask('drag_points', ['number', 'number', 'number'], [hand, x, y]); },
@@ -111,9 +132,14 @@
     // Browsers without streamed compilation load it emscripten's own way, without the bar.
     instantiateWasm: window.TransformStream && WebAssembly.instantiateStreaming ? instantiateWasm : undefined,
     arguments: argumentsFromQuery(),
-    print: function (text) { console.log(text); },
-    // The game's error lines are errors in the page, too.
-    printErr: function (text) { if (/^\[error\]/.test(text)) console.error(text); else console.log(text); },
+    // A player's console stays quiet: the game's errors and warnings only, every line for
+    // a developer (tools read the game's log in its dump).
+    print: function (text) { if (developer) console.log(text); },
+    printErr: function (text) {
+      if (/^\[(error|critical)\]/.test(text)) console.error(text);
+      else if (/^\[warning\]/.test(text)) console.warn(text);
+      else if (developer) console.log(text);
+    },
     onTessora: function (what) {
       if (what === 'started') {
         window.tessora.startedAt = performance.now();  // for the load benchmark
@@ -127,6 +153,11 @@
         loadAgainWhenSeen();
       } else if (what === 'storage-failed' || what === 'storage-ok') {
         document.getElementById('storage').hidden = what === 'storage-ok';
+        sendInsets();
+      } else if (what === 'progress-restarted') {
+        // Said for this visit (taken away mid-play, it would move the board under a finger).
+        document.getElementById('restarted').hidden = false;
+        sendInsets();
       } else if (what === 'quit') {
         // Quitting a page: the game stops, its data is saved, and a tap plays again.
         canvas.style.visibility = 'hidden';

@@ -77,7 +77,9 @@ export async function startPageServer({ headers = {} } = {}) {
 //   /big/...                  a reply past the web client's 1 MiB limit
 //   /fail/...                 status 500
 //   /private/...              a good reply without the cross-origin permission
-// Events: POST /events (JSON arrays; the browser asks permission first).
+// Events: POST /events (JSON arrays; the browser asks permission first); POST
+// /moved/302 or /moved/307 answers with that redirect to /elsewhere, which takes anything.
+// Every request is kept in `requests`.
 export async function startGameServers(version) {
   const requests = [];
   const events = [];
@@ -103,6 +105,26 @@ export async function startGameServers(version) {
       });
       return;
     }
+    if (req.url.startsWith('/moved/')) {
+      if (req.method === 'OPTIONS') {
+        res.writeHead(204, { ...cors, 'Access-Control-Allow-Methods': 'POST', 'Access-Control-Allow-Headers': 'Content-Type' });
+        res.end();
+        return;
+      }
+      req.resume();
+      req.on('end', () => res.writeHead(Number(req.url.split('/')[2]), { ...cors, Location: '/elsewhere' }).end());
+      return;
+    }
+    if (req.url === '/elsewhere') {
+      req.resume();
+      if (req.method === 'OPTIONS') {
+        res.writeHead(204, { ...cors, 'Access-Control-Allow-Methods': 'POST, GET', 'Access-Control-Allow-Headers': 'Content-Type' });
+        res.end();
+        return;
+      }
+      req.on('end', () => res.writeHead(200, cors).end('{}'));
+      return;
+    }
     const mode = req.url.split('/')[1];
     if (mode === 'ok') res.writeHead(200, { ...cors, 'Content-Type': 'application/json' }).end(reply);
     else if (mode === 'big') res.writeHead(200, cors).end('x'.repeat(1536 * 1024));
@@ -116,7 +138,8 @@ export async function startGameServers(version) {
 
 // A page of its own storage (a fresh browser context, or `context`) with the phone
 // emulated. Console errors and page errors are collected in `errors`, warnings in
-// `warnings`, every log line the game wrote in `log`, and navigator.vibrate's calls in
+// `warnings`, every console message as "type: text" in `console`, every log line the
+// game wrote in `log`, and navigator.vibrate's calls in
 // window.vibrateCalls. `developer` turns on the developer mode that lets the address
 // line carry the whole command line; `before` runs in the page before its scripts;
 // `phone` is the emulated screen, `network` puppeteer's network conditions (none: as fast
@@ -126,8 +149,9 @@ export async function openGame(browser, url,
   const own = !context;
   if (own) context = await browser.createBrowserContext();
   const page = await context.newPage();
-  const game = { page, context, errors: [], warnings: [], log: [] };
+  const game = { page, context, errors: [], warnings: [], console: [], log: [] };
   page.on('console', (m) => {
+    game.console.push(`${m.type()}: ${m.text()}`);
     if (m.type() === 'error') game.errors.push(m.text());
     if (m.type() === 'warn') game.warnings.push(m.text());
   });

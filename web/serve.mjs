@@ -79,25 +79,28 @@ export function serve({ root, host = '127.0.0.1', port = 8080, headers = {} }) {
   const base = path.resolve(root);
   const rules = readHeaderFile();
   const allowed = new Set([...PAGE_FILES, ...BENCH_FILES]);
+  // Every reply carries the header file's headers, an error's too: a page of its own
+  // (a 404 is one) is as much this site's as the game's.
+  const plain = (res, status, rel, text, extra = {}) => {
+    res.writeHead(status, { ...headersFor(rules, rel), 'Content-Type': 'text/plain; charset=utf-8', ...extra }).end(text);
+  };
   const handle = async (req, res) => {
-    if (req.method !== 'GET' && req.method !== 'HEAD') {
-      res.writeHead(405, { Allow: 'GET, HEAD' }).end();
-      return;
-    }
     // The path as sent, query dropped; only the allow-list's names, so nothing to decode.
     let rel = (req.url || '').split(/[?#]/)[0];
+    if (req.method !== 'GET' && req.method !== 'HEAD') {
+      plain(res, 405, rel, 'method not allowed', { Allow: 'GET, HEAD' });
+      return;
+    }
     if (rel === '/') rel = '/tessora.html';
     if (!allowed.has(rel.slice(1))) {
-      res.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8', 'X-Content-Type-Options': 'nosniff' })
-        .end('not found');
+      plain(res, 404, rel, 'not found');
       return;
     }
     let v;
     try {
       v = await variant(path.join(base, rel.slice(1)), String(req.headers['accept-encoding'] || ''));
     } catch {
-      res.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8', 'X-Content-Type-Options': 'nosniff' })
-        .end('not found');
+      plain(res, 404, rel, 'not found');
       return;
     }
     const etag = `"${v.st.size.toString(36)}-${Math.floor(v.st.mtimeMs).toString(36)}${v.coding ? `-${v.coding}` : ''}"`;
@@ -110,8 +113,9 @@ export function serve({ root, host = '127.0.0.1', port = 8080, headers = {} }) {
       ...headers,
     };
     if (v.coding) common['Content-Encoding'] = v.coding;
-    const seen = String(req.headers['if-none-match'] || '');
-    if (seen.split(',').map((t) => t.trim()).includes(etag)) {
+    // If-None-Match compares weakly: a validator a cache sends back as W/"…" still matches.
+    const seen = String(req.headers['if-none-match'] || '').split(',').map((t) => t.trim().replace(/^W\//, ''));
+    if (seen.includes(etag) || seen.includes('*')) {
       res.writeHead(304, common).end();
       return;
     }
@@ -127,12 +131,13 @@ export function serve({ root, host = '127.0.0.1', port = 8080, headers = {} }) {
   const server = http.createServer((req, res) => {
     // Whatever a request holds, the server answers it or drops it, and goes on serving.
     handle(req, res).catch(() => {
-      if (!res.headersSent) res.writeHead(500).end();
+      if (!res.headersSent) plain(res, 500, '/', 'server error');
       else res.destroy();
     });
   });
+  const siteHeaders = Object.entries(headersFor(rules, '/')).map(([k, v]) => `${k}: ${v}\r\n`).join('');
   server.on('clientError', (err, socket) => {
-    if (socket.writable) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
+    if (socket.writable) socket.end(`HTTP/1.1 400 Bad Request\r\n${siteHeaders}Connection: close\r\n\r\n`);
     else socket.destroy();
   });
   return new Promise((resolve, reject) => {

@@ -42,7 +42,7 @@ void ApplyPlatformSettings(const Options& o) {
   if (o.seed) eng::Random::Seed(*o.seed);
   if (!o.clock.empty()) eng::Clock::SetFixedStart(o.clock);
   if (!o.appVersion.empty()) eng::Device::SetAppVersion(o.appVersion);
-  eng::Services::Configure(o.eventsUrl);
+  eng::Services::Configure(CollectorUrl(o.eventsUrl, std::getenv("TESSORA_EVENTS_URL"), BuiltCollectorUrl()));
   eng::Services::SetTableVersion(TableVersion::OfResources());
   if (!o.configUrl.empty()) VersionChecker::ConfigBase(o.configUrl);
 }

@@ -33,6 +33,17 @@ bool ParseRect(const std::string& text, eng::Rect& r) {
   return true;
 }
 
+std::string CollectorUrl(const std::string& commandLine, const char* environment, const std::string& built) {
+  if (!commandLine.empty()) return commandLine;
+  if (environment) return environment;
+  return built;
+}
+
+#ifndef TESSORA_BUILT_EVENTS_URL
+#define TESSORA_BUILT_EVENTS_URL ""
+#endif
+std::string BuiltCollectorUrl() { return TESSORA_BUILT_EVENTS_URL; }
+
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& help) {
   Options o;
   CLI::App app{"Tessora: drag numbered cards onto the board; equal neighbours merge."};

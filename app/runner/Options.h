@@ -35,6 +35,13 @@ struct Options {
   std::string exitScreenshot;       // window: the last frame as PNG, written at exit
 };
 
+// The event collector's address: the command line's --events-url, else the environment's
+// TESSORA_EVENTS_URL when it is set (an empty one keeps the journal), else the build's
+// setting (-DTESSORA_EVENTS_URL=...; empty: the journal only).
+std::string CollectorUrl(const std::string& commandLine, const char* environment, const std::string& built);
+// The build's setting.
+std::string BuiltCollectorUrl();
+
 // Parses argv. On a bad command line, throws std::invalid_argument with one line
 // naming the option; on --help, fills `help` and returns nullopt.
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& help);

@@ -23,6 +23,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/SdlRenderer.h"
+#include "game/player/DataManager.h"
 #include "game/scenes/GameSetup.h"
 
 namespace {
@@ -80,6 +81,12 @@ EM_JS(void, tessora_page_listen, (), {
    'keyup', 'focus', 'blur', 'resize'].forEach(function(t) {
     window.addEventListener(t, wake, {capture: true, passive: true});
   });
+});
+
+// The page's insets as they stand (CSS pixels: top, right, bottom, left).
+EM_JS(void, tessora_page_read_insets, (float* out), {
+  var i = window.tessora && window.tessora.insets ? window.tessora.insets() : [0, 0, 0, 0];
+  for (var k = 0; k < 4; k++) HEAPF32[(out >> 2) + k] = i[k];
 });
 
 // The next timed step's wake-up, replacing the one before; a negative time: none.
@@ -174,10 +181,15 @@ void Frame() {
     return;
   }
   bool open = true;
+  bool sized = false;
   SDL_Event ev;
-  while (SDL_PollEvent(&ev)) runner::HandleWindowEvent(*p.rt, *p.win, p.options, ev, open);
-  if (p.rt->ScreenWidth() != p.screenW || p.rt->ScreenHeight() != p.screenH) {
-    // Resized (a turn of the phone): the insets are the page's, in the new size.
+  while (SDL_PollEvent(&ev)) {
+    runner::HandleWindowEvent(*p.rt, *p.win, p.options, ev, open);
+    sized |= ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+  }
+  // Sized (the canvas fitted at the start, a turn of the phone) resets the safe area to the
+  // whole screen, even at the same size: the insets are the page's, in the size as it is.
+  if (sized || p.rt->ScreenWidth() != p.screenW || p.rt->ScreenHeight() != p.screenH) {
     p.screenW = p.rt->ScreenWidth(), p.screenH = p.rt->ScreenHeight();
     if (auto safe = SafeAreaFor(*p.win, p.screenW, p.screenH)) p.rt->SetSafeArea(*safe);
   }
@@ -206,10 +218,15 @@ EMSCRIPTEN_KEEPALIVE void tessora_page_start() {
   } catch (const std::invalid_argument& e) {
     std::cerr << "[error] tessora: " << e.what() << "\n";
   }
+  // The save's record was set aside (the load could not read it): the game starts a new
+  // one, and the player is told in one line.
+  if (eng::BrowserFileSystem::WasSetAside(DataManager::GetPath())) tessora_page_notify("progress-restarted");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::cerr << "[error] tessora: cannot start SDL: " << SDL_GetError() << "\n";
     return;
   }
+  // Known before the first layout, which a change of the insets alone does not redo.
+  tessora_page_read_insets(p.insets);
   runner::WindowStart start;
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size("#canvas", &cssW, &cssH);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/runner/Options.h"
 #include "e2e/support/RunTessora.h"
 #include "engine/platform/ServerThread.h"
 
@@ -117,6 +118,25 @@ TEST(Runner, NoDisplayMeansOneLineNamingTheHeadlessCommandAndExitOne) {
   const std::string err = ReadFile(dir + "/err.txt");
   EXPECT_NE(err.find("tessora --headless --script FILE"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// Where events go: the command line, then the environment (an empty one keeps the
+// journal), then the address the build was given.
+TEST(Runner, TheCollectorIsTheCommandLinesThenTheEnvironmentsThenTheBuilds) {
+  struct Case {
+    std::string commandLine;
+    const char* environment;
+    std::string built, expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"", nullptr, "", ""},
+           {"", nullptr, "https://built/events", "https://built/events"},
+           {"", "https://env/events", "https://built/events", "https://env/events"},
+           {"", "", "https://built/events", ""},
+           {"https://line/events", "https://env/events", "https://built/events", "https://line/events"},
+       })
+    EXPECT_EQ(runner::CollectorUrl(c.commandLine, c.environment, c.built), c.expected)
+        << c.commandLine << " | " << (c.environment ? c.environment : "(unset)") << " | " << c.built;
 }
 
 // A screenshot that cannot be written stops the run at its line, exit 2, and leaves no

@@ -174,6 +174,20 @@ describe('a phone playing the page', { concurrency: false }, () => {
   test('nothing went to the console as an error', () => {
     assert.deepEqual(game.errors, []);
   });
+
+  test('a player\'s visit keeps the console quiet: the game\'s info lines are the dump\'s only', async () => {
+    const visit = await open(pages.url, { developer: false });
+    try {
+      const d = await waitForDump(visit, (x) => x.level === 1 && x.scene.join() === 'game' && !x.isCardMoving, 'level 1');
+      await playMove(visit, (await visit.page.evaluate(() => window.tessora.plan()))[0]);
+      await framesPass(visit.page, 10);
+      assert.ok(visit.log.length > 0 && d.log !== undefined, 'the game logged, in its dump');
+      assert.deepEqual(visit.console.filter((m) => /^(log|info|debug):/.test(m)), []);
+      assert.deepEqual(visit.errors, []);
+    } finally {
+      await visit.close();
+    }
+  });
 });
 
 describe('the web client in the page', () => {
@@ -207,6 +221,8 @@ describe('the web client in the page', () => {
       assert.equal(await game.page.evaluate(() => window.tessora.pendingSaves()), 0, 'the data folder is written');
       const again = await game.page.$('#note button');
       assert.equal(await again.evaluate((b) => b.textContent), 'Play again');
+      const side = await again.evaluate((b) => Math.min(b.getBoundingClientRect().width, b.getBoundingClientRect().height));
+      assert.ok(side >= 44, `Play again is ${side.toFixed(1)} CSS px`);
       // Stopped means stopped: no frame runs any more.
       const frame = (await game.page.evaluate(() => window.tessora.dump())).frame;
       await new Promise((r) => setTimeout(r, 300));
@@ -248,6 +264,27 @@ describe('the web client in the page', () => {
         assert.equal(d.updatePanel, false);
         assert.equal(d.versionOk, true);
         assert.ok(game.log.includes(`version check: ${error}`), `logged as the game's own line: ${JSON.stringify(game.log)}`);
+      } finally {
+        await game.close();
+      }
+    });
+  }
+
+  // A browser follows a redirect and would read the other address's reply as the post's.
+  for (const code of [302, 307]) {
+    test(`a collector that answers a post with ${code} has not received it: the events wait in the journal`, async () => {
+      const before = servers.requests.length;
+      const game = await open(pages.url + `?events-url=${encodeURIComponent(`${servers.url}/moved/${code}`)}`);
+      try {
+        const error = 'event collector: cannot deliver events (redirected: a post is delivered to its own address only)';
+        await waitForDump(game, () => game.errors.some((e) => e.includes(error)), 'the collector\'s error');
+        const seen = servers.requests.slice(before);
+        assert.ok(seen.includes(`POST /moved/${code}`), JSON.stringify(seen));
+        assert.ok(!seen.some((r) => r.includes('/elsewhere')), `the redirect is not followed: ${JSON.stringify(seen)}`);
+        const journal = await game.page.evaluate(() => FS.readFile('/data/events.jsonl', { encoding: 'utf8' }));
+        assert.match(journal, /"pending":true/);
+        assert.doesNotMatch(journal, /"delivered"/, 'nothing is marked delivered');
+        assert.deepEqual(game.errors.filter((e) => !e.includes(error)), []);
       } finally {
         await game.close();
       }
@@ -331,7 +368,8 @@ describe('progress in IndexedDB', () => {
       await dev.close();
       const before = servers.requests.length;
       const link = `${pages.url}?level=1&clock=${encodeURIComponent('2031-01-01 00:00:00')}` +
-        `&events-url=${encodeURIComponent(`${servers.url}/events`)}&data-dir=/elsewhere&safe-area=-100000,0,1,1&fps`;
+        `&events-url=${encodeURIComponent(`${servers.url}/events`)}&data-dir=/elsewhere&safe-area=-100000,0,1,1` +
+        `&fps=--level=1&display-test=${encodeURIComponent(`--events-url=${servers.url}/events`)}`;
       const game = await open(link, {
         context, developer: false, before: () => localStorage.removeItem('tessora-developer'),
       });
@@ -348,6 +386,127 @@ describe('progress in IndexedDB', () => {
       await game.close();
     } finally {
       await context.close();
+    }
+  });
+
+  // What reaches the command line from a link, read as soon as the page's script has run.
+  test('a link\'s flags take no value, its display preview a preset only, and no value becomes an option', async () => {
+    const clock = encodeURIComponent('--clock=2030-01-01 00:00:00');
+    for (const [query, developer, expected, warned] of [
+      ['?fps=--level=1', false, ['--fps'], null],
+      ['?daily=--level=1', false, ['--daily'], null],
+      [`?fps=${clock}`, false, ['--fps'], null],
+      [`?fps=${encodeURIComponent('--events-url=http://127.0.0.1:9/x')}`, false, ['--fps'], null],
+      ['?daily=1', false, ['--daily'], null],
+      ['?daily=0&fps=false', false, [], null],
+      ['?fps&fps=1', false, ['--fps'], null],
+      ['?display-test=FOLD', false, ['--display-test=FOLD'], null],
+      ['?display-test=ipadpro2', false, ['--display-test=IPADPRO2'], null],
+      ['?display-test=--level=1', false, [], 'display-test'],
+      ['?display-test', false, [], 'display-test'],
+      ['?--level=1', false, [], '--level'],
+      // The developer's own command line: each option one word with its value.
+      [`?level=4&clock=${encodeURIComponent('2026-03-01 09:00:00')}&fps=--level=1`, true,
+        ['--level=4', '--clock=2026-03-01 09:00:00', '--fps'], null],
+      [`?level=${encodeURIComponent('--data-dir=/x')}`, true, ['--level=--data-dir=/x'], null],
+      ['?--level=1', true, [], '--level'],
+    ]) {
+      const context = await browser.createBrowserContext();
+      try {
+        const page = await context.newPage();
+        const warnings = [];
+        page.on('console', (m) => { if (m.type() === 'warn') warnings.push(m.text()); });
+        await page.evaluateOnNewDocument((on) => {
+          if (on) localStorage.setItem('tessora-developer', '1');
+          else localStorage.removeItem('tessora-developer');
+        }, developer);
+        await page.goto(pages.url + query, { waitUntil: 'domcontentloaded' });
+        assert.deepEqual(await page.evaluate(() => Module.arguments), expected, `${query} (developer: ${developer})`);
+        if (warned) assert.ok(warnings.some((w) => w.includes(`"${warned}"`)), `${query}: ${JSON.stringify(warnings)}`);
+      } finally {
+        await context.close();
+      }
+    }
+  });
+
+  // A record in IndexedDB that is no file of the data folder, put there between two visits.
+  describe('a record the page cannot read', { concurrency: true }, () => {
+    const SAVE = '/data/privateData';
+    for (const [what, key, value, why, restarts] of [
+      ['a file with no contents', '/data/notes', { timestamp: 'now', mode: 33188 }, 'no contents', false],
+      ['a key outside the data folder', '/elsewhere/x', { timestamp: 'now', mode: 33188, contents: 'x' }, 'a key outside /data', false],
+      ['a key that is no path', 42, { timestamp: 'now', mode: 33188, contents: 'x' }, 'a key that is no path', false],
+      ['a folder under a file', '/data/privateData/x', { timestamp: 'now', mode: 16877 }, 'cannot be placed', false],
+      ['the save without a time', SAVE, { mode: 33188, contents: 'save' }, 'no time', true],
+      ['the save as a bare number', SAVE, 7, 'not a record', true],
+    ]) {
+      test(`${what}: set aside in one line, the rest loads, saving goes on${restarts ? ', and the player is told progress restarts' : ''}`, async () => {
+        const context = await browser.createBrowserContext();
+        const visit = () => open(pages.url, { context });
+        try {
+          const first = await open(`${pages.url}?level=3`, { context });
+          await waitForDump(first, (d) => d.save.CurrentLevel === 3, 'level 3 saved');
+          await savesDone(first);
+          const save = await first.page.evaluate(() => FS.readFile('/data/privateData', { encoding: 'utf8' }));
+          await first.page.evaluate((k, v, saveText) => new Promise((resolve, reject) => {
+            const req = indexedDB.open('/data');
+            req.onsuccess = () => {
+              const tx = req.result.transaction(['FILE_DATA'], 'readwrite');
+              const record = v && typeof v === 'object' ? { ...v } : v;
+              if (record && record.timestamp) record.timestamp = new Date();
+              if (record && record.contents) record.contents = new TextEncoder().encode(record.contents === 'save' ? saveText : record.contents);
+              tx.objectStore('FILE_DATA').put(record, k);
+              tx.oncomplete = () => { req.result.close(); resolve(); };
+              tx.onerror = () => reject(tx.error);
+            };
+            req.onerror = () => reject(req.error);
+          }), key, value, save);
+          await first.close();
+
+          const second = await visit();
+          const d = await waitForDump(second, (x) => x.scene.join() === 'game' && x.level > 0, 'the game');
+          assert.equal(d.save.CurrentLevel, restarts ? 1 : 3, 'the save, or a new one where the save was set aside');
+          assert.equal(second.errors.length, 1, JSON.stringify(second.errors));
+          assert.match(second.errors[0], /1 record in IndexedDB is no file of the data folder/);
+          assert.ok(second.errors[0].includes(`${JSON.stringify(typeof key === 'string' ? key : '(number)')}: ${why}`), second.errors[0]);
+          assert.equal(await storageLine(second.page), false, 'progress can be saved');
+          assert.equal(await second.page.evaluate(() => !document.getElementById('restarted').hidden), restarts,
+            'the line that progress starts again');
+          const stored = await second.page.evaluate(() => new Promise((resolve) => {
+            const req = indexedDB.open('/data');
+            req.onsuccess = () => {
+              const all = {};
+              const c = req.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').openCursor();
+              c.onsuccess = () => {
+                if (!c.result) { req.result.close(); resolve(all); return; }
+                all[String(c.result.key)] = c.result.value;
+                c.result.continue();
+              };
+            };
+          }));
+          const aside = Object.entries(stored).filter(([k]) => k.startsWith('aside:')).map(([, v]) => v);
+          assert.equal(aside.length, 1, Object.keys(stored).join(', '));
+          assert.equal(aside[0].from, key);
+          assert.ok(aside[0].why.startsWith(why), aside[0].why);
+          if (value === 7) assert.equal(aside[0].record, 7, 'kept as it was');
+          await second.page.evaluate(() => {
+            FS.writeFile('/data/probe', 'saved');
+            Module.tessoraStorage.flush();
+          });
+          await savesDone(second);
+          await second.close();
+
+          // The next start reads what was saved, and says nothing more.
+          const third = await visit();
+          await waitForDump(third, (x) => x.scene.join() === 'game' && x.level > 0, 'the game again');
+          assert.equal(await third.page.evaluate(() => FS.readFile('/data/probe', { encoding: 'utf8' })), 'saved');
+          assert.equal(await third.page.evaluate(() => !document.getElementById('restarted').hidden), false);
+          assert.deepEqual(third.errors, []);
+          await third.close();
+        } finally {
+          await context.close();
+        }
+      });
     }
   });
 
@@ -368,6 +527,18 @@ describe('progress in IndexedDB', () => {
           assert.equal(await game.page.evaluate(() => document.getElementById('storage').textContent),
             'progress can\'t be saved in this browser');
           assert.equal(await game.page.evaluate(() => document.getElementById('note').hidden), true, 'no stop note');
+          // The line is above the game's layout, not over its top row.
+          await framesPass(game.page, 5);
+          const laid = await waitForDump(game, (x) => !x.isCardMoving, 'the stage laid out');
+          const [lineBottom, perCss, canvasHeight] = await game.page.evaluate(() => {
+            const c = document.getElementById('canvas');
+            return [document.getElementById('storage').getBoundingClientRect().bottom, c.width / window.innerWidth, c.height];
+          });
+          for (const [name, r] of [...Object.entries(laid.controls), ...Object.entries(laid.texts)]) {
+            if (!r) continue;
+            const top = (canvasHeight - (r[1] + r[3])) / perCss;
+            assert.ok(top >= lineBottom - 0.5, `${name}'s top at ${top.toFixed(1)} CSS px is under the line (to ${lineBottom.toFixed(1)})`);
+          }
           const after = await playMove(game, (await game.page.evaluate(() => window.tessora.plan()))[0]);
           assert.ok(after.hand.length < d.hand.length || after.clearPanel.active);
           assert.ok(game.warnings.some((w) => w.includes('progress cannot be saved')), JSON.stringify(game.warnings));
@@ -505,6 +676,30 @@ describe('an idle page', () => {
 });
 
 describe('the loading screen', () => {
+  test('a program that cannot load says so, with a Reload button of at least 44 CSS px', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.emulate({ viewport: PHONE_1X, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone)' });
+      await page.evaluateOnNewDocument(() => {
+        const real = window.fetch;
+        window.fetch = (url, init) => (String(url).endsWith('tessora.wasm') ? Promise.resolve(new Response('', { status: 404 })) : real(url, init));
+      });
+      await page.goto(pages.url);
+      await page.waitForFunction(() => document.querySelector('#note button'), { timeout: 30000 });
+      const [text, label, side] = await page.evaluate(() => {
+        const b = document.querySelector('#note button');
+        return [document.getElementById('note').textContent, b.textContent,
+          Math.min(b.getBoundingClientRect().width, b.getBoundingClientRect().height)];
+      });
+      assert.match(text, /Tessora could not load: tessora\.wasm: HTTP 404/);
+      assert.equal(label, 'Reload');
+      assert.ok(side >= 44, `Reload is ${side.toFixed(1)} CSS px`);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('its bar follows the program\'s download to the end, and goes with the note when the game starts', async () => {
     const game = await open(pages.url, {
       waitReady: false,
@@ -552,7 +747,7 @@ describe('installed and offline', () => {
       assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
       const manifest = JSON.parse(fs.readFileSync(path.join(dir, 'tessora.webmanifest'), 'utf8'));
       assert.deepEqual([manifest.display, manifest.orientation, manifest.theme_color, manifest.background_color],
-        ['standalone', 'portrait', '#f7f2e8', '#faf5ed']);
+        ['standalone', 'any', '#f7f2e8', '#faf5ed']);
 
       stop();
       await game.reload();

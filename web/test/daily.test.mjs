@@ -54,19 +54,21 @@ test('?daily opens the clock\'s date, and its level is the desktop\'s for that d
 });
 
 // `?daily` is a link a player may share: it opens today's puzzle without developer mode,
-// while the save stays where it was.
-test('a plain ?daily link opens today\'s puzzle', async () => {
-  const game = await openGame(browser, `${page.url}?daily`, { developer: false });
-  try {
-    const d = await waitForDump(game, (z) => z.daily && z.daily.active && z.board, 'the daily\'s stage');
-    const today = await game.page.evaluate(() => {
-      const t = new Date();
-      return `${t.getFullYear()}-${String(t.getMonth() + 1).padStart(2, '0')}-${String(t.getDate()).padStart(2, '0')}`;
-    });
-    assert.equal(d.daily.date, today);
-    assert.ok(!game.warnings.some((w) => w.includes('"daily" is a developer option')), `${game.warnings}`);
-    assert.deepEqual(game.errors, []);
-  } finally {
-    await game.close();
-  }
-});
+// while the save stays where it was; `?daily=1` is the same link.
+for (const query of ['?daily', '?daily=1']) {
+  test(`a plain ${query} link opens today's puzzle`, async () => {
+    const game = await openGame(browser, `${page.url}${query}`, { developer: false });
+    try {
+      const d = await waitForDump(game, (z) => z.daily && z.daily.active && z.board, 'the daily\'s stage');
+      const today = await game.page.evaluate(() => {
+        const t = new Date();
+        return `${t.getFullYear()}-${String(t.getMonth() + 1).padStart(2, '0')}-${String(t.getDate()).padStart(2, '0')}`;
+      });
+      assert.equal(d.daily.date, today);
+      assert.ok(!game.warnings.some((w) => w.includes('"daily"')), `${game.warnings}`);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+}

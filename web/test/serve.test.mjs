@@ -73,11 +73,19 @@ test('only the page is served: the build\'s own files and any odd path are not f
   assert.equal((await get('/tessora.html?level=1&x=%zz')).status, 200);
 });
 
-test('every file carries the header file\'s headers: no sniffing, no framing, scripts from the page only', async () => {
-  for (const p of ['/tessora.html', '/tessora.js', '/CMakeCache.txt']) {
-    const r = await get(p);
-    assert.equal(r.headers['x-content-type-options'], 'nosniff', p);
+test('every reply carries the header file\'s headers: no sniffing, no framing, scripts from the page only', async () => {
+  // The files, a path not found, a method not allowed.
+  for (const [p, method, status] of [['/tessora.html', 'GET', 200], ['/tessora.js', 'GET', 200],
+    ['/CMakeCache.txt', 'GET', 404], ['/nothing', 'HEAD', 404], ['/tessora.html', 'POST', 405], ['/x', 'DELETE', 405]]) {
+    const r = await get(p, {}, method);
+    assert.equal(r.status, status, `${method} ${p}`);
+    assert.equal(r.headers['x-content-type-options'], 'nosniff', `${method} ${p}`);
+    assert.match(r.headers['content-security-policy'] || '', /frame-ancestors 'none'/, `${method} ${p}`);
+    assert.match(r.headers['content-security-policy'] || '', /default-src 'self'/, `${method} ${p}`);
   }
+  const bad = await raw('BREW\x00 /\r\n\r\n');
+  assert.match(bad, /^HTTP\/1\.1 400/);
+  assert.match(bad, /\r\nContent-Security-Policy: [^\r]*frame-ancestors 'none'/i);
   const csp = (await get('/tessora.html')).headers['content-security-policy'];
   assert.match(csp, /frame-ancestors 'none'/);
   assert.match(csp, /script-src 'self' 'wasm-unsafe-eval'(;|$)/, 'no inline script, no eval');
@@ -95,9 +103,12 @@ test('the precompressed twin the browser accepts is sent, with a validator that 
     assert.equal(r.headers['content-encoding'], coding, accept);
     assert.equal(r.body.toString(), body, accept);
     assert.equal(r.headers.vary, 'Accept-Encoding');
-    const again = await get('/tessora.js', { 'Accept-Encoding': accept, 'If-None-Match': r.headers.etag });
-    assert.equal(again.status, 304, accept);
-    assert.equal(again.body.length, 0);
+    // The validator as sent, as a weak one (what a cache or a proxy may send back), in a list.
+    for (const seen of [r.headers.etag, `W/${r.headers.etag}`, `"other", W/${r.headers.etag}`, '*']) {
+      const again = await get('/tessora.js', { 'Accept-Encoding': accept, 'If-None-Match': seen });
+      assert.equal(again.status, 304, `${accept}: ${seen}`);
+      assert.equal(again.body.length, 0);
+    }
   }
   const br = await get('/tessora.js', { 'Accept-Encoding': 'br' });
   const gz = await get('/tessora.js', { 'Accept-Encoding': 'gzip', 'If-None-Match': br.headers.etag });

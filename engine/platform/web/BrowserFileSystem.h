@@ -13,7 +13,8 @@ namespace eng {
 // between the change in memory and the end of that transaction; the previous save
 // stays whole. A tab holding older data than IndexedDB (another tab played on) writes
 // nothing and the page loads again. When IndexedDB cannot be used or a write fails or
-// times out, the page is told ("storage-failed") and play goes on in memory.
+// times out, the page is told ("storage-failed") and play goes on in memory. A record
+// the load cannot read is set aside in IndexedDB with one error line; the rest loads.
 class BrowserFileSystem : public PosixFileSystem {
  public:
   static constexpr const char* kDataFolder = "/data";
@@ -35,6 +36,9 @@ class BrowserFileSystem : public PosixFileSystem {
   static void Flush();
   // Started writes that have not finished yet (0 once IndexedDB holds everything).
   static int PendingFlushes();
+  // A record stored under `path` was no file the load could read (no contents, no time,
+  // not a record), so it was set aside in IndexedDB and the path started empty.
+  static bool WasSetAside(const std::string& path);
 };
 
 }  // namespace eng
