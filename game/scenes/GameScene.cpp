@@ -14,15 +14,12 @@
 #include "game/cards/Card.h"
 #include "game/cards/CardAutoMove.h"
 #include "game/guidance/Hand.h"
-#include "game/panels/RuleLine.h"
 #include "game/guidance/Tutorial.h"
 #include "game/level/MapInfo.h"
-#include "game/panels/ButtonRecommend.h"
+#include "game/panels/ControlLook.h"
 #include "game/panels/Daily.h"
 #include "game/panels/EventController.h"
-#include "game/panels/Hint.h"
-#include "game/panels/ControlLook.h"
-#include "game/panels/LevelRestart.h"
+#include "game/panels/RuleLine.h"
 #include "game/panels/TableEndPanel.h"
 #include "game/panels/Undo.h"
 #include "game/player/AnalyticsSetting.h"
@@ -30,12 +27,13 @@
 #include "game/player/Data.h"
 #include "game/player/SaveNotice.h"
 #include "game/player/SocialSdkSetting.h"
-#include "game/player/SoundSwitch.h"
 #include "game/player/Util.h"
 #include "game/player/VIBRATE.h"
 #include "game/scenes/Art.h"
+#include "game/scenes/Controls.h"
 #include "game/scenes/GameSceneUI.h"
 #include "game/scenes/OrientationLayout.h"
+#include "game/scenes/SceneParts.h"
 #include "game/screen/CameraRatio.h"
 #include "game/SceneNames.h"
 #include "game/sound/GameSound.h"
@@ -132,77 +130,32 @@ MapInfo* BuildLevelTable(eng::Runtime& rt) {
   return mapObj->AddComponent<MapInfo>();
 }
 
-// The player record, with the vibration setting it keeps and the switch that shows it.
-void BuildPlayerData(eng::Runtime& rt, const GameSceneUI& ui, int startLevel) {
+// The player record, with the vibration setting it keeps.
+void BuildPlayerData(eng::Runtime& rt, const GameSceneUI& ui, SceneParts& parts) {
   auto* dataObj = rt.CreateObject(scene_names::GameData);
   auto* vibrate = dataObj->AddComponent<VIBRATE>();
   vibrate->On = ui.vibrateOn;
-  dataObj->AddComponent<Data>()->startLevel = startLevel;
+  dataObj->AddComponent<Data>()->startLevel = parts.settings.startLevel;
   dataObj->AddComponent<SaveNotice>()->Text = ui.saveNotice;
-  ui.vibrate->AddComponent<eng::Button>()->onClick().AddListener([v = eng::Ref<VIBRATE>(vibrate)] {
-    if (v) v->SetBibrate();
-  });
+  parts.vibrate = vibrate;
 }
 
-// The parts of the scene that the referee's events reach and that reach the referee.
-struct Parts {
-  GameManager* referee = nullptr;
-  StageManager* stage = nullptr;
-  EventController* events = nullptr;
-  Hint* hint = nullptr;
-  Undo* undo = nullptr;
-  Daily* daily = nullptr;
-  Tutorial* tutorial = nullptr;
-  RuleLine* rule = nullptr;
-};
-
-// The sound switch, the hint, undo, the daily puzzle and the restart button's own components.
-void BuildControls(const GameSceneUI& ui, const GameSceneSettings& s, Parts& parts) {
-  auto* soundSwitch = ui.sound->AddComponent<SoundSwitch>();
-  soundSwitch->On = ui.soundOn;
-  ui.sound->AddComponent<eng::Button>()->onClick().AddListener([v = eng::Ref<SoundSwitch>(soundSwitch)] {
-    if (v) v->Toggle();
-  });
-  auto* hint = ui.hint->AddComponent<Hint>();
-  hint->Message = ui.hintMessage;
-  hint->MessageBox = ui.hintBox;
-  hint->Outline = Art::TileOutline();
-  ui.hintButton->onClick().AddListener([h = eng::Ref<Hint>(hint)] {
-    if (h) h->ShowHint();
-  });
-  parts.hint = hint;
-  auto* undo = ui.undo->AddComponent<Undo>();
-  parts.undo = undo;
-  ui.undoButton->onClick().AddListener([u = eng::Ref<Undo>(undo)] {
-    if (u) u->TakeBack();
-  });
-  auto* daily = ui.daily->AddComponent<Daily>();
-  parts.daily = daily;
-  daily->ClearCaption = ui.clearCaption;
-  daily->StreakText = ui.dailyStreak;
-  daily->OpenAtStart = s.daily;
-  for (eng::Button* b : {ui.dailyButton, ui.tableEndDaily})
-    b->onClick().AddListener([d = eng::Ref<Daily>(daily), toggle = b == ui.dailyButton] {
-      if (!d) return;
-      if (toggle) d->Toggle();
-      else d->Open();
-    });
-  // Restart and Undo take no taps for much of the play: they say so by fading. Added
-  // after Undo, so the face follows Undo's own step in the same frame (a still window
-  // steps no frame after it).
-  for (eng::GameObject* control : {ui.restart, ui.undo}) control->AddComponent<ControlLook>()->DimWhenIdle = true;
-
-  ui.restartButton->enabled(false);  // usable once the first placement has settled
-  ui.restart->AddComponent<LevelRestart>();
-  auto* recommend = ui.restart->AddComponent<ButtonRecommend>();
-  recommend->isAutoStart = s.recommendAutoStart;
-  recommend->enabled(false);
+// Every control's own component, from its row.
+void BuildControls(const GameSceneUI& ui, SceneParts& parts) {
+  const auto& rows = ControlRow::All();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].build) rows[i].build(*ui.controls[i], parts);
+  // The controls that take no taps for much of the play say so by fading. Added after
+  // their own components, so the face follows their step in the same frame (a still
+  // window steps no frame after it).
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].face == ControlRow::Face::DimWhenIdle) ui.controls[i]->AddComponent<ControlLook>()->DimWhenIdle = true;
 }
 
 // The referee, the stage with its templates and texts, the clear events, and the
 // restart and skip buttons that reach the referee; the hand's area comes first.
 void BuildReferee(eng::Runtime& rt, const GameSceneUI& ui, const GameSceneSettings& s, MapInfo* map,
-                  OrientationLayout& layout, Parts& parts) {
+                  OrientationLayout& layout, SceneParts& parts) {
   auto* area = rt.CreateObject("CardCreatedArea");
   area->transform().position({0, kHandAreaY, 0});
 
@@ -224,20 +177,14 @@ void BuildReferee(eng::Runtime& rt, const GameSceneUI& ui, const GameSceneSettin
   parts.referee = gm;
   parts.stage = stage;
   parts.events = events;
-  const eng::Ref<GameManager> ref(gm);
-  ui.restartButton->onClick().AddListener([ref] {
-    if (ref) ref->LevelRestart();
-  });
-  ui.skipButton->onClick().AddListener([ref] {
-    if (ref) ref->LevelSkip();
-  });
 }
 
 // Every control answers a tap with the same short sound (after its own action, so
 // switching Sound on is heard and switching it off is not).
 void AddTapSounds(const GameSceneUI& ui) {
-  for (eng::GameObject* control : {ui.vibrate, ui.sound, ui.hint, ui.undo, ui.restart, ui.skip, ui.daily})
-    control->GetComponent<eng::Button>()->onClick().AddListener([] { GameSound::Play(GameSound::Cue::Tap); });
+  for (eng::GameObject* control : ui.controls)
+    if (auto* button = control->GetComponent<eng::Button>())
+      button->onClick().AddListener([] { GameSound::Play(GameSound::Cue::Tap); });
 }
 
 // The tutorial and its hand, hidden until a lesson shows it.
@@ -276,29 +223,24 @@ RuleLine* BuildRuleLine(eng::Runtime& rt) {
 
 // Hands every part the collaborators it works with, and subscribes the parts that follow
 // play to the referee's events, each topic in the order its listeners should hear.
-void Wire(const GameSceneUI& ui, const Parts& p) {
+void Wire(const GameSceneUI& ui, SceneParts& p) {
   GameManager& gm = *p.referee;
   StageManager& stage = *p.stage;
   stage.Referee = &gm;
   gm.StageManager = &stage;
   gm.Outside = p.daily;
   gm.HoldBeforeWrap = [end = eng::Ref<TableEndPanel>(ui.tableEnd)] { return end && end->HoldBeforeWrap(); };
-  const ControlGate gate{&gm, &stage, ui.clearPanel};
-  p.hint->Gate = gate;
-  p.hint->Demo = p.tutorial;
-  p.undo->Gate = gate;
-  p.undo->Events = p.events;
-  p.undo->Restart = ui.restart->GetComponent<LevelRestart>();
-  p.daily->Gate = gate;
-  p.daily->TableEnd = &ui.tableEnd->gameObject();
-  ui.tableEnd->Gate = gate;
+  ui.tableEnd->Gate = p.Gate();
   p.tutorial->gameManager = &gm;
   if (Hand* hand = p.tutorial->hand.get()) hand->GameManager = &gm;
   p.rule->Stage = &stage;
+  const auto& rows = ControlRow::All();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].wire) rows[i].wire(*ui.controls[i], p);
 
   RefereeEvents& on = gm.Events;
   const eng::Ref<EventController> events(p.events);
-  const eng::Ref<Undo> undo(p.undo);
+  const eng::Ref<Undo> undo(ui.undo->GetComponent<Undo>());
   const eng::Ref<Tutorial> tutorial(p.tutorial);
   auto restartOff = [events] {
     if (events) events->LevelRestartButtonEvent(false);
@@ -364,6 +306,8 @@ void BuildOutsideServices(eng::Runtime& rt, const std::string& attributionAppTok
 
 }  // namespace
 
+ControlGate SceneParts::Gate() const { return ControlGate{referee, stage, ui.clearPanel}; }
+
 // The parts in the order they wake, which is the order they are made. The layout comes
 // first: it steps before the fitting it sets up.
 void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
@@ -371,14 +315,14 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   eng::Camera* mainCamera = BuildCameras(rt, *layout);
   const GameSceneUI ui = GameSceneUI::Build(rt, mainCamera, *layout, s.displayTest, s.displayTestScreen);
   MapInfo* map = BuildLevelTable(rt);
-  BuildPlayerData(rt, ui, s.startLevel);
-  Parts parts;
-  BuildControls(ui, s, parts);
+  SceneParts parts{ui, s};
+  BuildPlayerData(rt, ui, parts);
+  BuildControls(ui, parts);
   BuildReferee(rt, ui, s, map, *layout, parts);
-  AddTapSounds(ui);
   parts.tutorial = BuildTutorial(rt, s.tutorialUse);
   parts.rule = BuildRuleLine(rt);
   Wire(ui, parts);
+  AddTapSounds(ui);
   BuildVideoPointer(rt);
   BuildOutsideServices(rt, s.attributionAppToken);
 }

@@ -5,6 +5,8 @@
 #include "engine/core/Runtime.h"
 #include "game/screen/CustomSafearea.h"
 
+class Daily;
+
 // Set-up values of the game scene.
 struct GameSceneSettings {
   bool recordMode = false;          // GameManager.IsRecordMode: pointer image, 50 px hold offset

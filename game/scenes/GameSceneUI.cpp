@@ -14,6 +14,7 @@
 #include "game/panels/Daily.h"
 #include "game/panels/TableEndPanel.h"
 #include "game/scenes/Art.h"
+#include "game/scenes/Controls.h"
 #include "game/scenes/OrientationLayout.h"
 #include "game/screen/CelebrationParticles.h"
 #include "game/screen/ParticleScaleManager.h"
@@ -206,8 +207,9 @@ eng::RectTransform* RectOf(eng::Component* c) { return c->gameObject().GetCompon
 void PlaceSideways(OrientationLayout& layout, const GameSceneUI& ui, eng::RectTransform* leftTop,
                    eng::RectTransform* centerTop, eng::UIText* goalCaption) {
   layout.Move(leftTop, leftTop->anchoredPosition(), eng::Vec2{150, 410});
-  layout.Move(ui.sound->GetComponent<eng::RectTransform>(), {72, -196});
-  layout.Move(ui.daily->GetComponent<eng::RectTransform>(), {72, -316});
+  for (size_t i = 0; i < ControlRow::All().size(); ++i)
+    if (const auto& row = ControlRow::All()[i]; row.sideways)
+      layout.Move(ui.controls[i]->GetComponent<eng::RectTransform>(), *row.sideways);
   const eng::Vec2 mid{0.5f, 0.5f};
   layout.Add(centerTop, {mid, mid, {0, 0}, OrientationLayout::SidewaysBase});
   layout.Move(RectOf(ui.levelText), {226, -64}, eng::Vec2{340, 60});
@@ -257,21 +259,33 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera, Orient
   area->Center = center;
 
   const eng::Vec2 topLeft{0, 1}, topRight{1, 1}, top{0.5f, 1};
-  ui.vibrate = AddControl(rt, "Vibrate", &leftTop->transform(), topLeft, {72, -76}, Art::PhoneIcon());
-  ui.vibrateOn = &AddIcon(rt, "On", &ui.vibrate->transform(), Art::VibrationWaves())->gameObject();
-  ui.sound = AddControl(rt, "Sound", &leftTop->transform(), topLeft, {192, -76}, Art::SpeakerIcon());
-  ui.soundOn = &AddIcon(rt, "SoundOn", &ui.sound->transform(), Art::SoundWaves())->gameObject();
-  // Off shows as a slash over the icon; the switches' own code knows only their On.
+  // Every control from its row; a switch's off shows as a slash over the icon (the
+  // switches' own code knows only their On).
   const auto slash = Art::OffSlash(kControl);
-  for (auto [control, on] : {std::pair{ui.vibrate, ui.vibrateOn}, std::pair{ui.sound, ui.soundOn}}) {
-    auto* look = control->AddComponent<ControlLook>();
-    look->On = on;
-    look->OffMark = &AddIcon(rt, "Off", &control->transform(), slash)->gameObject();
-    look->OffMark->SetActive(false);
+  for (const ControlRow& row : ControlRow::All()) {
+    const bool left = row.group == ControlRow::Group::LeftTop;
+    eng::GameObject* control =
+        AddControl(rt, row.name, &(left ? leftTop : rightTop)->transform(), left ? topLeft : topRight, row.upright, row.icon());
+    eng::GameObject* on = nullptr;
+    if (row.face == ControlRow::Face::Switch) {
+      on = &AddIcon(rt, row.onName, &control->transform(), row.onIcon())->gameObject();
+      auto* look = control->AddComponent<ControlLook>();
+      look->On = on;
+      look->OffMark = &AddIcon(rt, "Off", &control->transform(), slash)->gameObject();
+      look->OffMark->SetActive(false);
+    }
+    if (row.face == ControlRow::Face::DimWhenIdle) control->AddComponent<eng::CanvasGroup>();
+    ui.controls.push_back(control);
+    const std::string name = row.name;
+    if (name == "Vibrate") ui.vibrate = control, ui.vibrateOn = on;
+    if (name == "Sound") ui.sound = control, ui.soundOn = on;
+    eng::Button* button = control->AddComponent<eng::Button>();
+    if (name == scene_names::Daily) ui.daily = control, ui.dailyButton = button;
+    if (name == scene_names::Restart) ui.restart = control, ui.restartButton = button;
+    if (name == scene_names::Undo) ui.undo = control, ui.undoButton = button;
+    if (name == scene_names::SKIP) ui.skip = control, ui.skipButton = button;
+    if (name == scene_names::Hint) ui.hint = control, ui.hintButton = button;
   }
-
-  ui.daily = AddControl(rt, scene_names::Daily, &leftTop->transform(), topLeft, {72, -196}, Art::DailyIcon());
-  ui.dailyButton = ui.daily->AddComponent<eng::Button>();
 
   auto* ct = &centerTop->transform();
   ui.levelText = AddText(rt, "LevelDisplay", ct, top, {0, -64}, {360, 60}, 44, kInk, "");
@@ -283,15 +297,6 @@ GameSceneUI GameSceneUI::Build(eng::Runtime& rt, eng::Camera* mainCamera, Orient
   ui.saveNotice = AddText(rt, "SaveNotice", ct, top, {0, -212}, {700, 30}, 22, {0.75f, 0.15f, 0.15f, 1}, "");
   ui.saveNotice->gameObject().SetActive(false);
 
-  ui.restart = AddControl(rt, scene_names::Restart, &rightTop->transform(), topRight, {-192, -76}, Art::RestartIcon());
-  ui.restartButton = ui.restart->AddComponent<eng::Button>();
-  ui.undo = AddControl(rt, scene_names::Undo, &rightTop->transform(), topRight, {-72, -196}, Art::UndoIcon());
-  ui.undoButton = ui.undo->AddComponent<eng::Button>();
-  for (eng::GameObject* control : {ui.restart, ui.undo}) control->AddComponent<eng::CanvasGroup>();
-  ui.skip = AddControl(rt, scene_names::SKIP, &rightTop->transform(), topRight, {-72, -76}, Art::SkipIcon());
-  ui.skipButton = ui.skip->AddComponent<eng::Button>();
-  ui.hint = AddControl(rt, scene_names::Hint, &rightTop->transform(), topRight, {-192, -196}, Art::HintIcon());
-  ui.hintButton = ui.hint->AddComponent<eng::Button>();
   // A dark strip over the top of the board, where the eye goes after a tap on Hint;
   // its arrow points up at Restart. It shows only until the next touch.
   auto* box = rt.CreateObject("HintMessage", ct);

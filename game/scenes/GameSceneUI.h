@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -40,6 +41,7 @@ struct GameSceneUI {
   eng::Button* dailyButton = nullptr;
   eng::Button* tableEndDaily = nullptr;  // the end-of-table panel's way to the daily
   TableEndPanel* tableEnd = nullptr;
+  std::vector<eng::GameObject*> controls;  // one a row of ControlRow::All(), in its order
 
   // `displayTest` adds the "forDisplayTest" rig with that preset.
   // Its upright and sideways places go to `layout`.

@@ -22,6 +22,7 @@
 #include "game/player/PlayerDump.h"
 #include "game/SceneNames.h"
 #include "game/scenes/BootScene.h"
+#include "game/scenes/Controls.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSceneState.h"
 #include "game/scenes/OrientationLayout.h"
@@ -99,9 +100,8 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
   }
   // Where the controls are on screen, for tools that check nothing is cut off.
   nlohmann::ordered_json controls = nlohmann::ordered_json::object();
-  for (const char* name :
-       {"Vibrate", scene_names::Restart, scene_names::SKIP, "Sound", scene_names::Hint, scene_names::Undo,
-        scene_names::Daily}) {
+  for (const ControlRow& row : ControlRow::All()) {
+    const char* name = row.name;
     eng::GameObject* obj = rt.Find(name);
     std::optional<eng::Rect> r = obj ? eng::UI::ScreenRectOf(*obj) : std::nullopt;
     controls[name] = r ? nlohmann::ordered_json{r->x, r->y, r->width, r->height} : nlohmann::ordered_json(nullptr);
