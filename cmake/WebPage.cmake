@@ -62,11 +62,4 @@ if(TESSORA_WEB_BENCH)
     LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/hint-bench-shell.html;${CMAKE_SOURCE_DIR}/resources/LevelDesign.csv")
   target_link_options(tessora-hint-bench PRIVATE -sMINIFY_HTML=0 --shell-file ${CMAKE_SOURCE_DIR}/web/hint-bench-shell.html
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources/LevelDesign.csv@/resources/LevelDesign.csv")
-
-  # The daily puzzle's generation time, as a script for node.
-  add_executable(tessora-daily-bench ${CMAKE_SOURCE_DIR}/bench/web/DailyBench.cpp)
-  target_link_libraries(tessora-daily-bench PRIVATE tessora_game)
-  set_target_properties(tessora-daily-bench PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-  # One file: the wasm inside the script, which node (whose fetch takes no file paths) runs as is.
-  target_link_options(tessora-daily-bench PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1)
 endif()

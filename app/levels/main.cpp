@@ -1,14 +1,15 @@
 // tessora-levels: the level designer's tool. Reads a level table with the game's own
 // parser and plays every level through the game's own rules.
 //
-//   tessora-levels check FILE [--json] [--level N|A..B]
+//   tessora-levels check FILE [--json] [--level N|A..B] [--window N]
 //                                        one line per level, exit 0 only when no level has a problem
 //   tessora-levels solve FILE N          one clearing sequence for record N
 //   tessora-levels show FILE N           the board and hand of record N as text
 //   tessora-levels generate --size CxR --hand N --count K --seed S [--difficulty LO..HI]
 //                           [--goal LO..HI] [--method build|draw]
 //                                        K levels that pass the check, as a whole table on stdout
-//   tessora-levels daily YYYY-MM-DD      that date's daily puzzle, as a one-record table on stdout
+//   tessora-levels daily YYYY-MM-DD [--days FILE]
+//                                        that date's daily puzzle, as a one-record table on stdout
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -32,6 +33,7 @@
 #include "engine/platform/Log.h"
 #include "LevelCheck.h"
 #include "LevelKey.h"
+#include "TableRepeats.h"
 #include "game/rules/BoardState.h"
 #include "game/rules/DailyLevel.h"
 #include "game/rules/Rules.h"
@@ -130,6 +132,19 @@ nlohmann::ordered_json LevelJson(const LevelCheck& c) {
     l["boardNeeded"] = c.human.boardNeeded;
     l["boardCards"] = c.human.boardCards;
     l["boardCardsNeeded"] = c.human.cardsNeeded;
+    l["doubleMerges"] = c.human.doubleMerges;
+    l["doubleMergeAt"] = c.human.doubleMergeAt;
+    l["planBits"] = c.human.planBits;
+    l["commitDepth"] = c.human.commitDepth;
+    // The easiest line to find, and the merges each of its placements makes: the rhythm
+    // of a plan, which tells one trick from another.
+    nlohmann::ordered_json plan = nlohmann::ordered_json::array();
+    BoardState b = BoardState::FromLevel(c.data);
+    for (const Solver::Move& mv : m.planLine) {
+      const Rules::Placement p = Rules::PlayHandCard(b, mv.handIndex, mv.cell);
+      plan.push_back({{"number", mv.number}, {"cell", {mv.cell.x, mv.cell.y}}, {"merges", p.steps.size()}});
+    }
+    l["planLine"] = plan;
     l["humanMeasure"] = c.human.measure;
   } else if (!c.closest.line.empty() || c.closest.cardsLeft > 0) {
     nlohmann::ordered_json line = nlohmann::ordered_json::array();
@@ -147,30 +162,12 @@ struct CheckReport {
   size_t failing = 0;  // levels with a problem
 };
 
-// Problems of record `record` (from 1) against the records before it: a level met
-// before (up to the square's symmetries), a recipe (hand and goal) met three times before.
-std::vector<std::string> TableProblems(const std::vector<std::string>& same, const std::vector<std::string>& recipes,
-                                       int record) {
-  std::vector<std::string> out;
-  const size_t at = static_cast<size_t>(record) - 1;
-  const auto earlier = std::find(same.begin(), same.begin() + static_cast<std::ptrdiff_t>(at), same[at]);
-  if (earlier != same.begin() + static_cast<std::ptrdiff_t>(at))
-    out.push_back(fmt::format("same level as {} (up to symmetry)", earlier - same.begin() + 1));
-  if (std::count(recipes.begin(), recipes.begin() + static_cast<std::ptrdiff_t>(at), recipes[at]) >= 3)
-    out.push_back(fmt::format("recipe {} used more than three times", recipes[at]));
-  return out;
-}
-
-CheckReport RunChecks(const std::vector<LevelData>& levels, int from, int to, size_t stateLimit) {
+CheckReport RunChecks(const std::vector<LevelData>& levels, int from, int to, size_t stateLimit, int window) {
   CheckReport r;
-  std::vector<std::string> same, recipes;
-  for (const LevelData& l : levels) {
-    same.push_back(SymmetryKey(l));
-    recipes.push_back(RecipeKey(l));
-  }
+  const TableRepeats repeats(levels, window);
   for (int i = from; i <= to && !levels.empty(); ++i) {
     r.checks.push_back(LevelCheck::Run(i, levels[static_cast<size_t>(i) - 1], stateLimit));
-    for (std::string& p : TableProblems(same, recipes, i)) r.checks.back().problems.push_back(std::move(p));
+    for (std::string& p : repeats.Problems(i)) r.checks.back().problems.push_back(std::move(p));
   }
   for (const auto& c : r.checks) {
     r.problems += c.problems.size();
@@ -221,7 +218,7 @@ void PrintText(const CheckReport& r) {
     std::cout << fmt::format("{} levels, {} with problems, {} problems\n", r.checks.size(), r.failing, r.problems);
 }
 
-int Check(const std::string& path, bool json, size_t stateLimit, const std::string& range) {
+int Check(const std::string& path, bool json, size_t stateLimit, const std::string& range, int window) {
   std::vector<LevelData> levels;
   try {
     levels = Load(path);
@@ -240,7 +237,7 @@ int Check(const std::string& path, bool json, size_t stateLimit, const std::stri
                              levels.size());
     return kUnusable;
   }
-  const CheckReport report = RunChecks(levels, from, to, stateLimit);
+  const CheckReport report = RunChecks(levels, from, to, stateLimit, window);
   if (json)
     PrintJson(report);
   else
@@ -508,13 +505,35 @@ int Generate(const GenerateArgs& g) {
   return kOk;
 }
 
-int Daily(const std::string& text) {
+// The days the game plays: resources/Daily.csv beside the tool, as the game finds its
+// resources, else in the working directory.
+std::string DefaultDays() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::filesystem::path beside = exe.parent_path() / "resources" / "Daily.csv";
+  return !ec && std::filesystem::exists(beside, ec) ? beside.string() : "resources/Daily.csv";
+}
+
+int Daily(const std::string& text, std::string daysFile) {
   const std::optional<DailyLevel::Date> date = DailyLevel::Date::Parse(text);
   if (!date) {
     std::cerr << "daily " << eng::Log::Escaped(text, 80) << ": not a date YYYY-MM-DD from 1970 on\n";
     return kUnusable;
   }
-  std::cout << WriteLevelTable({DailyLevel::Make(*date).level});
+  if (daysFile.empty()) daysFile = DefaultDays();
+  std::vector<LevelData> days;
+  try {
+    days = Load(daysFile);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return kUnusable;
+  }
+  const std::optional<DailyLevel::Made> made = DailyLevel::Make(*date, days);
+  if (!made) {
+    std::cerr << daysFile << ": " << DailyLevel::TableProblem(days) << "\n";
+    return kUnusable;
+  }
+  std::cout << WriteLevelTable({made->level});
   return kOk;
 }
 
@@ -533,6 +552,10 @@ int main(int argc, char** argv) {
   check->add_option("--state-limit", stateLimit, "give up a level after this many search states (a problem)");
   std::string range;
   check->add_option("--level", range, "check only record N, or records A..B");
+  int window = 0;
+  check->add_option("--window", window,
+                    "compare a record for repeats with the N - 1 records before it only (the daily puzzles: 56)")
+      ->check(CLI::NonNegativeNumber);
   // Once the switch for the design rules; they are part of every check now. Still
   // accepted so that older scripts keep running.
   check->add_flag("--design-rules", "accepted and ignored: every check applies the design rules");
@@ -569,6 +592,8 @@ int main(int argc, char** argv) {
   std::string dailyDate;
   auto* daily = app.add_subcommand("daily", "write the daily puzzle of a date as a one-record table to stdout");
   daily->add_option("DATE", dailyDate, "YYYY-MM-DD")->required();
+  std::string daysFile;
+  daily->add_option("--days", daysFile, "the days made ahead (default: resources/Daily.csv beside the tool)");
 
   for (CLI::App* sub : {check, show, solve, generate, daily}) sub->allow_extras();
   try {
@@ -591,9 +616,9 @@ int main(int argc, char** argv) {
       std::cerr << fmt::format("{}: an argument {} does not take\n", eng::Log::Escaped(extra.front(), 80), sub->get_name());
     return kUnusable;
   }
-  if (*check) return Check(checkFile, json, stateLimit, range);
+  if (*check) return Check(checkFile, json, stateLimit, range, window);
   if (*show) return Show(showFile, showRecord, showPng);
-  if (*daily) return Daily(dailyDate);
+  if (*daily) return Daily(dailyDate, daysFile);
   if (*generate) return Generate(gen);
   return Solve(solveFile, record);
 }

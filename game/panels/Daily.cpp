@@ -3,6 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Resources.h"
+#include "game/level/CSVtoData.h"
 #include "game/board/GameManager.h"
 #include "game/board/StageManager.h"
 #include "game/panels/ControlGate.h"
@@ -20,34 +23,25 @@ DailyLevel::Date Daily::Today() {
   return DailyLevel::Date::FromDays(date::floor<date::days>(eng::Clock::Now()).time_since_epoch().count());
 }
 
-const DailyLevel::Made& Daily::Of(const DailyLevel::Date& d) {
-  if (!(madeFor_ == d)) {
-    // Today's making, if under way, goes on from where it stands.
-    if (!making_ || !(making_->date() == d)) making_ = std::make_unique<DailyLevel::Maker>(d);
-    making_->Step();
-    made_ = making_->Result();
-    madeFor_ = d;
-    making_.reset();
+const LevelData* Daily::Of(const DailyLevel::Date& d) const {
+  if (!days_) {
+    days_.emplace();
+    // A table of days the game cannot use is named once; the daily stays off. A resource
+    // folder of a designer's own may hold none.
+    if (!eng::Resources::Exists(DaysResource))
+      eng::Log::Info(std::string(DaysResource) + ": none in " + eng::Resources::Root() + ", so no daily puzzle");
+    else
+      try {
+        std::vector<LevelData> days = CSVtoData::ReadLevelsInfo(DaysResource);
+        const std::string problem = DailyLevel::TableProblem(days);
+        if (problem.empty()) *days_ = std::move(days);
+        else eng::Log::Error(std::string(DaysResource) + ": " + problem);
+      } catch (const std::exception& e) {
+        eng::Log::Error(e.what());
+      }
   }
-  return *made_;
-}
-
-bool Daily::Ready() const { return made_ && madeFor_ == Today(); }
-
-void Daily::MakeAhead() {
-  const DailyLevel::Date today = Today();
-  if (madeFor_ == today) return;
-  if (!making_ || !(making_->date() == today)) making_ = std::make_unique<DailyLevel::Maker>(today);
-  if (!Clock && !clock_) clock_ = slice_clock::ForThisRun(HeadlessTickMs);
-  const slice_clock::Clock& clock = Clock ? Clock : clock_;
-  const double end = clock() + SliceMs;
-  if (!making_->Step([&] { return clock() >= end; })) {
-    eng::RT().RequestFrame();  // a still board would otherwise sleep with the making half done
-    return;
-  }
-  made_ = making_->Result();
-  madeFor_ = today;
-  making_.reset();
+  if (!made_ || !(made_->level.Level == d.year * 10000 + d.month * 100 + d.day)) made_ = DailyLevel::Make(d, *days_);
+  return made_ ? &made_->level : nullptr;
 }
 
 void Daily::Start() {
@@ -56,18 +50,16 @@ void Daily::Start() {
   if (StreakText) StreakText->gameObject().SetActive(false);
   // Before the stage's own start, so the first stage built is the daily's.
   if (OpenAtStart) {
-    date_ = Today();
-    record_ = Of(*date_).level;
-    if (auto* stage = Stage()) stage->PlayRecord(&record_, Title, date_->Text());
+    const DailyLevel::Date today = Today();
+    if (const LevelData* l = Of(today)) {
+      date_ = today;
+      record_ = *l;
+      if (auto* stage = Stage()) stage->PlayRecord(&record_, Title, date_->Text());
+    }
   }
 }
 
 void Daily::Update() {
-  MakeAhead();
-  if (openPending_ && Ready()) {
-    openPending_ = false;
-    if (CanOpen()) OpenNow();
-  }
   if (auto* b = button.get()) b->interactable(Usable());
 }
 
@@ -75,40 +67,31 @@ bool Daily::Usable() const {
   auto* gm = Referee();
   auto* stage = Stage();
   return gm && stage && !stage->TableFailed() && Gate.BoardAtRest() && !gm->RebuildPending() &&
-         !TableEndShowing();
+         !TableEndShowing() && (InPlay() || Of(Today()));
 }
 
 void Daily::Toggle() {
-  if (openPending_) openPending_ = false;  // a second tap before it opened takes the first back
-  else if (InPlay()) Leave();
+  if (InPlay()) Leave();
   else Open();
 }
 
-bool Daily::CanOpen() const {
+void Daily::Open() {
   // From the end-of-table panel the stage on screen is the one just cleared: it is not
   // at rest, but nothing on it is left to resolve.
+  const bool fromTableEnd = TableEndShowing();
   auto* gm = Referee();
   auto* stage = Stage();
-  if (InPlay() || !gm || !stage || stage->TableFailed() || gm->RebuildPending()) return false;
-  return TableEndShowing() || Usable();
-}
-
-void Daily::Open() {
-  if (!CanOpen()) return;
-  if (!Ready()) {
-    openPending_ = true;  // opens in the frame its making ends
-    return;
-  }
-  OpenNow();
-}
-
-void Daily::OpenNow() {
-  if (TableEndShowing()) TableEnd->SetActive(false);
+  if (InPlay() || !gm || !stage || stage->TableFailed() || gm->RebuildPending()) return;
+  if (!fromTableEnd && !Usable()) return;
+  const DailyLevel::Date today = Today();
+  const LevelData* l = Of(today);
+  if (!l) return;
+  if (fromTableEnd) TableEnd->SetActive(false);
   AttemptLog::End("daily");
-  date_ = Today();
-  record_ = Of(*date_).level;
-  Stage()->PlayRecord(&record_, Title, date_->Text());
-  Referee()->SwitchStage();
+  date_ = today;
+  record_ = *l;
+  stage->PlayRecord(&record_, Title, date_->Text());
+  gm->SwitchStage();
 }
 
 void Daily::Leave() {
@@ -144,23 +127,19 @@ void Daily::AfterClear() {
 eng::Json::Value Daily::DumpValue() {
   const DailyLevel::Date today = Today();
   const DailyLevel::Date shown = date_.value_or(today);
-  // The dump never makes a puzzle itself: today's shows once its making is done.
-  const LevelData* l = date_ ? &record_ : Ready() ? &made_->level : nullptr;
-  eng::Json::Value goal = nullptr, board = nullptr, hand = nullptr;
-  if (l) {
-    board = eng::Json::Value::array();
-    for (int y = 0; y < l->Row; ++y) {
-      eng::Json::Value row = eng::Json::Value::array();
-      for (int x = 0; x < l->Col; ++x) {
-        const TileType t = l->TileTable[size_t(x)][size_t(y)];
-        row.push_back(t == TileType::BLANK ? -1 : static_cast<int>(t));
-      }
-      board.push_back(row);
+  static const LevelData none{};
+  const LevelData* made = date_ ? &record_ : Of(shown);
+  const LevelData& l = made ? *made : none;
+  eng::Json::Value board = eng::Json::Value::array();
+  for (int y = 0; y < l.Row; ++y) {
+    eng::Json::Value row = eng::Json::Value::array();
+    for (int x = 0; x < l.Col; ++x) {
+      const TileType t = l.TileTable[size_t(x)][size_t(y)];
+      row.push_back(t == TileType::BLANK ? -1 : static_cast<int>(t));
     }
-    goal = l->GoalNumber;
-    hand = l->CardNum;
+    board.push_back(row);
   }
   return {{"active", InPlay()},    {"date", shown.Text()},  {"streak", values_.StreakOn(today.Text())},
-          {"cleared", values_.Cleared}, {"goal", goal}, {"board", board},
-          {"hand", hand}, {"ready", Ready()}};
+          {"cleared", values_.Cleared}, {"goal", l.GoalNumber}, {"board", board},
+          {"hand", l.CardNum}};
 }

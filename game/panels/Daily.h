@@ -1,7 +1,7 @@
 #pragma once
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -11,7 +11,6 @@
 #include "game/board/OutsideLevel.h"
 #include "game/level/LevelData.h"
 #include "game/panels/ControlGate.h"
-#include "game/panels/SliceClock.h"
 #include "game/player/DailyFile.h"
 #include "game/rules/DailyLevel.h"
 
@@ -24,22 +23,11 @@ class StageManager;
 // hint and undo, and leaves the player record alone: no level event, no save of the
 // record; its clear counts in its own file (DailyFile) and shows the streak on the clear
 // panel, and the continue goes back to the table's level.
-// Today's puzzle is made ahead of the tap, a slice a frame from the game's start (and
-// again once a new day begins), so opening it never waits on its making; a tap that
-// comes before it is made opens it as soon as it is.
 class Daily : public eng::Component, public OutsideLevel {
  public:
   static constexpr const char* Title = "Daily puzzle";
   static constexpr const char* Caption = "Daily Puzzle Complete";
-  // A frame's slice of the making, at most, past the candidate under way
-  // (bench/README.md).
-  static constexpr double SliceMs = 4;
-  // Headless, the slice clock moves on this much at each reading (one a candidate):
-  // about what a desktop core takes for one.
-  static constexpr double HeadlessTickMs = 1;
-
-  // The clock the making's slices read, in milliseconds; unset: the run's own (slice_clock).
-  slice_clock::Clock Clock;
+  static constexpr const char* DaysResource = "Daily";  // the days made ahead
 
   eng::Ref<eng::UIText> ClearCaption;  // the clear panel's caption, "Level Complete" otherwise
   eng::Ref<eng::UIText> StreakText;    // under it, shown on the daily's clear only
@@ -66,19 +54,14 @@ class Daily : public eng::Component, public OutsideLevel {
   // The continue after the daily's clear: back to the table's level.
   void AfterClear() override;
 
-  // Today's puzzle is made: a tap opens it at once.
-  bool Ready() const;
   // {"active", "date" (the one in play, else today's), "streak", "cleared", "goal",
-  //  "board" (rows from the top: number, 0 free, -1 a hole), "hand", "ready"}; goal,
-  // board and hand are null while today's puzzle is being made and none is in play.
+  //  "board" (rows from the top: number, 0 free, -1 a hole), "hand"}
   eng::Json::Value DumpValue();
 
  private:
   static DailyLevel::Date Today();
-  const DailyLevel::Made& Of(const DailyLevel::Date& d);  // made once a date, at once if need be
-  void MakeAhead();  // a slice of today's making
-  bool CanOpen() const;
-  void OpenNow();
+  // The date's level from the days made ahead; none when they cannot be read.
+  const LevelData* Of(const DailyLevel::Date& d) const;
   void Rebuild();
   StageManager* Stage() const;
   GameManager* Referee() const;
@@ -86,10 +69,8 @@ class Daily : public eng::Component, public OutsideLevel {
 
   eng::Ref<eng::Button> button;
   std::optional<DailyLevel::Date> date_;  // while the daily is in play
-  std::optional<DailyLevel::Made> made_;
-  std::optional<DailyLevel::Date> madeFor_;
-  std::unique_ptr<DailyLevel::Maker> making_;  // today's, while it is made
-  slice_clock::Clock clock_;
+  mutable std::optional<std::vector<LevelData>> days_;  // read at the first ask
+  mutable std::optional<DailyLevel::Made> made_;
   LevelData record_;  // the stage's record while the daily is in play
   DailyFile::Values values_;
   bool openPending_ = false;

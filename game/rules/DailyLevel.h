@@ -1,19 +1,19 @@
 #pragma once
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/level/LevelData.h"
-#include "game/rules/HumanMeasure.h"
 
-// The daily puzzle: one level a calendar date, made from the date alone, the same on
-// every machine and build. Its draws come from the date through an integer mix and plain
-// remainders, so no library's random distributions are involved. Every level it gives
-// clears, clears on its goal alone, shows no 8 on any line of play, and its human measure
-// lies in the band of its weekday: Monday's is the easiest, Sunday's the hardest.
+// The daily puzzle: one level a calendar date, the same on every machine and build. The
+// levels are made ahead by scripts/make-dailies with the level table's own generator and
+// check, and shipped as the table "Daily": whole weeks from a Monday, one record a day,
+// its level number the date (YYYYMMDD). A date plays the record of its place in that
+// cycle, so every date has one, the weekday's own, and nothing repeats within the eight
+// weeks the maker keeps apart. The week climbs by the human measure: Monday's is the
+// easiest, Sunday's the hardest.
 class DailyLevel {
  public:
   struct Date {
@@ -26,44 +26,14 @@ class DailyLevel {
     static Date FromDays(int64_t days);
     int Weekday() const;   // 0 Monday .. 6 Sunday
   };
-  // The human measure a weekday's level lies in, lo included, hi excluded.
-  struct Band {
-    double lo = 0, hi = 0;
-  };
-  static Band BandOf(int weekday);
 
   struct Made {
-    LevelData level;     // Level holds the date as YYYYMMDD
-    HumanMeasure human;
-    int tries = 0;       // candidates drawn before this one was taken
+    LevelData level;  // Level holds the date as YYYYMMDD
+    Date made;        // the day of the cycle it was made for
   };
-  // Deterministic. The search is bounded: should no candidate fall in the band, the
-  // nearest one found is taken (none did in two years of dates, bench/bench_daily.cpp).
-  static Made Make(const Date& date);
-
-  // The same making a candidate at a time, so that it can run a slice a frame ahead of
-  // the tap that opens the daily: each Step tries candidates until `outOfTime()` (asked
-  // after each one; unset: never) says the slice is over, or the level is made. What it
-  // makes is exactly Make's.
-  class Maker {
-   public:
-    explicit Maker(const Date& date);
-    ~Maker();
-    // True once the level is made.
-    bool Step(const std::function<bool()>& outOfTime = {});
-    bool Done() const { return done_; }
-    const Made& Result() const { return best_; }  // once Done
-    const Date& date() const { return date_; }
-
-   private:
-    struct Judged;
-    bool Judge(Judged& c);  // one step; false once the candidate is judged (or dropped)
-    Date date_;
-    uint64_t mix_;
-    std::unique_ptr<Judged> judged_;  // the candidate under way
-    int tries_ = 0;
-    Made best_;
-    double bestMiss_ = 1e9;
-    bool done_ = false;
-  };
+  // Why a table of days cannot serve (empty when it can): it must hold whole weeks, its
+  // first record's level a Monday's date, each record the day after the one before.
+  static std::string TableProblem(const std::vector<LevelData>& days);
+  // The date's level from a table of days that serves; none from one that does not.
+  static std::optional<Made> Make(const Date& date, const std::vector<LevelData>& days);
 };

@@ -31,7 +31,39 @@ std::optional<std::pair<size_t, BoardCoordinate>> NaturalMove(const BoardState& 
   return best;
 }
 
+// Natural moves after `b` until the board shows the loss or play stops.
+int MovesUntilLossShows(BoardState b) {
+  int depth = 0;
+  while (!b.Hand.empty() && !Rules::IsRestartRecommended(b)) {
+    const auto move = NaturalMove(b);
+    if (!move) break;
+    Rules::PlayHandCard(b, move->first, move->second);
+    ++depth;
+  }
+  return depth;
+}
+
 }  // namespace
+
+std::vector<int32_t> HumanMeasure::DoubleMerges(const BoardState& start, int32_t goal) {
+  constexpr int32_t kTop = 62;  // 2^n stays exact in 64 bits
+  std::vector<int32_t> numbers = start.Hand;
+  for (int y = 0; y < start.Row(); ++y)
+    for (int x = 0; x < start.Col(); ++x)
+      if (start.HasCard({x, y})) numbers.push_back(start.Number({x, y}));
+  if (goal < 0 || goal > kTop) return {};
+  uint64_t sum = 0;
+  for (int32_t n : numbers) {
+    if (n < 0 || n > kTop) return {};
+    sum += uint64_t{1} << n;
+    if (sum > uint64_t{1} << goal) return {};
+  }
+  const uint64_t lack = (uint64_t{1} << goal) - sum;
+  std::vector<int32_t> at;
+  for (int32_t n = 0; n <= kTop; ++n)
+    if (lack >> n & 1) at.push_back(n);
+  return at;
+}
 
 int HumanMeasure::LookAhead(const BoardState& start, size_t stateLimit) {
   Solver::Options o;
@@ -69,14 +101,21 @@ HumanMeasure HumanMeasure::Of(const BoardState& start, int32_t goal, const Solve
   for (const Solver::Move& trap : m.losingFirstMoves) {
     BoardState b = start;
     Rules::PlayHandCard(b, trap.handIndex, trap.cell);
-    int depth = 0;
-    while (!b.Hand.empty() && !Rules::IsRestartRecommended(b)) {
-      const auto move = NaturalMove(b);
-      if (!move) break;
-      Rules::PlayHandCard(b, move->first, move->second);
-      ++depth;
+    h.trapDepth = std::max(h.trapDepth, MovesUntilLossShows(b));
+  }
+  h.doubleMergeAt = DoubleMerges(start, goal);
+  h.doubleMerges = static_cast<int>(h.doubleMergeAt.size());
+  h.planBits = m.planBits;
+  {
+    BoardState b = start;
+    for (size_t step = 0; step < m.planLine.size() && step < m.planLosing.size(); ++step) {
+      for (const Solver::Move& wrong : m.planLosing[step]) {
+        BoardState w = b;
+        Rules::PlayHandCard(w, wrong.handIndex, wrong.cell);
+        h.commitDepth = std::max(h.commitDepth, MovesUntilLossShows(w));
+      }
+      Rules::PlayHandCard(b, m.planLine[step].handIndex, m.planLine[step].cell);
     }
-    h.trapDepth = std::max(h.trapDepth, depth);
   }
   // Each card and hole the board starts with, taken away alone. A card is needed when the
   // goal can no longer be reached without it (whether other numbers open up too is a proof
@@ -101,6 +140,11 @@ HumanMeasure HumanMeasure::Of(const BoardState& start, int32_t goal, const Solve
   const double needed = h.boardParts > 0 ? double(h.boardNeeded) / h.boardParts : 0;
   // A trap that shows late is harder than one that shows at once: up to one more.
   const double late = start.Hand.empty() ? 0 : double(h.trapDepth) / double(start.Hand.size());
-  h.measure = std::round((h.lookAhead + 2.0 * losing + 2.0 * needed + late) * 10.0) / 10.0;
+  // What a planner feels beyond the look-ahead: the bits spent finding the easiest line,
+  // how deep a wrong turn hides, and each double merge the sum asks for.
+  h.measure = std::round((h.lookAhead + 2.0 * losing + 2.0 * needed + late + 1.5 * h.planBits + h.commitDepth +
+                          3.0 * h.doubleMerges) *
+                         10.0) /
+              10.0;
   return h;
 }

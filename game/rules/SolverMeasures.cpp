@@ -1,6 +1,9 @@
 #include "game/rules/Solver.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 #include "game/rules/SolverCuts.h"
 
@@ -14,7 +17,16 @@ struct Measured {
   uint64_t finals = 0;    // bit n: some clearing line ends on n (numbers up to 63)
   uint32_t cells = 0;     // bit y * 5 + x: some clearing line puts a card there
   int chain = 0;          // longest chain on a clearing line from here
+  // Bits a planner spends on the easiest clearing line from here: at each step where the
+  // natural move loses, the share of the distinct moves that still clear, taken as -log2
+  // and summed.
+  double plan = 0;
 };
+
+// The moves from a state that still clear, of all its distinct moves, as bits.
+double ChoiceBits(int clearing, int distinct) {
+  return clearing > 0 && distinct > clearing ? std::log2(double(distinct) / clearing) : 0;
+}
 
 class MeasureWalk {
  public:
@@ -49,16 +61,34 @@ class MeasureWalk {
     for (int y = 0; y < b.Row(); ++y)
       for (int x = 0; x < b.Col(); ++x) freeCells += b.IsFree({x, y});
     double sum = 0;
+    int clearing = 0, distinct = 0;
+    double easiest = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < hand.size; ++i) distinct += i == 0 || hand[i] != hand[i - 1];  // the hand is sorted
+    distinct *= freeCells;
     // Moves the cuts close add nothing but still count among the choices.
     QuietCuts quiet(b, hand, geometry_, true, [&](const FixedList<int32_t, kCells>& numbers, const Hand& rest) {
       return rest.size > 0 &&
              (NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), rest) || !relaxation_.Alive(numbers, rest));
     });
     const Neighbours neighbours(b);
+    // The move a player makes without planning: the most cards absorbed, then the smaller
+    // card, then the first tile in row order (the walk's own order). A cut move absorbs none.
+    int naturalAbsorbed = -1;
+    bool naturalClears = false;
     ForEachMove(b, hand.cards.data(), hand.size,
-                [&](int i, BoardCoordinate cell) { return !neighbours.Merges(cell, hand[i]) && quiet.Cut(i, cell); },
+                [&](int i, BoardCoordinate cell) {
+                  const bool cut = !neighbours.Merges(cell, hand[i]) && quiet.Cut(i, cell);
+                  if (cut && naturalAbsorbed < 0) naturalAbsorbed = 0;
+                  return cut;
+                },
                 [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement& p) {
                   const Measured c = Visit(next, hand.Without(i));
+                  int absorbed = 0;
+                  for (const auto& step : p.steps) absorbed += static_cast<int>(step.targets.size());
+                  if (absorbed > naturalAbsorbed) {
+                    naturalAbsorbed = absorbed;
+                    naturalClears = c.finals != 0;
+                  }
                   if (c.finals == 0) return false;
                   int copies = 0;
                   for (int j = 0; j < hand.size; ++j) copies += hand[j] == hand[i];
@@ -66,9 +96,13 @@ class MeasureWalk {
                   m.finals |= c.finals;
                   m.cells |= c.cells | (uint32_t{1} << CellIndex(cell));
                   m.chain = std::max({m.chain, c.chain, static_cast<int>(p.steps.size())});
+                  ++clearing;
+                  easiest = std::min(easiest, c.plan);
                   return false;
                 });
     if (freeCells > 0) m.chance = sum / (static_cast<double>(hand.size) * freeCells);
+    // Where the natural move still clears, a planner pays nothing for the step.
+    if (clearing > 0) m.plan = (naturalClears ? 0.5 : 1.0) * ChoiceBits(clearing, distinct) + easiest;
     Measured stored = m;
     stored.cells = symmetry_.MapCells(m.cells, map);
     memo_.Insert(key, stored);
@@ -157,6 +191,34 @@ Solver::Measures Solver::Measure(const BoardState& start, const Options& options
               });
   out.complete = walk.Complete();
   out.randomClearChance = root.chance;
+  out.planBits = std::round(root.plan * 100.0) / 100.0;
+  // The easiest line, step by step: each state's answer is in the memo.
+  std::vector<int32_t> dealt = start.Hand;
+  while (root.finals != 0 && !dealt.empty()) {
+    const Hand left = Hand::Of(dealt);
+    std::optional<Move> best;
+    double bestPlan = 0;
+    std::vector<Move> losing;
+    const auto inDeal = [&](int32_t number) {
+      return static_cast<size_t>(std::find(dealt.begin(), dealt.end(), number) - dealt.begin());
+    };
+    ForEachMove(board, left.cards.data(), left.size,
+                [&](int i, BoardCoordinate cell, const BoardState& next, const Rules::Placement&) {
+                  const Measured c = walk.Visit(next, left.Without(i));
+                  if (c.finals == 0) losing.push_back(Move{inDeal(left[i]), left[i], cell});
+                  else if (!best || c.plan < bestPlan) {
+                    best = Move{0, left[i], cell};
+                    bestPlan = c.plan;
+                  }
+                  return false;
+                });
+    if (!best) break;
+    best->handIndex = inDeal(best->number);
+    out.planLosing.push_back(std::move(losing));
+    Rules::ResolvePlacement(board, best->cell, best->number);
+    dealt.erase(dealt.begin() + static_cast<std::ptrdiff_t>(best->handIndex));
+    out.planLine.push_back(*best);
+  }
   out.longestChain = root.chain;
   for (int32_t n = 0; n < 64; ++n)
     if (root.finals >> n & 1) out.finalNumbers.push_back(n);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "e2e/support/RunTessora.h"
 #include "game/level/CSVtoData.h"
@@ -19,7 +20,13 @@ const char* kSave = "{\"CurrentLevel\":12,\"FirstDay\":\"2026-12-20 09:00:00\",\
                     "\"LatestDataSendDay\":\"2026-12-25 09:00:00\",\"ContinuousDay\":1,\"AmountPlayDay\":2,"
                     "\"AmountPlayTime\":0.0,\"ContinuousTime\":0.0,\"VIBRATE\":true,\"CurrentLevelStartDataSend\":true}";
 
-LevelData DailyOf(const char* date) { return DailyLevel::Make(*DailyLevel::Date::Parse(date)).level; }
+// The date's level from the days the game ships.
+LevelData DailyOf(const char* date) {
+  std::ifstream in(std::string(TESSORA_SOURCE_DIR) + "/resources/Daily.csv", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return DailyLevel::Make(*DailyLevel::Date::Parse(date), CSVtoData::ParseLevelsInfo(text.str(), "Daily"))->level;
+}
 
 nlohmann::json Board(const LevelData& l) {
   nlohmann::json rows = nlohmann::json::array();
@@ -69,10 +76,48 @@ int Tool(const std::string& args, std::string& out) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Days the game cannot use are named once, in one error line; the daily stays off and
+// the table's levels play on. A folder with no days at all is a designer's: one info line.
+TEST(Daily, DaysThatCannotServeAreNamedOnceAndTheDailyStaysOff) {
+  const std::string table = "caption\nlevel 1\n,1,1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,";
+  std::string tuesday = "caption";
+  for (int d = 5; d < 12; ++d)
+    tuesday += "\n#\nlevel," + std::to_string(20270100 + d) + ",1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,";
+  struct Case {
+    const char* name;
+    const char* days;  // nullptr: no file
+    const char* error;
+  };
+  for (const Case& c : {Case{"tuesday", tuesday.c_str(), "Daily: record 1: level 20270105 is no Monday's date"},
+                        {"empty", "", "Daily: "}, {"none", nullptr, nullptr}}) {
+    const std::string dir = FreshDir(std::string("daily-bad-") + c.name);
+    WriteFile(dir + "/LevelDesign.csv", table);
+    if (c.days) WriteFile(dir + "/Daily.csv", c.days);
+    WriteFile(dir + "/s.txt", "wait 6\npress Daily\nwait 1\ndump\ndrag 0 1 0\nwait 2\ndump\n");
+    RunResult r = RunTessora({"--headless", "--script", dir + "/s.txt", "--data-dir", dir + "/data", "--resources",
+                              dir, "--clock", "2026-12-25 10:00:00"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u) << r.out;
+    EXPECT_EQ(r.dumps[0]["daily"]["active"], false) << c.name;
+    EXPECT_EQ(r.dumps[1]["clearPanel"]["active"], true) << c.name << ": the table's level plays on";
+    std::vector<std::string> errors;
+    std::istringstream in(r.err);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("[error] ", 0) == 0) errors.push_back(line.substr(8));
+    if (!c.error) {
+      EXPECT_TRUE(errors.empty()) << r.err;
+      EXPECT_NE(r.err.find("[info] Daily: none in " + dir), std::string::npos) << r.err;
+    } else {
+      ASSERT_EQ(errors.size(), 1u) << c.name << ":\n" << r.err;
+      EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+    }
+  }
+}
+
 }  // namespace
 
 // `tessora-levels daily` prints the date's level as a one-record table that the game's
-// parser reads and the level check passes; a date that is not one is named.
+// parser reads, the game's own; a date that is not one is named.
 TEST(Daily, TheLevelToolPrintsTheDateAsAOneRecordTable) {
   std::string out;
   ASSERT_EQ(Tool("daily 2026-12-25", out), 0) << out;
@@ -83,15 +128,20 @@ TEST(Daily, TheLevelToolPrintsTheDateAsAOneRecordTable) {
   EXPECT_EQ(table[0].GoalNumber, made.GoalNumber);
   EXPECT_EQ(table[0].CardNum, made.CardNum);
   EXPECT_EQ(Board(table[0]), Board(made));
-  const std::string file = FreshDir("daily-tool") + "/daily.csv";
-  WriteFile(file, out);
-  std::string check;
-  EXPECT_EQ(Tool("check " + file, check), 0) << check;
   for (const char* bad : {"2026-02-30", "25-12-2026", "tomorrow"}) {
     std::string why;
     EXPECT_EQ(Tool(std::string("daily ") + bad, why), 2) << bad;
     EXPECT_EQ(why, std::string("daily ") + bad + ": not a date YYYY-MM-DD from 1970 on\n");
   }
+  // Days that are not whole weeks, or no file at all, are named with the file.
+  const std::string dir = FreshDir("daily-tool");
+  WriteFile(dir + "/short.csv", "caption\n#1\nlevel,20270104,1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,");
+  std::string why;
+  EXPECT_EQ(Tool("daily 2026-12-25 --days " + dir + "/short.csv", why), 2);
+  EXPECT_EQ(why, dir + "/short.csv: 1 days, not whole weeks\n");
+  std::string none;
+  EXPECT_EQ(Tool("daily 2026-12-25 --days " + dir + "/none.csv", none), 2);
+  EXPECT_NE(none.find(dir + "/none.csv"), std::string::npos) << none;
 }
 
 // --daily opens the clock's date on a stage of its own, the saved level untouched; a
@@ -168,6 +218,7 @@ TEST(Daily, TheEndOfTablePanelOpensIt) {
   const std::string dir = FreshDir("daily-table-end");
   WriteFile(dir + "/LevelDesign.csv", "caption\nlevel 1\n,1,1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,\n"
                                       "level 2\n,2,1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,");
+  std::filesystem::copy_file(std::string(TESSORA_SOURCE_DIR) + "/resources/Daily.csv", dir + "/Daily.csv");
   WriteFile(dir + "/s.txt",
             "wait 6\npress SKIP\nwait 1\ndrag 0 1 0\nwait 3\ntap 5 5\nwait 1\npress TableEndDaily\nwait 1\ndump\n"
             "press Daily\nwait 1\ndump\n");
@@ -186,27 +237,4 @@ TEST(Daily, TheEndOfTablePanelOpensIt) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "level_3_s");
   EXPECT_EQ(std::count(events.begin(), events.end(), "level_3_s"), 1);
-}
-
-// A dump makes no puzzle of its own: on the first frame today's is still being made
-// ahead, a slice a frame, and shows as not ready; a little later it is the level tool's.
-TEST(Daily, ADumpShowsTodaysPuzzleOnceItIsMadeAhead) {
-  const std::string dir = FreshDir("daily-ahead");
-  std::string script;
-  for (int i = 0; i < 40; ++i) script += "wait 0.1\ndump\n";  // the game scene comes up under the boot cover
-  RunResult r = Play(dir, "2027-08-14 10:00:00", script + "wait 3\ndump\n", false);
-  ASSERT_EQ(r.dumps.size(), 41u) << r.out;
-  const auto up = std::find_if(r.dumps.begin(), r.dumps.end(), [](const nlohmann::json& d) { return d["daily"].is_object(); });
-  ASSERT_NE(up, r.dumps.end()) << "no game scene in 4 s";
-  const auto& first = (*up)["daily"];
-  EXPECT_EQ(first["date"], "2027-08-14");
-  EXPECT_EQ(first["ready"], false) << first;
-  EXPECT_TRUE(first["board"].is_null()) << first;
-  EXPECT_TRUE(first["hand"].is_null()) << first;
-  const auto& later = r.dumps.back()["daily"];
-  EXPECT_EQ(later["ready"], true) << later;
-  const LevelData made = DailyOf("2027-08-14");
-  EXPECT_EQ(later["board"], Board(made));
-  EXPECT_EQ(later["hand"], made.CardNum);
-  EXPECT_EQ(later["goal"], made.GoalNumber);
 }

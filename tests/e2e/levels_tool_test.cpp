@@ -6,10 +6,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -67,6 +69,41 @@ std::string WriteTable(const std::string& name, const std::vector<std::string>& 
   return path;
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Ranks with ties sharing their mean rank, and Spearman's rank correlation of two series.
+std::vector<double> Ranks(const std::vector<double>& v) {
+  std::vector<size_t> order(v.size());
+  for (size_t i = 0; i < v.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return v[a] < v[b]; });
+  std::vector<double> r(v.size());
+  for (size_t i = 0; i < order.size();) {
+    size_t j = i;
+    while (j + 1 < order.size() && v[order[j + 1]] == v[order[i]]) ++j;
+    for (size_t k = i; k <= j; ++k) r[order[k]] = (static_cast<double>(i) + static_cast<double>(j)) / 2;
+    i = j + 1;
+  }
+  return r;
+}
+
+double RankCorrelation(const std::vector<double>& a, const std::vector<double>& b) {
+  const std::vector<double> ra = Ranks(a), rb = Ranks(b);
+  const double n = static_cast<double>(a.size());
+  double ma = 0, mb = 0;
+  for (size_t i = 0; i < a.size(); ++i) ma += ra[i] / n, mb += rb[i] / n;
+  double cov = 0, va = 0, vb = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    cov += (ra[i] - ma) * (rb[i] - mb);
+    va += (ra[i] - ma) * (ra[i] - ma);
+    vb += (rb[i] - mb) * (rb[i] - mb);
+  }
+  return va > 0 && vb > 0 ? cov / std::sqrt(va * vb) : 0;
+}
+
 TEST(LevelsTool, ShippedTablePassesWithTheCurve) {
   const ToolRun r =
       Tool("check " + std::string(TESSORA_SOURCE_DIR) + "/resources/LevelDesign.csv --json");
@@ -118,6 +155,44 @@ TEST(LevelsTool, ShippedTablePassesWithTheCurve) {
   for (size_t i = 2; i < 52; ++i) early += levels[i]["humanMeasure"].get<double>();
   for (size_t i = levels.size() - 50; i < levels.size(); ++i) late += levels[i]["humanMeasure"].get<double>();
   EXPECT_GT(late, early + 50);
+
+  // For a player who plans: within each hand length the measure rises with the level; a
+  // stage (levels 4-20, then twenty at a time) starts no lower than the median of the one
+  // before; no level drops more than 1.5 below the one before it, and no four in a row
+  // measure the same; stage 1 tells no trick (the merges of each placement along the
+  // easiest line) more than three times; from level 100 on, at least half the levels need
+  // two double merges or hide a wrong turn for three moves.
+  std::map<size_t, std::pair<std::vector<double>, std::vector<double>>> byHand;
+  std::vector<double> hm;
+  for (const auto& l : levels) {
+    hm.push_back(l["humanMeasure"].get<double>());
+    auto& [at, m] = byHand[l["hand"].size()];
+    at.push_back(l["index"].get<double>());
+    m.push_back(hm.back());
+  }
+  for (const auto& [hand, series] : byHand)
+    if (series.first.size() >= 5) EXPECT_GE(RankCorrelation(series.first, series.second), 0.5) << hand << " cards";
+  std::vector<std::pair<size_t, size_t>> stages = {{3, 20}};
+  for (size_t from = 20; from + 20 <= levels.size(); from += 20) stages.push_back({from, from + 20});
+  for (size_t s = 1; s < stages.size(); ++s) {
+    std::vector<double> before(hm.begin() + static_cast<std::ptrdiff_t>(stages[s - 1].first),
+                               hm.begin() + static_cast<std::ptrdiff_t>(stages[s - 1].second));
+    EXPECT_GE(hm[stages[s].first], Median(before)) << "stage " << s + 1;
+  }
+  for (size_t i = 1; i < hm.size(); ++i) {
+    EXPECT_LE(hm[i - 1] - hm[i], 1.5) << "level " << i + 1;
+    if (i >= 3) EXPECT_FALSE(hm[i] == hm[i - 1] && hm[i] == hm[i - 2] && hm[i] == hm[i - 3]) << "level " << i + 1;
+  }
+  std::map<std::string, int> tricks;
+  for (size_t i = stages[0].first; i < stages[0].second; ++i) {
+    std::string rhythm;
+    for (const auto& mv : levels[i]["planLine"]) rhythm += std::to_string(mv["merges"].get<int>());
+    EXPECT_LE(++tricks[rhythm], 3) << "level " << i + 1 << " tells trick " << rhythm;
+  }
+  int planned = 0;
+  for (size_t i = 99; i < levels.size(); ++i)
+    planned += levels[i]["doubleMerges"].get<int>() >= 2 || levels[i]["commitDepth"].get<int>() >= 3;
+  EXPECT_GE(2 * planned, static_cast<int>(levels.size() - 99));
 }
 
 std::string ReadText(const std::string& path) {
@@ -181,11 +256,13 @@ TEST(LevelsTool, ReportsEveryKindOfProblem) {
   EXPECT_NE(problems(5).find("a clearing sequence shows 9"), std::string::npos);
   EXPECT_EQ(j["levels"][0]["solutions"], 1);
   EXPECT_EQ(j["levels"][5]["maxNumber"], 9);
-  EXPECT_EQ(j["problems"], 6);  // record 2 is record 1 again, too
+  // Table-wide too: record 2 is record 1 again; records 3 and 5 are one card from record 1
+  // (none and a 2 for its 1), and record 5 is the fourth on its board.
+  EXPECT_EQ(j["problems"], 9);
 
   const ToolRun table = Tool("check " + path);
   EXPECT_EQ(table.exitCode, 1);
-  EXPECT_NE(table.out.find("6 levels, 5 with problems, 6 problems"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("6 levels, 5 with problems, 9 problems"), std::string::npos) << table.out;
 }
 
 // The design rules and the game's own refusal of unplayable records, each a problem of a
@@ -197,8 +274,11 @@ TEST(LevelsTool, DesignRulesAndUnplayableRecordsAreProblems) {
     std::vector<std::string> problems;
   };
   const Case fine{"1,2,2,1", "1,0,,,", {}};
-  // Table-wide too: a level met before (up to symmetry), and a hand and goal met three
-  // times before.
+  // Table-wide too: a level met before (up to symmetry), one card apart from one before
+  // on the same board, and a hand and goal, a card set or a board shape met three times
+  // before.
+  const std::string recipe = "recipe 1 -> 2 used more than three times";
+  const std::string cards = "cards 1,1 -> 2 (board and hand) used more than three times";
   const std::vector<Case> cases = {
       fine,
       {fine.levelCells, fine.tiles, {"same level as 1 (up to symmetry)"}},
@@ -207,20 +287,25 @@ TEST(LevelsTool, DesignRulesAndUnplayableRecordsAreProblems) {
       {"1,3,3,1", "1,0,1,,", {"same level as 3 (up to symmetry)"}},
       // Only the tile beside the 1 is ever used: a pocket of one in four.
       {"1,5,2,1", "1,0,0,0,0", {"every clearing line stays inside 1 of 4 free tiles"}},
-      // One of two is half, not less; a dead tile is allowed up to level 10.
-      {"1,3,2,1", "1,0,0,,", {"recipe 1 -> 2 used more than three times"}},
+      // One of two is half, not less; a dead tile is allowed up to level 10. Level 3 with
+      // its right-hand 1 gone.
+      {"1,3,2,1", "1,0,0,,", {"one card apart from level 3 on the same board", recipe, cards}},
       // Cards of 0 and below are cards the game plays; a 0 beside the 1 never merges.
-      {"1,2,2,1,0", "1,0,,,", {"cannot be cleared (closest line leaves 2 cards)"}},
-      {"1,2,2,-3", "1,0,,,", {"the solver takes card numbers 0 to 200"}},
-      {"6,2,2,1", "1,0,,,", {"Row 6 outside 1..5", "recipe 1 -> 2 used more than three times"}},
-      {fine.levelCells, fine.tiles, {"same level as 1 (up to symmetry)", "recipe 1 -> 2 used more than three times"}},
+      {"1,2,2,1,0", "1,0,,,",
+       {"cannot be cleared (closest line leaves 2 cards)", "one card apart from level 1 on the same board"}},
+      {"1,2,2,-3", "1,0,,,",
+       {"the solver takes card numbers 0 to 200", "one card apart from level 1 on the same board",
+        "board shape of level 1 used more than three times"}},
+      {"6,2,2,1", "1,0,,,", {"Row 6 outside 1..5", recipe, cards}},
+      {fine.levelCells, fine.tiles,
+       {"same level as 1 (up to symmetry)", recipe, cards, "board shape of level 1 used more than three times"}},
       {"1,3,2,1", "1,0,0,,",
-       {"no clearing line can use tile (2, 0)", "same level as 6 (up to symmetry)",
-        "recipe 1 -> 2 used more than three times"}},
+       {"no clearing line can use tile (2, 0)", "same level as 6 (up to symmetry)", recipe, cards,
+        "board shape of level 3 used more than three times"}},
       {"1,5,2,1", "1,0,0,0,0",
        {"every clearing line stays inside 1 of 4 free tiles", "no clearing line can use tile (2, 0)",
         "no clearing line can use tile (3, 0)", "no clearing line can use tile (4, 0)",
-        "same level as 5 (up to symmetry)", "recipe 1 -> 2 used more than three times"}},
+        "same level as 5 (up to symmetry)", recipe, cards}},
   };
   std::vector<std::string> blocks;
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -574,11 +659,6 @@ TEST(LevelsTool, GenerateSaysEarlyWhenNothingIsInReach) {
 
 namespace {
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 TEST(LevelsTool, HumanMeasureRanksLevelsThatPlayedWellAboveTrivialOnes) {
   // Levels players found worth thinking about (the first twelve: the board's cards and
@@ -610,6 +690,59 @@ TEST(LevelsTool, HumanMeasureRanksLevelsThatPlayedWellAboveTrivialOnes) {
     else deepest = std::max(deepest, depth);
   }
   EXPECT_GE(deepest, 2);
+}
+
+TEST(LevelsTool, HumanMeasureRanksLevelsAsPlayersFeltThem) {
+  // Levels of an earlier table as play-testers who plan rated them, 1 (no thought) to 4.
+  const std::vector<std::pair<int, double>> felt = {
+      {1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 2},  {7, 2},  {8, 1},   {9, 1},   {10, 2},  {11, 2},
+      {12, 2}, {13, 1}, {14, 1}, {15, 2}, {16, 2}, {17, 1}, {18, 1}, {19, 2},  {20, 2},  {21, 2},  {25, 2},
+      {40, 1}, {41, 2}, {44, 2}, {51, 3}, {60, 2}, {61, 3}, {72, 3}, {80, 3},  {112, 4}, {134, 3}, {180, 4}};
+  const ToolRun r = Tool("check " + std::string(TESSORA_SOURCE_DIR) + "/tests/e2e/levels/felt-by-players.csv --json");
+  const auto j = nlohmann::json::parse(r.out);
+  ASSERT_EQ(j["levels"].size(), felt.size());
+  std::vector<double> measure, rating;
+  for (size_t i = 0; i < felt.size(); ++i) {
+    const auto& l = j["levels"][i];
+    ASSERT_EQ(l["level"], felt[i].first);
+    measure.push_back(l["humanMeasure"].get<double>());
+    rating.push_back(felt[i].second);
+  }
+  // Look-ahead, traps and board parts alone ranked these at 0.56; what a planner feels
+  // lifts it.
+  EXPECT_GE(RankCorrelation(measure, rating), 0.68);
+  // The open board players found easy measures below the one they found hard.
+  const auto at = [&](int level) {
+    for (size_t i = 0; i < felt.size(); ++i)
+      if (felt[i].first == level) return measure[i];
+    return -1.0;
+  };
+  EXPECT_LT(at(60), at(112));
+}
+
+// The daily puzzles keep the table's rules, each day checked as a level, and within any
+// eight weeks (56 records, the cycle's end running on into its start) none repeats,
+// shifted or one card apart, and no card set or board shape comes more than three times.
+TEST(LevelsTool, TheShippedDailiesKeepTheTablesRules) {
+  const std::string days = ReadText(std::string(TESSORA_SOURCE_DIR) + "/resources/Daily.csv");
+  const std::vector<LevelData> records = CSVtoData::ParseLevelsInfo(days, "Daily");
+  ASSERT_GE(records.size(), 365u);
+  // The cycle comes round: its first 55 days again after its last.
+  std::vector<std::string> lines;
+  for (size_t at = 0, next; at <= days.size(); at = next + 1) {
+    next = std::min(days.find('\n', at), days.size());
+    lines.push_back(days.substr(at, next - at));
+  }
+  std::string round = days;
+  for (size_t i = 1; i <= 55 * 7; ++i) round += "\n" + lines[i];
+  const std::string path = (std::filesystem::temp_directory_path() / "levels-tool-dailies.csv").string();
+  std::ofstream(path, std::ios::binary) << round;
+  const ToolRun r = Tool("check " + path + " --window 56 --json");
+  EXPECT_EQ(r.exitCode, 0) << r.out.substr(0, 2000);
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["problems"], 0);
+  ASSERT_EQ(j["levels"].size(), records.size() + 55);
+  for (const auto& l : j["levels"]) EXPECT_GE(l["lookAhead"].get<int>(), 1) << l["level"];
 }
 
 }  // namespace
