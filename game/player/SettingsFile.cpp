@@ -45,9 +45,5 @@ void SettingsFile::Save(const Values& values) {
   if (!DataManager::TakeFolder()) return;
   eng::Json::Value j = eng::Json::Value::object();
   for (auto [key, field] : Keys()) j[key] = values.*field;
-  try {
-    eng::Files::WriteTextAtomic(GetPath(), eng::Json::Dump(j));
-  } catch (const std::exception& e) {
-    eng::Log::Error(std::string("cannot save the settings: ") + e.what());
-  }
+  DataManager::WriteDataFile(GetPath(), eng::Json::Dump(j), "cannot save the settings: ", "the settings");
 }
