@@ -70,7 +70,9 @@ TEST(Runner, BadScriptsAndCommandLinesStopBeforeAnyFrameWithOneLine) {
 }
 
 // The README's headless sample, as a reader copies it, runs on a fresh data folder: the
-// drag lands on level 1 and the dump comes out. Its screenshot goes to the test's folder.
+// drag lands on level 1, and the dump comes out on a settled frame of level 3 (no panel
+// up, nothing moving), not in the middle of a transition. Its screenshot goes to the
+// test's folder.
 TEST(Runner, TheReadmeSampleRuns) {
   const std::string readme = ReadFile(std::string(TESSORA_SOURCE_DIR) + "/README.md");
   const size_t intro = readme.find("The sample below runs as it stands");
@@ -85,6 +87,10 @@ TEST(Runner, TheReadmeSampleRuns) {
   ASSERT_EQ(r.dumps.size(), 1u) << r.out;
   const auto sounds = r.dumps[0]["sounds"];
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), "place"), sounds.end()) << sounds.dump();
+  EXPECT_EQ(r.dumps[0]["level"], 3);
+  EXPECT_EQ(r.dumps[0]["clearPanel"]["active"], false);
+  EXPECT_EQ(r.dumps[0]["animating"], false);
+  EXPECT_EQ(r.dumps[0]["isCardMoving"], false);
   EXPECT_TRUE(std::filesystem::exists(dir + "/out.png"));
 }
 
