@@ -26,13 +26,14 @@ struct ScriptSandbox {
               "if [ \"$1\" = --build ]; then\n"
               "  printf '#!/bin/sh\\nexit 0\\n' > \"$2/tessora\"; chmod +x \"$2/tessora\"; exit 0\n"
               "fi\n"
-              "dir=; werror=OFF\n"
+              "dir=; werror=OFF; strict=OFF\n"
               "while [ $# -gt 0 ]; do\n"
-              "  case \"$1\" in -B) dir=$2; shift ;; -DTESSORA_WERROR=*) werror=${1#-DTESSORA_WERROR=} ;; esac\n"
+              "  case \"$1\" in -B) dir=$2; shift ;; -DTESSORA_WERROR=*) werror=${1#-DTESSORA_WERROR=} ;;\n"
+              "    -DTESSORA_STRICT_WARNINGS=*) strict=${1#-DTESSORA_STRICT_WARNINGS=} ;; esac\n"
               "  shift\n"
               "done\n"
               "mkdir -p \"$dir\"\n"
-              "echo \"TESSORA_WERROR:BOOL=$werror\" > \"$dir/CMakeCache.txt\"\n");
+              "printf 'TESSORA_WERROR:BOOL=%s\\nTESSORA_STRICT_WARNINGS:BOOL=%s\\n' \"$werror\" \"$strict\" > \"$dir/CMakeCache.txt\"\n");
     WriteFile(root + "/bin/ctest", "#!/bin/sh\nexit 0\n");
     for (const char* f : {"dpkg-query", "cmake", "ctest"})
       fs::permissions(root + "/bin/" + f, fs::perms::owner_all);
@@ -63,6 +64,22 @@ TEST(BuildScripts, PlayAndTestConfigureTheBuildFolderAlike) {
     const auto configures = box.Configures();
     ASSERT_EQ(configures.size(), 1u) << order.front() << " first:\n" << ReadFile(box.root + "/calls.txt");
     EXPECT_NE(configures[0].find("-B build "), std::string::npos) << configures[0];
+  }
+}
+
+// A build folder configured while a warning setting was off is configured again with it
+// on, so an old folder builds as CI does.
+TEST(BuildScripts, AnOldBuildFolderTakesTheWarningSettings) {
+  for (const char* cache : {"TESSORA_WERROR:BOOL=ON\nTESSORA_STRICT_WARNINGS:BOOL=OFF\n", "TESSORA_WERROR:BOOL=ON\n",
+                            "TESSORA_WERROR:BOOL=OFF\nTESSORA_STRICT_WARNINGS:BOOL=ON\n"}) {
+    const ScriptSandbox box;
+    std::filesystem::create_directories(box.root + "/build");
+    WriteFile(box.root + "/build/CMakeCache.txt", cache);
+    EXPECT_EQ(box.Run("scripts/test"), 0) << ReadFile(box.root + "/out.txt");
+    const auto configures = box.Configures();
+    ASSERT_EQ(configures.size(), 1u) << cache << ReadFile(box.root + "/calls.txt");
+    EXPECT_NE(configures[0].find("-DTESSORA_WERROR=ON"), std::string::npos) << configures[0];
+    EXPECT_NE(configures[0].find("-DTESSORA_STRICT_WARNINGS=ON"), std::string::npos) << configures[0];
   }
 }
 
