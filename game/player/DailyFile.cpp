@@ -58,7 +58,7 @@ DailyFile::Values DailyFile::Load() {
     }
   }
   if (reason.empty()) return v;
-  eng::Log::Error(path + " is not a daily record (" + reason + "); " + DataManager::KeepAside(path) +
+  eng::Log::Error(eng::Log::Path(path) + " is not a daily record (" + reason + "); " + DataManager::KeepAside(path) +
                   "; starting a new one");
   return Values{};
 }

@@ -140,13 +140,13 @@ GameData DataManager::LoadDataNonSecret() {
   std::string why;
   const std::optional<nlohmann::json> j = ReadRecordFile(path, why);
   if (!j) {
-    eng::Log::Error(path + " is not a save record (" + why + "); " + KeepAside(path) + "; starting from a new record");
+    eng::Log::Error(eng::Log::Path(path) + " is not a save record (" + why + "); " + KeepAside(path) + "; starting from a new record");
     return GameData();
   }
   GameData d;
   const std::vector<std::string> bad = ReadRecord(*j, d);
   if (!bad.empty())
-    eng::Log::Error(path + ": " + Joined(bad) +
+    eng::Log::Error(eng::Log::Path(path) + ": " + Joined(bad) +
                     (bad.size() == 1 ? "; that key takes its default" : "; those keys take their defaults") +
                     ", the rest of the record is kept");
   return d;

@@ -36,7 +36,7 @@ SettingsFile::Values SettingsFile::Load() {
     }
   }
   if (reason.empty()) return v;
-  eng::Log::Error(path + " is not a settings file (" + reason + "); " + DataManager::KeepAside(path) +
+  eng::Log::Error(eng::Log::Path(path) + " is not a settings file (" + reason + "); " + DataManager::KeepAside(path) +
                   "; using the defaults");
   return Values{};
 }

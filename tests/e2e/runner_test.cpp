@@ -198,6 +198,18 @@ TEST(Runner, OutsideTextInAnErrorLineIsEscaped) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
   }
+  // A data folder's name in the lines about the files in it.
+  const std::string data = dir + "/da\x1b[31mta";
+  std::filesystem::create_directories(data);
+  WriteFile(data + "/privateData", "not a record");
+  WriteFile(dir + "/wait.txt", "wait 6\n");
+  RunResult folder = RunTessora({"--headless", "--script", dir + "/wait.txt", "--data-dir", data, "--resources",
+                                 std::string(TESSORA_SOURCE_DIR) + "/resources"});
+  EXPECT_EQ(folder.status, 0) << folder.err;
+  EXPECT_NE(folder.err.find("da\\x1B[31mta/privateData is not a save record"), std::string::npos) << folder.err;
+  EXPECT_NE(folder.err.find("kept aside as " + dir + "/da\\x1B[31mta/privateData.corrupt"), std::string::npos) << folder.err;
+  EXPECT_EQ(folder.err.find('\x1b'), std::string::npos) << folder.err;
+
   RunResult missing = RunTessora({"--headless", "--script", dir + "/no-such\x1b[2J.txt"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("no-such\\x1B[2J.txt"), std::string::npos) << missing.err;
