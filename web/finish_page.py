@@ -17,9 +17,11 @@ import icon
 COPIED = ["page.js", "page.css", "tessora.webmanifest"]
 ICONS = {"icon-192.png": 192, "icon-512.png": 512}
 LINKED = ["tessora.html", "tessora.js", "tessora.wasm", "tessora.data"]
+# The level studio's page (cmake/Studio.cmake), offline as the game is.
+STUDIO = ["studio.html", "studio/studio.js", "studio/studio.css", "studio/worker.js", "studio/rules.js", "studio/rules.wasm"]
 # What the service worker keeps: everything a start loads.
-CACHED = LINKED + COPIED + list(ICONS)
-COMPRESSED = LINKED + COPIED + ["sw.js"]
+CACHED = LINKED + COPIED + list(ICONS) + STUDIO
+COMPRESSED = LINKED + COPIED + ["sw.js"] + STUDIO
 
 
 def main() -> int:
