@@ -401,7 +401,10 @@ async function pump() {
     await job;
     clearTimeout(busyTimer);
     $('busy').hidden = true;
-    render();
+    // Only the current level's answer redraws the board and hand: nothing else moves
+    // under a finger while the list fills in.
+    if (forCurrent) render();
+    else renderTable();
   }
   running = false;
 }
@@ -514,7 +517,7 @@ function renderBoard() {
   if (step) {
     const n = lineView.steps.length - 1;
     $('line-text').textContent = lineView.at === 0 ? `start (${n} moves${lineView.closest ? `, closest line` : ''})`
-      : `move ${lineView.at} of ${n}: ${step.number} → (${step.cell[0]}, ${step.cell[1]}), ${step.merges} merges`;
+      : `move ${lineView.at} of ${n}: ${step.number} → (${step.cell[0]}, ${step.cell[1]}), ${step.merges} merge${step.merges === 1 ? '' : 's'}`;
   }
 }
 
@@ -543,31 +546,45 @@ function renderHand() {
   for (const id of ['hand-left', 'hand-remove', 'hand-right']) $(id).disabled = chosenCard < 0;
 }
 
+// Rows are kept and changed only when what they show changes: the background checks
+// answer many times a second, and a row made anew under a finger loses its click.
 function renderTable() {
   const list = $('levels');
-  list.textContent = '';
   $('table-name').textContent = `${state.name} · ${state.table.length} levels`;
+  while (list.children.length > state.table.length) list.lastChild.remove();
   state.table.forEach((l, i) => {
-    const li = document.createElement('li');
-    if (i === state.current) li.className = 'current';
+    let li = list.children[i];
+    if (!li) {
+      li = document.createElement('li');
+      li.dataset.i = String(i);
+      list.appendChild(li);
+    }
+    li.classList.toggle('current', i === state.current);
     const a = answers.get(levelKey(i));
     const table = repeats.key === tableKey() ? repeats.problems[i] || [] : [];
-    const problems = a ? (a.problems || [a.error]).length + table.length : null;
-    li.append(`${i + 1}. level ${l.level} · ${l.cols}×${l.rows} · ${l.hand.join(' ')} → ${l.goal} `);
+    const all = a ? [...(a.problems || [a.error]), ...table] : [];
+    const summary = !a ? '…' : a.solvable ? `measure ${a.humanMeasure}, look-ahead ${a.lookAhead}` : 'does not clear';
+    const head = `${i + 1}. level ${l.level} · ${l.cols}×${l.rows} · ${l.hand.join(' ')} → ${l.goal} `;
+    const shown = JSON.stringify([head, summary, all]);
+    if (li.dataset.shown === shown) return;
+    li.dataset.shown = shown;
+    li.textContent = head;
     const small = document.createElement('small');
-    small.textContent = !a ? '…' : a.solvable ? `measure ${a.humanMeasure}, look-ahead ${a.lookAhead}` : 'does not clear';
+    small.textContent = summary;
     li.append(small);
-    if (problems) {
+    if (all.length) {
       const bad = document.createElement('span');
       bad.className = 'bad';
-      bad.textContent = ` · ${problems} problem${problems > 1 ? 's' : ''}`;
-      bad.title = [...(a.problems || [a.error]), ...table].join('\n');
+      bad.textContent = ` · ${all.length} problem${all.length > 1 ? 's' : ''}`;
+      bad.title = all.join('\n');
       li.append(bad);
     }
-    li.addEventListener('click', () => choose(i));
-    list.appendChild(li);
   });
 }
+$('levels').addEventListener('click', (e) => {
+  const li = e.target.closest('li');
+  if (li) choose(Number(li.dataset.i));
+});
 
 function render() {
   const l = level();

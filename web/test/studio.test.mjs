@@ -9,6 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
+import { serve } from '../serve.mjs';
 import { buildDir, framesPass, launchChromium, startPageServer, touchDrag } from '../phone.mjs';
 
 const levelsTool = path.resolve(process.env.TESSORA_LEVELS_TOOL || path.join(buildDir, '..', 'build', 'tessora-levels'));
@@ -119,7 +120,7 @@ test('a level drawn by pointer and keyboard is answered as it changes, shown, sa
   await page.click('#show-line');
   assert.equal(await boardText(), '1.');
   await page.click('#line-next');
-  assert.match(await page.$eval('#line-text', (e) => e.textContent), /move 1 of 1: 1 → \(1, 0\), 1 merges/);
+  assert.match(await page.$eval('#line-text', (e) => e.textContent), /move 1 of 1: 1 → \(1, 0\), 1 merge$/);
   assert.notEqual(await boardText(), '1.');
   await page.click('#line-close');
   assert.equal(await boardText(), '1.');
@@ -206,4 +207,34 @@ test('a level drawn by pointer and keyboard is answered as it changes, shown, sa
   assert.equal(await page.evaluate(() => window.studio.state().table.length), 2, 'the work is kept between visits');
   assert.equal(await boardText(), '1.');
   assert.deepEqual(errors, []);
+});
+
+test('a second visit draws and answers with the server stopped', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessora-studio-offline-'));
+  for (const f of fs.readdirSync(buildDir))
+    if (/^(tessora\.|page\.|sw\.js|icon-|studio\.html)/.test(f)) fs.copyFileSync(path.join(buildDir, f), path.join(dir, f));
+  fs.cpSync(path.join(buildDir, 'studio'), path.join(dir, 'studio'), { recursive: true });
+  const server = await serve({ root: dir, port: 0 });
+  const stop = () => {
+    server.closeAllConnections();
+    server.close();
+  };
+  const offline = await browser.defaultBrowserContext().newPage();
+  try {
+    await offline.goto(`http://127.0.0.1:${server.address().port}/studio.html`);
+    await offline.evaluate(() => navigator.serviceWorker.ready);
+    // The first visit's files came before the worker; the second visit's go through it.
+    await offline.reload();
+    await offline.waitForFunction(() => window.studio && window.studio.answer, WAIT);
+    stop();
+    await offline.reload();
+    await offline.waitForFunction(() => window.studio && window.studio.answer && window.studio.answer.index === 1, WAIT);
+    await offline.focus('#board');
+    await offline.keyboard.press('9');
+    await offline.waitForFunction(() => window.studio.answer && window.studio.answer.problems.some((p) => / 9 /.test(p)), WAIT);
+  } finally {
+    await offline.close();
+    stop();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });
