@@ -134,7 +134,8 @@ void PrintLevelText(const LevelCheck& c) {
   if (c.solvable)
     std::cout << fmt::format("{:>5} ends on {}; uses {} of {} free tiles; first moves clearable {}/{}; random line "
                              "clears {:.3g}; difficulty {}\n",
-                             "", fmt::join(c.measures.finalNumbers, " "), c.freeTiles - c.deadTiles.size(), c.freeTiles,
+                             "", fmt::join(c.measures.finalNumbers, " "), static_cast<size_t>(c.freeTiles) - c.deadTiles.size(),
+                             c.freeTiles,
                              c.measures.firstMovesClearable, c.measures.firstMoves, c.measures.randomClearChance,
                              c.difficulty);
   if (!c.closest.line.empty()) {
@@ -315,7 +316,7 @@ int Show(const std::string& path, int record, const std::string& png) {
   for (int y = 0; y < level.Row && y < LevelData::TableSide; ++y) {
     std::string row;
     for (int x = 0; x < level.Col && x < LevelData::TableSide; ++x) {
-      const TileType t = level.TileTable[x][y];
+      const TileType t = level.TileTable[static_cast<size_t>(x)][static_cast<size_t>(y)];
       row += (x ? " " : "") + (t == TileType::BLANK ? std::string("#") : t == TileType::NONE ? std::string(".")
                                                                                             : std::to_string(int(t)));
     }
