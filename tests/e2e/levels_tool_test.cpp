@@ -514,8 +514,8 @@ std::string WriteText(const std::string& name, const std::string& text) {
 }
 
 TEST(LevelsTool, GenerateWritesATableThatPassesAndRepeatsPerSeed) {
-  const std::string args = "generate --size 4x3 --hand 4 --count 6 --seed 11";
-  const ToolRun a = Tool(args), b = Tool(args), other = Tool("generate --size 4x3 --hand 4 --count 6 --seed 12");
+  const std::string command = "generate --size 4x3 --hand 4 --count 6 --seed 11";
+  const ToolRun a = Tool(command), b = Tool(command), other = Tool("generate --size 4x3 --hand 4 --count 6 --seed 12");
   ASSERT_EQ(a.exitCode, 0) << a.out;
   EXPECT_EQ(a.out, b.out);
   EXPECT_NE(a.out, other.out);
