@@ -49,3 +49,4 @@ set(TESSORA_PLATFORM_LIBS web_sdl2_ttf web_sdl2_image web_freetype web_png web_z
 # libcurl and fontconfig have no place in a page: the browser twins in engine/*/web/
 # replace the desktop's.
 set(TESSORA_PLATFORM web)
+set(TESSORA_RULES_LIBS web_pcre2 fmt::fmt)
