@@ -53,13 +53,26 @@
     return args;
   }
 
-  // The browser's safe-area insets, the page's own lines at the top added (no place for the
-  // game's controls). The host reads them before the game lays itself out: the game lays
-  // out again for a new screen size, not for new insets alone.
+  // The page's own lines at the top take a band of their own: the canvas begins below
+  // them, so a line that comes or goes mid-play resizes it, and the game lays itself out
+  // again as for a turn of the phone (it does so for a new size, not for new insets alone).
+  function fitBelowLines() {
+    var lines = document.getElementById('lines').getBoundingClientRect();
+    var above = lines.height > 0 ? lines.bottom : 0;
+    if (canvas.style.top === above + 'px') return false;
+    canvas.style.top = above + 'px';
+    canvas.style.height = above > 0 ? 'calc(100vh - ' + above + 'px)' : '';
+    return true;
+  }
+  function linesChanged() {
+    if (fitBelowLines() && window.tessora.started) window.dispatchEvent(new Event('resize'));
+  }
+  // The browser's safe-area insets on the canvas, which the host reads before the game
+  // lays itself out; below the page's lines, the canvas is clear of the top one already.
   function insets() {
     var s = getComputedStyle(document.getElementById('safe'));
     var i = [s.paddingTop, s.paddingRight, s.paddingBottom, s.paddingLeft].map(function (v) { return parseFloat(v) || 0; });
-    i[0] += document.getElementById('lines').getBoundingClientRect().height;
+    if (parseFloat(canvas.style.top) > 0) i[0] = 0;
     return i;
   }
   function sendInsets() {
@@ -153,11 +166,11 @@
         loadAgainWhenSeen();
       } else if (what === 'storage-failed' || what === 'storage-ok') {
         document.getElementById('storage').hidden = what === 'storage-ok';
-        sendInsets();
+        linesChanged();
       } else if (what === 'progress-restarted') {
         // Said for this visit (taken away mid-play, it would move the board under a finger).
         document.getElementById('restarted').hidden = false;
-        sendInsets();
+        linesChanged();
       } else if (what === 'quit') {
         // Quitting a page: the game stops, its data is saved, and a tap plays again.
         canvas.style.visibility = 'hidden';

@@ -4,7 +4,8 @@
 //
 //   tessora-levels check FILE [--json] [--level N|A..B] [--window N]
 //                                        one line per level, exit 0 only when no level has a problem
-//   tessora-levels solve FILE N          one clearing sequence for record N
+//   tessora-levels solve FILE N [--state-limit S]
+//                                        one clearing sequence for record N
 //   tessora-levels show FILE N           the board and hand of record N as text
 //   tessora-levels generate --size CxR --hand N --count K --seed S [--difficulty LO..HI]
 //                           [--goal LO..HI] [--method build|draw]
@@ -265,7 +266,7 @@ int LoadRecord(const std::string& path, int record, LevelData& out) {
   return kOk;
 }
 
-int Solve(const std::string& path, int record) {
+int Solve(const std::string& path, int record, size_t stateLimit) {
   LevelData level;
   if (const int rc = LoadRecord(path, record, level); rc != kOk) return rc;
   if (const std::string unplayable = RecordCheck::Problem(level); !unplayable.empty()) {
@@ -273,9 +274,11 @@ int Solve(const std::string& path, int record) {
     return kProblems;
   }
   BoardState board = BoardState::FromLevel(level);
+  Solver::Options options;
+  options.stateLimit = stateLimit;
   Solver::Result r;
   try {
-    r = Solver::Solve(board);
+    r = Solver::Solve(board, options);
   } catch (const std::exception& e) {
     std::cout << fmt::format("record {}: {}\n", record, e.what());
     return kProblems;
@@ -285,7 +288,7 @@ int Solve(const std::string& path, int record) {
   if (level.CardNum.empty() || !r.solvable) {
     std::cout << (r.complete ? "no clearing sequence\n" : "no clearing sequence found before the search limit\n");
     if (r.complete && !level.CardNum.empty()) {
-      const Solver::Closest c = Solver::ClosestLine(board, Solver::Options{});
+      const Solver::Closest c = Solver::ClosestLine(board, options);
       std::cout << fmt::format("closest line leaves {} cards{}:\n", c.cardsLeft, c.complete ? "" : " (search stopped)");
       for (size_t i = 0; i < c.line.size(); ++i)
         std::cout << fmt::format("{}. hand card {} -> cell ({}, {})    # {}\n", i + 1, c.line[i].handIndex,
@@ -304,8 +307,14 @@ int Solve(const std::string& path, int record) {
     std::cout << fmt::format("{}. hand card {} -> cell ({}, {})    # {}{}\n", i + 1, m.handIndex, m.cell.x, m.cell.y,
                              m.number, merges);
   }
-  std::cout << fmt::format("cleared with {}; {} clearing sequences{}\n", r.finalNumber, r.solutions,
-                           r.capped ? " or more" : "");
+  if (!Rules::IsCleared(board) || !board.Hand.empty()) {  // a walk the limit cut short
+    std::cout << "no whole clearing sequence found before the search limit\n";
+    return kProblems;
+  }
+  // A search the limit stopped has found this line, but not every other.
+  std::cout << fmt::format("cleared with {}; {} clearing sequences{}{}\n", r.finalNumber, r.solutions,
+                           r.capped || !r.complete ? " or more" : "",
+                           r.complete ? "" : " (the search stopped at the state limit)");
   return kOk;
 }
 
@@ -548,6 +557,8 @@ int main(int argc, char** argv) {
   auto* solve = app.add_subcommand("solve", "print one clearing sequence for record N (counted from 1)");
   solve->add_option("FILE", solveFile, "level table (CSV)")->required();
   solve->add_option("N", record, "record number, 1 for the first block")->required();
+  size_t solveLimit = Solver::Options{}.stateLimit;
+  solve->add_option("--state-limit", solveLimit, "give up after this many search states");
 
   GenerateArgs gen;
   auto* generate = app.add_subcommand("generate", "write K levels that pass the check as a whole table to stdout");
@@ -595,5 +606,5 @@ int main(int argc, char** argv) {
   if (*show) return Show(showFile, showRecord, showPng);
   if (*daily) return Daily(dailyDate, daysFile);
   if (*generate) return Generate(gen);
-  return Solve(solveFile, record);
+  return Solve(solveFile, record, solveLimit);
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformError.h"
 
@@ -68,7 +69,7 @@ std::string Files::KeepAside(const std::string& path) {
     } catch (const PlatformError& e) {
       return std::string("could not be kept aside (") + e.what() + ")";
     }
-    return "kept aside as " + aside;
+    return "kept aside as " + Log::Path(aside);
   }
   return "could not be kept aside (" + std::to_string(kMostKept) + " files are kept aside already)";
 }

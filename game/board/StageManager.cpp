@@ -182,7 +182,7 @@ void StageManager::BuildBoard(const LevelPlay::Position& position) {
       tile->CoordinateInfo = {x, y};
       // A card stands on its tile whatever the tile's kind: the record's kind under a
       // base card, NONE under a card the player placed.
-      const TileType kind = position.kinds[size_t(y * BoardState::MaxSide + x)];
+      const TileType kind = position.Kind({x, y});
       if (board.IsBlank({x, y})) {
         tile->isAllocated(true);
         tile->Type(TileType::BLANK);

@@ -58,7 +58,7 @@ DailyFile::Values DailyFile::Load() {
     }
   }
   if (reason.empty()) return v;
-  eng::Log::Error(path + " is not a daily record (" + reason + "); " + DataManager::KeepAside(path) +
+  eng::Log::Error(eng::Log::Path(path) + " is not a daily record (" + reason + "); " + DataManager::KeepAside(path) +
                   "; starting a new one");
   return Values{};
 }
@@ -69,9 +69,5 @@ void DailyFile::Save(const Values& values) {
   j["Streak"] = values.Streak;
   j["Cleared"] = values.Cleared;
   j["LastCleared"] = values.LastCleared;
-  try {
-    eng::Files::WriteTextAtomic(GetPath(), eng::Json::Dump(j));
-  } catch (const std::exception& e) {
-    eng::Log::Error(std::string("cannot save the daily record: ") + e.what());
-  }
+  DataManager::WriteDataFile(GetPath(), eng::Json::Dump(j), "cannot save the daily record: ", "the daily record");
 }

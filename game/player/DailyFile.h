@@ -26,6 +26,7 @@ class DailyFile {
   // as "daily.corrupt" so the next save does not erase it.
   static Values Load();
   // Whole file, through a temporary and a rename; a copy of the game that found the data
-  // folder taken writes nothing. A failure logs one error line.
+  // folder taken writes nothing. A run of failures logs one error line
+  // (DataManager::WriteDataFile).
   static void Save(const Values& values);
 };

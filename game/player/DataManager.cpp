@@ -1,6 +1,7 @@
 #include "game/player/DataManager.h"
 
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -29,7 +30,7 @@ struct SaveState {
   bool folderTried = false;
   bool otherCopy = false;
   bool lastFailed = false;
-  int failedSaves = 0;  // in a row, since the last save that succeeded
+  std::map<std::string, int> failedWrites;  // by path: writes in a row that failed, since the last that did not
 };
 SaveState& State() { return eng::Platform::Current().State<SaveState>(); }
 
@@ -95,20 +96,23 @@ std::string DataManager::SaveProblem() {
 
 void DataManager::SaveDataNonSecret(const GameData& gameData) {
   if (!TakeFolder()) return;
+  State().lastFailed =
+      !WriteDataFile(GetPath(), DataToJson(gameData), "player data not saved, the previous file stays: ", "player data");
+}
+
+bool DataManager::WriteDataFile(const std::string& path, const std::string& text, const std::string& failure,
+                                const std::string& name) {
+  int& failed = State().failedWrites[path];
   try {
-    eng::Files::WriteTextAtomic(GetPath(), DataToJson(gameData));
-    SaveState& s = State();
-    if (s.lastFailed)
-      eng::Log::Info("player data saved again, after " + std::to_string(s.failedSaves) + " saves that failed");
-    s.lastFailed = false;
-    s.failedSaves = 0;
-  } catch (const eng::PlatformError& e) {
+    eng::Files::WriteTextAtomic(path, text);
+  } catch (const std::exception& e) {
     // One line an outage: a full disk would otherwise fill the log with one a level.
-    SaveState& s = State();
-    if (!s.lastFailed) eng::Log::Error(std::string("player data not saved, the previous file stays: ") + e.what());
-    s.lastFailed = true;
-    ++s.failedSaves;
+    if (failed++ == 0) eng::Log::Error(failure + e.what());
+    return false;
   }
+  if (failed > 0) eng::Log::Info(name + " saved again, after " + std::to_string(failed) + " saves that failed");
+  failed = 0;
+  return true;
 }
 
 std::string DataManager::KeepAside(const std::string& path) {
@@ -136,13 +140,13 @@ GameData DataManager::LoadDataNonSecret() {
   std::string why;
   const std::optional<nlohmann::json> j = ReadRecordFile(path, why);
   if (!j) {
-    eng::Log::Error(path + " is not a save record (" + why + "); " + KeepAside(path) + "; starting from a new record");
+    eng::Log::Error(eng::Log::Path(path) + " is not a save record (" + why + "); " + KeepAside(path) + "; starting from a new record");
     return GameData();
   }
   GameData d;
   const std::vector<std::string> bad = ReadRecord(*j, d);
   if (!bad.empty())
-    eng::Log::Error(path + ": " + Joined(bad) +
+    eng::Log::Error(eng::Log::Path(path) + ": " + Joined(bad) +
                     (bad.size() == 1 ? "; that key takes its default" : "; those keys take their defaults") +
                     ", the rest of the record is kept");
   return d;

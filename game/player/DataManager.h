@@ -26,6 +26,11 @@ class DataManager : public eng::Component {
   // line more; the game goes on, and SaveProblem says so until a save succeeds again. A copy of the game that found the data folder taken by
   // another writes nothing.
   static void SaveDataNonSecret(const GameData& gameData);
+  // Writes a data file of the folder whole (Files::WriteTextAtomic). The first failure of
+  // a run of them logs `failure` and the reason, the write that ends the run one line
+  // naming `name`; the writes between log nothing. False when this one failed.
+  static bool WriteDataFile(const std::string& path, const std::string& text, const std::string& failure,
+                            const std::string& name);
   // No file or an empty one: a new record. A file that cannot be read (not a regular
   // file, over MaxFileBytes, not a JSON object) is kept aside with one error line and a
   // new record comes back. In a JSON object every key with a good value is kept; a

@@ -36,7 +36,7 @@ SettingsFile::Values SettingsFile::Load() {
     }
   }
   if (reason.empty()) return v;
-  eng::Log::Error(path + " is not a settings file (" + reason + "); " + DataManager::KeepAside(path) +
+  eng::Log::Error(eng::Log::Path(path) + " is not a settings file (" + reason + "); " + DataManager::KeepAside(path) +
                   "; using the defaults");
   return Values{};
 }
@@ -45,9 +45,5 @@ void SettingsFile::Save(const Values& values) {
   if (!DataManager::TakeFolder()) return;
   eng::Json::Value j = eng::Json::Value::object();
   for (auto [key, field] : Keys()) j[key] = values.*field;
-  try {
-    eng::Files::WriteTextAtomic(GetPath(), eng::Json::Dump(j));
-  } catch (const std::exception& e) {
-    eng::Log::Error(std::string("cannot save the settings: ") + e.what());
-  }
+  DataManager::WriteDataFile(GetPath(), eng::Json::Dump(j), "cannot save the settings: ", "the settings");
 }

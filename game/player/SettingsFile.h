@@ -16,6 +16,7 @@ class SettingsFile {
   // error line and the defaults; it is kept
   // aside as "settings.corrupt" so the next save does not erase it.
   static Values Load();
-  // Whole file, through a temporary and a rename. A failure logs one error line.
+  // Whole file, through a temporary and a rename (DataManager::WriteDataFile): a run of
+  // failures logs one error line.
   static void Save(const Values& values);
 };

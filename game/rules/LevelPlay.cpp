@@ -7,10 +7,6 @@ LevelPlay::LevelPlay(const LevelData& level) {
     for (int x = 0; x < now_.board.Col(); ++x) now_.kinds[Index({x, y})] = level.TileTable[size_t(x)][size_t(y)];
 }
 
-TileType LevelPlay::Kind(BoardCoordinate c) const {
-  return now_.board.Inside(c) ? now_.kinds[Index(c)] : TileType::BLANK;
-}
-
 Rules::Placement LevelPlay::Play(size_t handIndex, BoardCoordinate cell) {
   Position next = now_;
   const Rules::Placement placement = Rules::PlayHandCard(next.board, handIndex, cell);  // throws before any change

@@ -18,10 +18,14 @@ class LevelPlay {
   // still there, BLANK on a hole, NONE on every other cell (a placed card leaves its tile
   // NONE, and a card that merges away frees its tile to NONE).
   using Kinds = std::array<TileType, BoardState::MaxSide * BoardState::MaxSide>;
+  // The place of a cell in `Kinds`.
+  static size_t Index(BoardCoordinate c) { return size_t(c.y * BoardState::MaxSide + c.x); }
 
   struct Position {
     BoardState board;
     Kinds kinds{};
+    // The kind of the tile on `c`; BLANK off the board.
+    TileType Kind(BoardCoordinate c) const { return board.Inside(c) ? kinds[Index(c)] : TileType::BLANK; }
     bool operator==(const Position&) const = default;
   };
 
@@ -33,7 +37,7 @@ class LevelPlay {
 
   const BoardState& Board() const { return now_.board; }
   const Position& Now() const { return now_; }
-  TileType Kind(BoardCoordinate c) const;
+  TileType Kind(BoardCoordinate c) const { return now_.Kind(c); }
 
   // Plays hand card `handIndex` onto the free cell `cell` and resolves its whole chain;
   // the position before it is kept for `TakeBack`. Throws (nothing changes) on a bad
@@ -46,7 +50,6 @@ class LevelPlay {
   bool TakeBack();
 
  private:
-  static size_t Index(BoardCoordinate c) { return size_t(c.y * BoardState::MaxSide + c.x); }
 
   Position now_;
   std::vector<Position> history_;

@@ -371,6 +371,13 @@ TEST(LevelsTool, StateLimitBoundsEverySearchOfALevel) {
   // Unsettled is not "cannot clear".
   const std::string unsettled = "the tutorial's move (last hand card onto (1, 0)) not settled before the state limit";
   EXPECT_NE(std::find(level["notes"].begin(), level["notes"].end(), unsettled), level["notes"].end()) << r.out;
+
+  // solve takes the limit too: the line it found is whole, its count a floor.
+  const ToolRun solve = Tool(fmt::format("solve {} 1 --state-limit {}", path, kLimit));
+  EXPECT_EQ(solve.exitCode, 0) << solve.out;
+  EXPECT_NE(solve.out.find("14. hand card 0 -> cell"), std::string::npos) << solve.out;
+  EXPECT_NE(solve.out.find(" clearing sequences or more (the search stopped at the state limit)\n"), std::string::npos)
+      << solve.out;
 }
 
 }  // namespace

@@ -70,7 +70,9 @@ TEST(Runner, BadScriptsAndCommandLinesStopBeforeAnyFrameWithOneLine) {
 }
 
 // The README's headless sample, as a reader copies it, runs on a fresh data folder: the
-// drag lands on level 1 and the dump comes out. Its screenshot goes to the test's folder.
+// drag lands on level 1, and the dump comes out on a settled frame of level 3 (no panel
+// up, nothing moving), not in the middle of a transition. Its screenshot goes to the
+// test's folder.
 TEST(Runner, TheReadmeSampleRuns) {
   const std::string readme = ReadFile(std::string(TESSORA_SOURCE_DIR) + "/README.md");
   const size_t intro = readme.find("The sample below runs as it stands");
@@ -85,6 +87,10 @@ TEST(Runner, TheReadmeSampleRuns) {
   ASSERT_EQ(r.dumps.size(), 1u) << r.out;
   const auto sounds = r.dumps[0]["sounds"];
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), "place"), sounds.end()) << sounds.dump();
+  EXPECT_EQ(r.dumps[0]["level"], 3);
+  EXPECT_EQ(r.dumps[0]["clearPanel"]["active"], false);
+  EXPECT_EQ(r.dumps[0]["animating"], false);
+  EXPECT_EQ(r.dumps[0]["isCardMoving"], false);
   EXPECT_TRUE(std::filesystem::exists(dir + "/out.png"));
 }
 
@@ -192,6 +198,18 @@ TEST(Runner, OutsideTextInAnErrorLineIsEscaped) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
   }
+  // A data folder's name in the lines about the files in it.
+  const std::string data = dir + "/da\x1b[31mta";
+  std::filesystem::create_directories(data);
+  WriteFile(data + "/privateData", "not a record");
+  WriteFile(dir + "/wait.txt", "wait 6\n");
+  RunResult folder = RunTessora({"--headless", "--script", dir + "/wait.txt", "--data-dir", data, "--resources",
+                                 std::string(TESSORA_SOURCE_DIR) + "/resources"});
+  EXPECT_EQ(folder.status, 0) << folder.err;
+  EXPECT_NE(folder.err.find("da\\x1B[31mta/privateData is not a save record"), std::string::npos) << folder.err;
+  EXPECT_NE(folder.err.find("kept aside as " + dir + "/da\\x1B[31mta/privateData.corrupt"), std::string::npos) << folder.err;
+  EXPECT_EQ(folder.err.find('\x1b'), std::string::npos) << folder.err;
+
   RunResult missing = RunTessora({"--headless", "--script", dir + "/no-such\x1b[2J.txt"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("no-such\\x1B[2J.txt"), std::string::npos) << missing.err;

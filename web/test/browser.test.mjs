@@ -42,6 +42,20 @@ async function clearLevel(game) {
 const open = (url, options = {}) => openGame(browser, url, { phone: PHONE_1X, ...options });
 
 const savesDone = (game) => game.page.waitForFunction(() => window.tessora.pendingSaves() === 0, { timeout: 10000 });
+// Every control and top text of the stage lies below the storage line (CSS pixels of the page).
+async function belowTheLine(game) {
+  const laid = await waitForDump(game, (x) => !x.isCardMoving, 'the stage laid out');
+  const [lineBottom, perCss, canvasTop, canvasHeight] = await game.page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return [document.getElementById('storage').getBoundingClientRect().bottom, c.width / c.getBoundingClientRect().width,
+      c.getBoundingClientRect().top, c.height];
+  });
+  for (const [name, r] of [...Object.entries(laid.controls), ...Object.entries(laid.texts)]) {
+    if (!r) continue;
+    const top = canvasTop + (canvasHeight - (r[1] + r[3])) / perCss;
+    assert.ok(top >= lineBottom - 0.5, `${name}'s top at ${top.toFixed(1)} CSS px is under the line (to ${lineBottom.toFixed(1)})`);
+  }
+}
 const storageLine = (page) => page.evaluate(() => getComputedStyle(document.getElementById('storage')).display !== 'none');
 
 before(async () => {
@@ -529,16 +543,7 @@ describe('progress in IndexedDB', () => {
           assert.equal(await game.page.evaluate(() => document.getElementById('note').hidden), true, 'no stop note');
           // The line is above the game's layout, not over its top row.
           await framesPass(game.page, 5);
-          const laid = await waitForDump(game, (x) => !x.isCardMoving, 'the stage laid out');
-          const [lineBottom, perCss, canvasHeight] = await game.page.evaluate(() => {
-            const c = document.getElementById('canvas');
-            return [document.getElementById('storage').getBoundingClientRect().bottom, c.width / window.innerWidth, c.height];
-          });
-          for (const [name, r] of [...Object.entries(laid.controls), ...Object.entries(laid.texts)]) {
-            if (!r) continue;
-            const top = (canvasHeight - (r[1] + r[3])) / perCss;
-            assert.ok(top >= lineBottom - 0.5, `${name}'s top at ${top.toFixed(1)} CSS px is under the line (to ${lineBottom.toFixed(1)})`);
-          }
+          await belowTheLine(game);
           const after = await playMove(game, (await game.page.evaluate(() => window.tessora.plan()))[0]);
           assert.ok(after.hand.length < d.hand.length || after.clearPanel.active);
           assert.ok(game.warnings.some((w) => w.includes('progress cannot be saved')), JSON.stringify(game.warnings));
@@ -572,12 +577,20 @@ describe('progress in IndexedDB', () => {
           },
         };
       });
+      const before = await waitForDump(game, (x) => !x.isCardMoving, 'the stage before');
       await write('x'.repeat(2000));
       await game.page.waitForFunction(() => !window.tessora.canSave(), { timeout: 10000 });
       await savesDone(game);
+      // The line that comes mid-play takes its band above the game, which lays itself out below it.
+      await framesPass(game.page, 5);
+      await belowTheLine(game);
       await game.page.evaluate(() => { Module.tessoraStorage.db = Module.tessoraStorage.realDb; });
       await write('y');
       await game.page.waitForFunction(() => window.tessora.canSave(), { timeout: 10000 });
+      await framesPass(game.page, 5);
+      const back = await waitForDump(game, (x) => !x.isCardMoving, 'the stage after');
+      assert.deepEqual([back.controls, back.texts, back.tiles], [before.controls, before.texts, before.tiles],
+        'with the line gone, the layout is the first one again');
       // IndexedDB that never answers: the write gives up after its time.
       await game.page.evaluate(() => {
         const s = Module.tessoraStorage;

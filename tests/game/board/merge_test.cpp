@@ -1,5 +1,6 @@
 #include "game/rules/Rules.h"
 #include "game/scenes/GameFixture.h"
+#include "engine/time/Time.h"
 #include "game/scenes/GameSceneState.h"
 
 namespace {
@@ -93,6 +94,36 @@ TEST_F(Merge, OneStepCases) {
         if (n == 0) EXPECT_EQ(t->type(), TileType::NONE) << c.what << ": a freed cell is a plain free tile";
       }
   }
+}
+
+// The referee's events over the worked chain, frame for frame from the release: the
+// survivor shows 3 at +18 and 4 at +48, the board settles at +60 with no 1 on it to play
+// onto, and the lock goes off at +66.
+TEST_F(Merge, TheChainsEventsComeOnTheirFrames) {
+  Start({{{"0 0 0", "2 0 0", "0 3 0"}, {2, 1}}}, 3, true);
+  std::vector<std::string> heard;
+  long releaseFrame = 0;
+  auto at = [&](const std::string& what) {
+    heard.push_back("+" + std::to_string(long(eng::Time::frameCount()) - releaseFrame) + " " + what);
+  };
+  RefereeEvents& on = gm->Events;
+  on.Placed.Subscribe([&](BoardCoordinate c, int32_t n) {
+    releaseFrame = long(eng::Time::frameCount());
+    at("placed " + std::to_string(n) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+  });
+  on.Merged.Subscribe([&](int32_t n, bool chained) { at("merged " + std::to_string(n) + (chained ? " chained" : "")); });
+  on.Settled.Subscribe([&] { at("settled"); });
+  on.RestartRecommended.Subscribe([&] { at("restart recommended"); });
+  on.Cleared.Subscribe([&](int32_t, bool) { at("cleared"); });
+  long lockOff = -1;
+  afterStep = [&] {
+    if (lockOff < 0 && releaseFrame > 0 && !gm->IsCardMoving()) lockOff = long(eng::Time::frameCount()) - releaseFrame;
+  };
+  Drag(0, 1, 1);
+  Wait(1.5);
+  EXPECT_EQ(heard, (std::vector<std::string>{"+0 placed 2 at 1,1", "+18 merged 3", "+48 merged 4 chained", "+60 settled",
+                                             "+60 restart recommended"}));
+  EXPECT_EQ(lockOff, 66);
 }
 
 // The dump reads the model: from the release on it shows the settled board, never one the

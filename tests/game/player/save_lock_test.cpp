@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/platform/PlatformError.h"
 #include "engine/platform/PosixFileSystem.h"
 #include "engine/ui/UIText.h"
+#include "game/player/DailyFile.h"
 #include "game/player/SaveNotice.h"
 #include "game/player/SettingsFile.h"
 #include "PlayerFixture.h"
@@ -121,26 +123,41 @@ TEST_F(SaveLock, NoticeShowsWhileSavingFailsAndGoesWhenASaveSucceeds) {
   EXPECT_EQ(DataManager::LoadDataNonSecret().CurrentLevel, 6);
 }
 
-// A disk that stays full through many level changes is one outage: one error line at its
-// start, one line when a save gets through again; the next outage is named again.
+// A disk that stays full through many saves is one outage: one error line at its start,
+// one line when a save gets through again; the next outage is named again. So for the
+// save, the settings and the daily record alike.
 TEST_F(SaveLock, AnOutageIsLoggedOnceNotOnceASave) {
+  struct Writer {
+    std::string failure, back;
+    std::function<void(int)> save;
+  };
+  const Writer writers[] = {
+      {"player data not saved, the previous file stays: cannot write ", "player data saved again, after 25 saves that failed",
+       [](int n) { DataManager::SaveDataNonSecret(Record(n)); }},
+      {"cannot save the settings: cannot write ", "the settings saved again, after 25 saves that failed",
+       [](int n) { SettingsFile::Save({n % 2 == 0, false}); }},
+      {"cannot save the daily record: cannot write ", "the daily record saved again, after 25 saves that failed",
+       [](int n) { DailyFile::Save({n, n, "2027-01-03"}); }},
+  };
   FlakyDisk& disk = UseFlakyDisk();
-  DataManager::SaveDataNonSecret(Record(4));
-  (void)eng::Log::Take();
-  for (int outage = 0; outage < 2; ++outage) {
-    disk.failing = true;
-    for (int level = 5; level < 30; ++level) DataManager::SaveDataNonSecret(Record(level));
-    std::vector<eng::Log::Line> lines = eng::Log::Take();
-    ASSERT_EQ(lines.size(), 1u) << "outage " << outage;
-    EXPECT_TRUE(lines[0].error);
-    EXPECT_EQ(lines[0].text.rfind("player data not saved, the previous file stays: cannot write ", 0), 0u) << lines[0].text;
-    disk.failing = false;
-    DataManager::SaveDataNonSecret(Record(30));
-    lines = eng::Log::Take();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_FALSE(lines[0].error);
-    EXPECT_EQ(lines[0].text, "player data saved again, after 25 saves that failed");
-    EXPECT_EQ(DataManager::LoadDataNonSecret().CurrentLevel, 30);
+  for (const Writer& w : writers) {
+    w.save(4);
     (void)eng::Log::Take();
+    for (int outage = 0; outage < 2; ++outage) {
+      disk.failing = true;
+      for (int n = 5; n < 30; ++n) w.save(n);
+      std::vector<eng::Log::Line> lines = eng::Log::Take();
+      ASSERT_EQ(lines.size(), 1u) << w.failure << " outage " << outage;
+      EXPECT_TRUE(lines[0].error);
+      EXPECT_EQ(lines[0].text.rfind(w.failure, 0), 0u) << lines[0].text;
+      disk.failing = false;
+      w.save(30);
+      lines = eng::Log::Take();
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_FALSE(lines[0].error);
+      EXPECT_EQ(lines[0].text, w.back);
+    }
   }
+  EXPECT_EQ(DataManager::LoadDataNonSecret().CurrentLevel, 30);
+  EXPECT_EQ(DailyFile::Load().Streak, 30);
 }
