@@ -37,7 +37,8 @@ Need NeedOf(Command::Kind k) {
     case Command::Kind::Press: return {0, true, false};
     case Command::Kind::Screen: return {2, false, true};
     case Command::Kind::SafeArea: return {4, false, false};
-    case Command::Kind::Dump: return {0, false, false};
+    case Command::Kind::Dump:
+    case Command::Kind::Replies: return {0, false, false};
     case Command::Kind::Screenshot: return {0, true, false};
   }
   FUZZ_CHECK(false, "a command of no known kind");

@@ -74,27 +74,29 @@ std::vector<Solver::Move> Autoplay::FirstSolution(const GameSetup::View& view) {
     firstOnly.lineOnly = true;
     Solver::Result plan = Solver::Solve(view.board, firstOnly);
     if (plan.solvable) return plan.firstSolution;
+    eng::Log::Info("autoplay: level " + std::to_string(view.level) +
+                   (plan.complete ? ": no line clears it" : ": no clearing line found before the state limit"));
   } catch (const std::exception& e) {
     eng::Log::Error("autoplay: level " + std::to_string(view.level) + ": " + e.what());
   }
   return {};
 }
 
-// Plays the solver's first sequence; true when the clear panel came up.
-bool Autoplay::PlayLevel() {
+// Plays the solver's first sequence, if it has one.
+Autoplay::Outcome Autoplay::PlayLevel() {
   auto v = GameSetup::CurrentView();
-  if (!v) return false;
+  if (!v) return Outcome::NotCleared;
   const std::vector<Solver::Move> plan = FirstSolution(*v);
-  if (plan.empty()) return false;
+  if (plan.empty()) return Outcome::NoLine;
   for (const Solver::Move& m : plan) {
-    if (!runner_.Drag(int(m.handIndex), m.cell.x, m.cell.y)) return false;
-    if (!WaitForSettle(30)) return false;
+    if (!runner_.Drag(int(m.handIndex), m.cell.x, m.cell.y)) return Outcome::NotCleared;
+    if (!WaitForSettle(30)) return Outcome::NotCleared;
     Shot("level" + std::to_string(v->level) + "-move");
     auto now = GameSetup::CurrentView();
-    if (now && now->clearPanelActive) return true;
+    if (now && now->clearPanelActive) return Outcome::Cleared;
   }
   auto end = GameSetup::CurrentView();
-  return end && end->clearPanelActive;
+  return end && end->clearPanelActive ? Outcome::Cleared : Outcome::NotCleared;
 }
 
 int Autoplay::Play(int levels) {
@@ -105,13 +107,15 @@ int Autoplay::Play(int levels) {
       break;
     }
     const int level = GameSetup::CurrentView()->level;
-    bool won = PlayLevel();
-    if (!won) {
+    Outcome played = PlayLevel();
+    // A line that did not clear as played is tried once more from the start; a start
+    // with no line has none after a restart either, and its search is not run twice.
+    if (played == Outcome::NotCleared) {
       eng::Log::Info("autoplay: level " + std::to_string(level) + " not cleared; restarting it");
       if (!WaitForSettle(30) || !runner_.Press(scene_names::Restart)) break;
-      if (WaitForStage(30)) won = PlayLevel();
+      if (WaitForStage(30)) played = PlayLevel();
     }
-    if (!won) {
+    if (played != Outcome::Cleared) {
       eng::Log::Info("autoplay: level " + std::to_string(level) + " not cleared; skipping it");
       if (!WaitForSettle(30) || !runner_.Press(scene_names::SKIP)) break;
       continue;

@@ -89,7 +89,8 @@ Tile* GameManager::FindAndColoringToNearstTile(Card& card) {
 
 bool GameManager::MoveCardToNearestTile(Card& MovingCard) {
   Tile* t = FindAndColoringToNearstTile(MovingCard);
-  if (!t) return false;
+  // A tile the picture shows free but the model holds taken is no place either.
+  if (!t || !Rules::CanPlace(StageManager->Board(), t->CoordinateInfo)) return false;
   // The rules settle the whole move at once; the scene then shows it step by step.
   placement = StageManager->PlayCard(MovingCard, t->CoordinateInfo);
   nextStep = 0;

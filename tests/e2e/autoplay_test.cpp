@@ -75,3 +75,23 @@ TEST(Autoplay, GoesOnThroughTheEndOfTheTable) {
   for (const auto& l : d["log"]) all |= l == "autoplay: cleared 5 of 5 levels";
   EXPECT_TRUE(all) << d["log"].dump();
 }
+
+// A level the solver finds no line for is skipped at once: a restart would bring back
+// the same start and the same search (on a board the state limit stops, seconds more).
+TEST(Autoplay, SkipsALevelWithNoLineWithoutSearchingItAgain) {
+  const std::string dir = FreshDir("autoplay-no-line");
+  // Level 1 cannot clear (a 2 never meets the 1); level 2 clears.
+  WriteFile(dir + "/LevelDesign.csv", "caption\nlevel 1\n,1,1,3,3,1\n,2,0,0,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,\n"
+                                      "level 2\n,2,1,2,2,1\n,1,0,,,\n,,,,,\n,,,,,\n,,,,,\n,,,,,");
+  WriteFile(dir + "/s.txt", "dump\n");
+  RunResult r = RunTessora({"--headless", "--autoplay", "2", "--script", dir + "/s.txt", "--data-dir", dir + "/data",
+                            "--resources", dir});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 1u) << r.out;
+  std::vector<std::string> autoplay;
+  for (const auto& l : r.dumps[0]["log"])
+    if (l.get<std::string>().rfind("autoplay:", 0) == 0) autoplay.push_back(l);
+  EXPECT_EQ(autoplay, (std::vector<std::string>{"autoplay: level 1: no line clears it",
+                                                "autoplay: level 1 not cleared; skipping it",
+                                                "autoplay: cleared 1 of 2 levels"}));
+}

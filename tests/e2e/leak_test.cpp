@@ -18,9 +18,8 @@ constexpr bool kLeakChecked = false;
 #endif
 
 // A headless run that draws text (its fonts found through fontconfig), plays a move and
-// skips ends holding nothing the leak checker counts as lost: the sanitized suite runs
-// with leak detection off (the window tests' system libraries keep theirs), so the
-// game's own exit is checked here, with it on.
+// skips ends holding nothing the leak checker counts as lost, whatever the suite's own
+// leak setting.
 TEST(Leaks, AHeadlessRunEndsWithNothingLost) {
   if (!kLeakChecked) GTEST_SKIP() << "a build without AddressSanitizer has no leak checker";
   const std::string dir = FreshDir("leaks");

@@ -57,10 +57,12 @@ TEST(StudioServer, HeadlessPlayersFillTheFunnelAndEveryRecordIsStoredOnce) {
   const std::string a = FreshDir("studio-a");
   RunResult r = RunTessora({"--headless", "--autoplay", "3", "--data-dir", a + "/data", "--resources", resources, "--events-url", url});
   ASSERT_EQ(r.status, 0) << r.err;
-  // B skips three levels, places a card on level 4, restarts it and leaves; then comes
-  // back and leaves again.
+  // B skips three levels; on level 4 asks for a hint, places a card, takes it back,
+  // places it again and restarts, then leaves; then comes back and leaves again.
   const std::string b = FreshDir("studio-b");
-  r = RunScript(b, "wait 6\npress SKIP\nwait 1\npress SKIP\nwait 1\npress SKIP\nwait 1\ndrag 0 0 0\nwait 1.6\npress Restart\nwait 1.5\n",
+  r = RunScript(b,
+                "wait 6\npress SKIP\nwait 1\npress SKIP\nwait 1\npress SKIP\nwait 1\npress Hint\nwait 2\n"
+                "drag 0 0 0\nwait 1.6\npress Undo\nwait 1\ndrag 0 0 0\nwait 1.6\npress Restart\nwait 1.5\n",
                 {"--events-url", url});
   ASSERT_EQ(r.status, 0) << r.err;
   r = RunScript(b, "wait 6\n", {"--events-url", url});
@@ -87,6 +89,21 @@ TEST(StudioServer, HeadlessPlayersFillTheFunnelAndEveryRecordIsStoredOnce) {
   EXPECT_EQ(l4->cleared, 0);
   EXPECT_DOUBLE_EQ(l4->dropShare, 1.0);  // both stop here
   EXPECT_EQ(LevelOf(f, 5), nullptr);
+  EXPECT_DOUBLE_EQ(l4->hintsPerAttempt, 0.25);
+  EXPECT_DOUBLE_EQ(l4->undosPerAttempt, 0.25);
+  // The restarted attempt counts what the player did on it.
+  int restarted = 0;
+  for (const auto& row : store->Select(srv::Query::AllEvents)) {
+    const auto body = nlohmann::json::parse(*row[2]);
+    if (!body.contains("attempt") || body["attempt"]["end"] != "restarted") continue;
+    ++restarted;
+    EXPECT_EQ(body["attempt"]["level"], 4);
+    EXPECT_EQ(body["attempt"]["placements"], 2);
+    EXPECT_EQ(body["attempt"]["undos"], 1);
+    EXPECT_EQ(body["attempt"]["hints"], 1);
+    EXPECT_GT(body["attempt"]["seconds"].get<double>(), 5);  // the hint, the placements and the undo took 6 s of play
+  }
+  EXPECT_EQ(restarted, 1);
 
   ExpectStoredOnce(*store, a + "/data");
   ExpectStoredOnce(*store, b + "/data");
@@ -113,5 +130,30 @@ TEST(StudioServer, TheDailyIsCountedByItsDateApartFromTheLevels) {
   EXPECT_EQ(f.levels[0].level, 1);
   EXPECT_EQ(f.levels[0].attempts, 1);
   ExpectStoredOnce(*store, c + "/data");
+  server.Stop();
+}
+
+// A skip tapped while a restart's stage is being built is taken after it: the restarted
+// attempt, then the rebuilt one skipped.
+TEST(StudioServer, ASkipDuringARestartIsCountedAsTheSkipItIs) {
+  const std::string dir = FreshDir("studio-restart-skip");
+  auto store = srv::Store::Open(dir + "/events.sqlite", 2);
+  srv::Settings settings;
+  settings.port = 0;
+  srv::Server server(settings, *store);
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.Start()) + "/events";
+  const std::string d = FreshDir("studio-d");
+  const RunResult r = RunScript(d,
+                                "wait 6\npress SKIP\nwait 1\npress SKIP\nwait 1\npress SKIP\nwait 1\n"
+                                "drag 0 0 0\nwait 1.6\npress Restart\npress SKIP\nwait 2\n",
+                                {"--events-url", url});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::pair<int, std::string>> attempts;
+  for (const auto& row : store->Select(srv::Query::AllEvents)) {
+    const auto body = nlohmann::json::parse(*row[2]);
+    if (body.contains("attempt")) attempts.emplace_back(body["attempt"]["level"], body["attempt"]["end"]);
+  }
+  EXPECT_EQ(attempts, (std::vector<std::pair<int, std::string>>{
+                          {1, "skipped"}, {2, "skipped"}, {3, "skipped"}, {4, "restarted"}, {4, "skipped"}, {5, "quit"}}));
   server.Stop();
 }

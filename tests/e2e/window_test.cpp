@@ -80,7 +80,10 @@ class Window : public ::testing::Test {
     std::vector<std::string> args{"--data-dir", dir, "--resources", std::string(TESSORA_SOURCE_DIR) + "/resources",
                                   "--clock", kClock, "--seed", "1"};
     args.insert(args.end(), extra.begin(), extra.end());
-    env.insert(env.begin(), {"DISPLAY=" + x_->display(), "SDL_VIDEODRIVER=x11", "LIBGL_ALWAYS_SOFTWARE=1"});
+    // X11, the GL driver it loads and D-Bus keep memory to the process's end and unload
+    // before the leak checker looks, so a window run is checked for everything but leaks.
+    env.insert(env.begin(), {"DISPLAY=" + x_->display(), "SDL_VIDEODRIVER=x11", "LIBGL_ALWAYS_SOFTWARE=1",
+                             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     return RunTessora(args, 120, env);
   }
   // The same level headless, its screenshot after `seconds`.

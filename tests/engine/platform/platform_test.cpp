@@ -142,10 +142,14 @@ TEST(Platform, ResetBringsEveryServiceBackButKeepsTheRunningRuntime) {
   EXPECT_EQ(eng::Clock::Format(eng::Clock::Now()), "2026-03-01 09:00:02");
 }
 
+// Each on a data folder of its own: only the run that holds a folder sends its events,
+// and tests run side by side.
 TEST(Platform, ShutdownFlushesTheServicesBeforeTheWebClientCloses) {
+  TempDir dir;
   std::vector<std::string> log;
   eng::Platform owner;
   eng::Log::Quiet(true);
+  eng::Files::SetPersistentDataPath(dir.Path());
   eng::WebClient::SetInstance(std::make_unique<ScriptedClient>(log));
   eng::Services::UseCollector("http://127.0.0.1:9/events");
   eng::AnalyticsService::Instance().LogEvent("level_1_s");
@@ -188,9 +192,11 @@ TEST(PlatformDeathTest, ReachingAStateThatHasEndedIsAFaultNotARevival) {
 
 TEST(Platform, AWebClientThatFinishesOnItsOwnIsLeftToFinishAtShutdown) {
   std::vector<std::string> log;
+  TempDir dir;
   {
     eng::Platform owner;
     eng::Log::Quiet(true);
+    eng::Files::SetPersistentDataPath(dir.Path());
     eng::WebClient::SetInstance(std::make_unique<ScriptedClient>(log, /*onItsOwn=*/true));
     eng::Services::UseCollector("http://127.0.0.1:9/events");
     eng::AnalyticsService::Instance().LogEvent("level_1_s");
