@@ -102,15 +102,15 @@ namespace {
 
 // A rounded rectangle with anti-aliased edges, straight alpha, ARGB.
 SDL_Texture* RoundedTexture(SDL_Renderer* r, int w, int h, float radius, SDL_Color c) {
-  std::vector<uint32_t> px(size_t(w) * h);
-  const float hw = w * 0.5f, hh = h * 0.5f, rad = std::clamp(radius, 0.0f, std::min(hw, hh));
+  std::vector<uint32_t> px(size_t(w) * size_t(h));
+  const float hw = static_cast<float>(w) * 0.5f, hh = static_cast<float>(h) * 0.5f, rad = std::clamp(radius, 0.0f, std::min(hw, hh));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const float qx = std::fabs(x + 0.5f - hw) - (hw - rad), qy = std::fabs(y + 0.5f - hh) - (hh - rad);
+      const float qx = std::fabs(static_cast<float>(x) + 0.5f - hw) - (hw - rad), qy = std::fabs(static_cast<float>(y) + 0.5f - hh) - (hh - rad);
       const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
       const float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - rad;
       const float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
-      px[size_t(y) * w + x] = (uint32_t(cover * c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+      px[size_t(y) * size_t(w) + size_t(x)] = (uint32_t(cover * c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
     }
   SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
@@ -177,9 +177,11 @@ BareFrame::BareFrame(GameBenchScene& scene, bool roundedAsTextures, SDL_Renderer
     if (!s) return;
     SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
     owned_.push_back(t);
-    const float cx = anchorPoint.x + (0.5f - eng::AnchorX(anchor)) * s->w;
-    const float cy = anchorPoint.y + (0.5f - eng::AnchorY(anchor)) * s->h;
-    labels_.push_back({t, int(std::lround(cx - s->w * 0.5f)), int(std::lround(H - cy - s->h * 0.5f)), s->w, s->h});
+    const float sw = static_cast<float>(s->w), sh = static_cast<float>(s->h);
+    const float cx = anchorPoint.x + (0.5f - eng::AnchorX(anchor)) * sw;
+    const float cy = anchorPoint.y + (0.5f - eng::AnchorY(anchor)) * sh;
+    labels_.push_back(
+        {t, int(std::lround(cx - sw * 0.5f)), int(std::lround(static_cast<float>(H) - cy - sh * 0.5f)), s->w, s->h});
     SDL_FreeSurface(s);
   };
 
@@ -241,7 +243,8 @@ BareFrame::BareFrame(GameBenchScene& scene, bool roundedAsTextures, SDL_Renderer
       } else if (auto* txt = dynamic_cast<eng::UIText*>(g)) {
         const eng::Vec2 at = e.toScreen.Apply({lr.x + lr.width * eng::AnchorX(txt->alignment()),
                                                lr.y + lr.height * eng::AnchorY(txt->alignment())});
-        addLabel(txt->text(), int(std::lround(txt->fontSize() * e.canvas->scaleFactor())), at, txt->alignment(), col);
+        addLabel(txt->text(), int(std::lround(static_cast<float>(txt->fontSize()) * e.canvas->scaleFactor())), at,
+                 txt->alignment(), col);
       }
     }
   }

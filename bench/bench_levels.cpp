@@ -45,7 +45,7 @@ void BM_ParseLevelTable10k(benchmark::State& state) {
     auto levels = CSVtoData::ParseLevelsInfo(text, "LevelDesign");
     benchmark::DoNotOptimize(levels.data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(static_cast<size_t>(state.iterations()) * text.size()));
 }
 BENCHMARK(BM_ParseLevelTable10k)->Unit(benchmark::kMillisecond);
 
@@ -72,7 +72,7 @@ void BM_PlainLineAndCommaSplit10k(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(cells);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(static_cast<size_t>(state.iterations()) * text.size()));
 }
 BENCHMARK(BM_PlainLineAndCommaSplit10k)->Unit(benchmark::kMillisecond);
 
@@ -85,7 +85,7 @@ void BM_PatternSplit10k(benchmark::State& state) {
       cells += PatternSplit(line, CSVReader::SPLIT_RE).size();
     benchmark::DoNotOptimize(cells);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(static_cast<size_t>(state.iterations()) * text.size()));
 }
 BENCHMARK(BM_PatternSplit10k)->Unit(benchmark::kMillisecond);
 

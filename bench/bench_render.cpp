@@ -20,7 +20,10 @@ constexpr int kW = 1080, kH = 1920, kSprites = 60, kLabels = 30;
 constexpr double kDt = 1.0 / 60;
 
 // Sprite i's world centre on a 6 × 10 grid of a size-9.6 camera (100 px per unit).
-eng::Vec3 Cell(int i) { return {-3.75f + 1.5f * (i % 6), -6.75f + 1.5f * (i / 6), 5.0f - (i % 3)}; }
+eng::Vec3 Cell(int i) {
+  return {-3.75f + 1.5f * static_cast<float>(i % 6), -6.75f + 1.5f * static_cast<float>(i / 6),
+          5.0f - static_cast<float>(i % 3)};
+}
 
 void BM_EmptySceneFrame(benchmark::State& st) {
   eng::Log::Quiet(true);
@@ -43,7 +46,7 @@ void BuildScene(eng::Runtime& rt, eng::Shape shape) {
     s->size({1.3f, 1.3f});
     s->shape(shape);
     s->cornerRadius(0.2f);
-    s->color({0.2f + 0.01f * i, 0.5f, 0.8f, 1});
+    s->color({0.2f + 0.01f * static_cast<float>(i), 0.5f, 0.8f, 1});
     if (i < kLabels) {
       auto* t = rt.CreateObject("label", &o->transform());
       t->transform().localPosition({0, 0, -0.01f});
@@ -85,16 +88,17 @@ void BM_BareSdlFrame(benchmark::State& st) {
     SDL_RenderClear(r);
     for (int i = 0; i < kSprites; ++i) {
       const eng::Vec3 c = Cell(i);
-      SDL_SetRenderDrawColor(r, Uint8(51 + 2.55f * i), 128, 204, 255);
+      SDL_SetRenderDrawColor(r, Uint8(51 + 2.55f * static_cast<float>(i)), 128, 204, 255);
       const SDL_FRect rect{kW / 2 + c.x * 100 - 65, kH / 2 - c.y * 100 - 65, 130, 130};
       SDL_RenderFillRectF(r, &rect);
     }
     for (int i = 0; i < kLabels; ++i) {
       const eng::Vec3 c = Cell(i);
       int w = 0, h = 0;
-      SDL_QueryTexture(labels[i], nullptr, nullptr, &w, &h);
+      SDL_Texture* label = labels[static_cast<size_t>(i)];
+      SDL_QueryTexture(label, nullptr, nullptr, &w, &h);
       const SDL_FRect dst{kW / 2 + c.x * 100 - w / 2.0f, kH / 2 - c.y * 100 - h / 2.0f, float(w), float(h)};
-      SDL_RenderCopyF(r, labels[i], nullptr, &dst);
+      SDL_RenderCopyF(r, label, nullptr, &dst);
     }
     SDL_RenderFlush(r);
     benchmark::DoNotOptimize(surface->pixels);

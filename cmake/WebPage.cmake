@@ -26,10 +26,12 @@ set_target_properties(tessora PROPERTIES SUFFIX ".html"
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html;${TESSORA_WEB_FONT};${TESSORA_RESOURCE_FILES}")
 target_link_libraries(tessora PRIVATE tessora_runner)
 target_link_options(tessora PRIVATE
-  -sEXPORTED_RUNTIME_METHODS=ccall
+  -sEXPORTED_RUNTIME_METHODS=ccall,FS
   -sMINIFY_HTML=0 --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources@/resources"
   "SHELL:--preload-file ${TESSORA_WEB_FONT}@/fonts/DejaVuSans.ttf")
+
+include(${CMAKE_SOURCE_DIR}/cmake/Studio.cmake)
 
 # What the page needs beside the link's output, and the compressed twins of it all.
 find_program(TESSORA_BROTLI brotli REQUIRED)
@@ -38,7 +40,7 @@ file(GLOB TESSORA_PAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.py ${
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page.stamp
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/web/finish_page.py ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/web
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/page.stamp
-  DEPENDS tessora ${TESSORA_PAGE_SOURCES}
+  DEPENDS tessora tessora_studio ${CMAKE_BINARY_DIR}/studio.stamp ${TESSORA_PAGE_SOURCES}
   COMMENT "Finishing the page: its script, style and compressed twins")
 add_custom_target(tessora_page ALL DEPENDS ${CMAKE_BINARY_DIR}/page.stamp)
 

@@ -12,8 +12,10 @@
 namespace {
 
 bool Printable(const std::string& s) {
-  for (unsigned char c : s)
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c < 0x20 || c >= 0x7f) return false;
+  }
   return true;
 }
 

@@ -73,7 +73,10 @@ std::string Shown(const std::string& s) {
 // four when escaped ("\xFF"): a line of a few hundred bytes at most, whatever the input.
 void LogSafe(const std::string& error) {
   FUZZ_CHECK(error.size() < 400, "an error text of " + std::to_string(error.size()) + " bytes");
-  for (unsigned char c : error) FUZZ_CHECK(c >= 0x20 && c != 0x7f, "a control byte in an error text: " + Shown(error));
+  for (const char ch : error) {
+    const auto c = static_cast<unsigned char>(ch);
+    FUZZ_CHECK(c >= 0x20 && c != 0x7f, "a control byte in an error text: " + Shown(error));
+  }
 }
 
 void Compare(const std::string& server, const std::string& app) {

@@ -59,8 +59,10 @@ bool TimeText(const std::string& s) {
 // Printable text without control characters; JSON parsing has already checked UTF-8.
 bool Plain(const std::string& s, size_t max) {
   if (s.empty() || s.size() > max) return false;
-  for (unsigned char c : s)
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c < 0x20 || c == 0x7f) return false;
+  }
   return true;
 }
 

@@ -2,9 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+
 namespace srv {
 
 namespace {
+
+// SQLITE_TRANSIENT (SQLite copies the text before the call returns) without the C cast its macro holds.
+sqlite3_destructor_type Transient() { return reinterpret_cast<sqlite3_destructor_type>(std::intptr_t{-1}); }
 
 // Binds values in order; a missing one is SQL NULL.
 void Bind(sqlite3_stmt* s, const std::vector<Store::Cell>& values) {
@@ -13,7 +18,7 @@ void Bind(sqlite3_stmt* s, const std::vector<Store::Cell>& values) {
   for (size_t i = 0; i < values.size(); ++i) {
     const int at = static_cast<int>(i) + 1;
     if (values[i])
-      sqlite3_bind_text(s, at, values[i]->data(), static_cast<int>(values[i]->size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(s, at, values[i]->data(), static_cast<int>(values[i]->size()), Transient());
     else
       sqlite3_bind_null(s, at);
   }
@@ -112,7 +117,7 @@ size_t SqliteStore::Insert(const std::vector<Record>& records, const std::string
       Bind(insertEvent_, EventValues(r, received));
       if (sqlite3_step(insertEvent_) != SQLITE_DONE) Fail("cannot store a record");
       const int changed = sqlite3_changes(db_);
-      added += changed;
+      added += static_cast<size_t>(changed);
       if (r.attempt && changed > 0) {
         Bind(insertAttempt_, AttemptValues(r, received));
         if (sqlite3_step(insertAttempt_) != SQLITE_DONE) Fail("cannot store an attempt");

@@ -17,9 +17,12 @@ import icon
 COPIED = ["page.js", "page.css", "tessora.webmanifest"]
 ICONS = {"icon-192.png": 192, "icon-512.png": 512}
 LINKED = ["tessora.html", "tessora.js", "tessora.wasm", "tessora.data"]
+# The level studio's page (cmake/Studio.cmake): the service worker keeps it once it is
+# opened, so a player's first visit downloads none of it.
+STUDIO = ["studio.html", "studio/studio.js", "studio/studio.css", "studio/worker.js", "studio/rules.js", "studio/rules.wasm"]
 # What the service worker keeps: everything a start loads.
 CACHED = LINKED + COPIED + list(ICONS)
-COMPRESSED = LINKED + COPIED + ["sw.js"]
+COMPRESSED = LINKED + COPIED + ["sw.js"] + STUDIO
 
 
 def main() -> int:
@@ -35,9 +38,9 @@ def main() -> int:
         drawn = icon.png(size)
         if not target.exists() or target.read_bytes() != drawn:
             target.write_bytes(drawn)
-    version = hashlib.sha256(b"".join((build / n).read_bytes() for n in CACHED)).hexdigest()[:16]
+    version = hashlib.sha256(b"".join((build / n).read_bytes() for n in CACHED + STUDIO)).hexdigest()[:16]
     worker = (source / "sw.js").read_text(encoding="utf-8")
-    worker = worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(CACHED))
+    worker = worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(CACHED)).replace("@STUDIO@", json.dumps(STUDIO))
     (build / "sw.js").write_text(worker, encoding="utf-8")
     for name in COMPRESSED:
         raw = (build / name).read_bytes()

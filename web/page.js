@@ -29,13 +29,22 @@
     try { return localStorage.getItem('tessora-developer') === '1'; } catch (e) { return false; }
   }
   var developer = developerMode();
+  // The level studio (studio.html) plays a level as drawn: it leaves a one-record table in
+  // this tab's session storage, which only this origin's pages can write, and opens
+  // ?studio. That play keeps its progress in memory, away from the player's save.
+  var studioTable = null;
+  if (new URLSearchParams(location.search).has('studio')) {
+    try { studioTable = sessionStorage.getItem('tessora-studio-table'); } catch (e) { studioTable = null; }
+  }
   function argumentsFromQuery() {
     var args = [];
     var ignored = function (key, why) {
       console.warn('tessora: the address line\'s "' + key.slice(0, 40) + '" ' + why + '; ignored');
     };
     new URLSearchParams(location.search).forEach(function (value, key) {
-      if (LINK_FLAGS.indexOf(key) >= 0) {
+      if (key === 'studio') {
+        if (studioTable === null) ignored(key, 'has no level from the studio');
+      } else if (LINK_FLAGS.indexOf(key) >= 0) {
         if (OFF.indexOf(value.toLowerCase()) < 0 && args.indexOf('--' + key) < 0) args.push('--' + key);
       } else if (key === 'display-test') {
         var preset = value.toUpperCase();
@@ -50,6 +59,7 @@
         args.push(value === '' ? '--' + key : '--' + key + '=' + value);
       }
     });
+    if (studioTable !== null) args.push('--data-dir=/studio-play', '--level=1');
     return args;
   }
 
@@ -179,6 +189,15 @@
     },
     onRuntimeInitialized: function () {
       note.hidden = true;
+      if (studioTable !== null) {
+        // Before the game reads its table: the studio's level in its place, for this visit.
+        window.Module.FS.writeFile('/resources/LevelDesign.csv', studioTable);
+        var back = document.createElement('a');
+        back.id = 'studio-back';
+        back.href = 'studio.html';
+        back.textContent = '◀ Back to the studio';
+        document.getElementById('lines').appendChild(back);
+      }
     },
     setStatus: function () {},
     onAbort: function (what) { say('Tessora stopped: ' + what, 'Reload'); }

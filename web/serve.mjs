@@ -23,6 +23,9 @@ const TYPES = {
 // The game's page: what the build writes for a player's browser, nothing else.
 export const PAGE_FILES = ['tessora.html', 'tessora.js', 'tessora.wasm', 'tessora.data', 'page.js', 'page.css',
   'tessora.webmanifest', 'sw.js', 'icon-192.png', 'icon-512.png'];
+// The level studio's page, beside the game's.
+export const STUDIO_FILES = ['studio.html', 'studio/studio.js', 'studio/studio.css', 'studio/worker.js', 'studio/rules.js',
+  'studio/rules.wasm'];
 // The benchmark pages (scripts/web -DTESSORA_WEB_BENCH=ON), when built.
 const BENCH_FILES = ['tessora-frame-bench', 'tessora-hint-bench']
   .flatMap((n) => ['html', 'js', 'wasm', 'data'].map((x) => `bench/${n}.${x}`));
@@ -78,7 +81,7 @@ async function variant(file, accept) {
 export function serve({ root, host = '127.0.0.1', port = 8080, headers = {} }) {
   const base = path.resolve(root);
   const rules = readHeaderFile();
-  const allowed = new Set([...PAGE_FILES, ...BENCH_FILES]);
+  const allowed = new Set([...PAGE_FILES, ...STUDIO_FILES, ...BENCH_FILES]);
   // Every reply carries the header file's headers, an error's too: a page of its own
   // (a 404 is one) is as much this site's as the game's.
   const plain = (res, status, rel, text, extra = {}) => {

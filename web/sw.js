@@ -3,6 +3,8 @@
 // new build installs beside the old one and is what the next start loads.
 const VERSION = '@VERSION@';
 const FILES = @FILES@;
+// The level studio's files, kept as they are first fetched: a player never downloads them.
+const STUDIO = @STUDIO@;
 const CACHE = `tessora-${VERSION}`;
 
 self.addEventListener('install', (event) => {
@@ -23,6 +25,13 @@ self.addEventListener('fetch', (event) => {
   const scope = new URL(self.registration.scope).pathname;
   let name = url.pathname.startsWith(scope) ? url.pathname.slice(scope.length) : null;
   if (name === '') name = 'tessora.html';
+  if (STUDIO.includes(name)) {
+    event.respondWith(caches.open(CACHE).then((c) => c.match(name).then((hit) => hit || fetch(event.request).then((r) => {
+      if (r.ok) c.put(name, r.clone());
+      return r;
+    }))));
+    return;
+  }
   if (!FILES.includes(name)) return;
   event.respondWith(caches.open(CACHE).then((c) => c.match(name)).then((hit) => hit || fetch(event.request)));
 });

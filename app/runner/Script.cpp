@@ -14,7 +14,7 @@ namespace {
 
 struct Signature {
   Command::Kind kind;
-  int numbers;      // numeric arguments
+  size_t numbers;   // numeric arguments
   bool text;        // one trailing text argument
   bool integers;    // numbers must be whole
   bool positive;    // numbers must be >= 0
@@ -84,10 +84,10 @@ std::vector<Command> ParseScript(std::string_view text, const std::string& fileN
     auto it = Signatures().find(words[0]);
     if (it == Signatures().end()) fail("unknown command " + eng::Log::Quoted(words[0]));
     const Signature& sig = it->second;
-    const size_t want = 1 + sig.numbers + (sig.text ? 1 : 0);
+    const size_t want = 1 + sig.numbers + (sig.text ? 1u : 0u);
     if (words.size() != want) fail("expected \"" + std::string(sig.usage) + "\"");
     Command c{sig.kind, lineNo, {}, {}};
-    for (int k = 0; k < sig.numbers; ++k) {
+    for (size_t k = 0; k < sig.numbers; ++k) {
       double v = 0;
       std::string_view w = words[1 + k];
       const std::string quoted = eng::Log::Quoted(w);

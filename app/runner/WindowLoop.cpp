@@ -84,6 +84,10 @@ void CancelPresses(eng::Runtime& rt) {
   rt.input().Push({eng::PointerEvent::Type::Cancel, {}, eng::PointerEvent::AllFingers, true});
 }
 
+// A mouse event SDL made up from a touch, which arrives as a finger event too. SDL marks
+// them with SDL_TOUCH_MOUSEID, a C cast of -1.
+bool FromTouch(Uint32 which) { return which == std::numeric_limits<Uint32>::max(); }
+
 }  // namespace
 
 void HandleWindowEvent(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o, const SDL_Event& ev, bool& running) {
@@ -107,12 +111,12 @@ void HandleWindowEvent(eng::Runtime& rt, eng::SdlRenderer& win, const Options& o
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+      if (FromTouch(ev.button.which) || ev.button.button != SDL_BUTTON_LEFT) break;
       rt.input().Push({ev.type == SDL_MOUSEBUTTONDOWN ? eng::PointerEvent::Type::Down : eng::PointerEvent::Type::Up,
                        density.ToScreen(float(ev.button.x), float(ev.button.y)), 0, false});
       break;
     case SDL_MOUSEMOTION:
-      if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+      if (FromTouch(ev.motion.which)) break;
       rt.input().Push({eng::PointerEvent::Type::Move, density.ToScreen(float(ev.motion.x), float(ev.motion.y)), 0, false});
       break;
     case SDL_FINGERDOWN:

@@ -54,7 +54,8 @@ struct Picture {
       SDL_Surface* text = TTF_RenderUTF8_Blended(font, std::to_string(i + 1).c_str(), SDL_Color{255, 255, 255, 255});
       if (!text) return false;
       labels.push_back(SDL_CreateTextureFromSurface(r, text));
-      labelRects.push_back({int(std::lround((80 + i * 75) * k)), int(std::lround(1000 * k)), text->w, text->h});
+      labelRects.push_back(
+          {int(std::lround(static_cast<float>(80 + i * 75) * k)), int(std::lround(1000 * k)), text->w, text->h});
       SDL_FreeSurface(text);
     }
     return true;
@@ -100,13 +101,13 @@ int Frame(const char* out) {
 
 // A translucent disc standing for the hand's image: an alpha-blended copy like it.
 SDL_Texture* SpriteTexture(SDL_Renderer* r, int side) {
-  std::vector<uint32_t> px(size_t(side) * side);
-  const float c = side * 0.5f;
+  std::vector<uint32_t> px(size_t(side) * size_t(side));
+  const float c = static_cast<float>(side) * 0.5f;
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) {
-      const float d = std::hypot(x + 0.5f - c, y + 0.5f - c) - (c - 1);
+      const float d = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c) - (c - 1);
       const auto a = uint32_t(std::lround(std::clamp(0.5f - d, 0.0f, 1.0f) * 255));
-      px[size_t(y) * side + x] = (a << 24) | 0x00f0c8a0u;
+      px[size_t(y) * size_t(side) + size_t(x)] = (a << 24) | 0x00f0c8a0u;
     }
   SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side);
   if (!t) return nullptr;
@@ -119,7 +120,7 @@ int Window(int w, int h, bool whole) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) return 1;
   SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
   SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
-  TTF_Font* font = TTF_OpenFont(FontPath().c_str(), int(std::lround(60.0f * h / 1280)));
+  TTF_Font* font = TTF_OpenFont(FontPath().c_str(), int(std::lround(60.0f * static_cast<float>(h) / 1280)));
   if (!r || !font) {
     std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
     return 1;
@@ -127,8 +128,8 @@ int Window(int w, int h, bool whole) {
   Picture pic;
   pic.k = float(h) / 1280;
   // The tutorial hand: 1.5 of the camera's 12.8 units of height, 10 units a second.
-  const int side = int(std::lround(h * 1.5f / 12.8f));
-  const float speed = h * 10.0f / 12.8f;
+  const int side = int(std::lround(static_cast<float>(h) * 1.5f / 12.8f));
+  const float speed = static_cast<float>(h) * 10.0f / 12.8f;
   SDL_Texture* sprite = SpriteTexture(r, side);
   if (!sprite || !pic.Make(r, font)) return 1;
   const SDL_Rect track = pic.Scaled(110, 200, 540, 540);  // the tiles' square
@@ -151,8 +152,11 @@ int Window(int w, int h, bool whole) {
     lastStep = now;
     // Bounce inside the tiles' square.
     x += dx * speed * dt, y += dy * speed * dt;
-    if (x < track.x || x + side > track.x + track.w) dx = -dx, x = std::clamp(x, float(track.x), float(track.x + track.w - side));
-    if (y < track.y || y + side > track.y + track.h) dy = -dy, y = std::clamp(y, float(track.y), float(track.y + track.h - side));
+    const float fside = float(side);
+    if (x < float(track.x) || x + fside > float(track.x + track.w))
+      dx = -dx, x = std::clamp(x, float(track.x), float(track.x + track.w - side));
+    if (y < float(track.y) || y + fside > float(track.y + track.h))
+      dy = -dy, y = std::clamp(y, float(track.y), float(track.y + track.h - side));
     const SDL_Rect at{int(std::lround(x)), int(std::lround(y)), side, side};
     if (whole || first) {
       pic.Draw(r, true);

@@ -14,17 +14,23 @@ float Camera::unitsPerPixel() const { return 2.0f * size_ / float(pixelHeight())
 Vec3 Camera::ScreenToWorldPoint(Vec3 s) const {
   const Vec3 c = transform().position();
   const float upp = unitsPerPixel();
-  return {c.x + (s.x - pixelWidth() * 0.5f) * upp, c.y + (s.y - pixelHeight() * 0.5f) * upp, c.z + s.z};
+  return {c.x + (s.x - static_cast<float>(pixelWidth()) * 0.5f) * upp,
+          c.y + (s.y - static_cast<float>(pixelHeight()) * 0.5f) * upp, c.z + s.z};
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 w) const {
   const Vec3 c = transform().position();
   const float ppu = float(pixelHeight()) / (2.0f * size_);
-  return {(w.x - c.x) * ppu + pixelWidth() * 0.5f, (w.y - c.y) * ppu + pixelHeight() * 0.5f, w.z - c.z};
+  return {(w.x - c.x) * ppu + static_cast<float>(pixelWidth()) * 0.5f,
+          (w.y - c.y) * ppu + static_cast<float>(pixelHeight()) * 0.5f, w.z - c.z};
 }
 
-Vec3 Camera::ScreenToViewportPoint(Vec3 s) const { return {s.x / pixelWidth(), s.y / pixelHeight(), s.z}; }
-Vec3 Camera::ViewportToScreenPoint(Vec3 v) const { return {v.x * pixelWidth(), v.y * pixelHeight(), v.z}; }
+Vec3 Camera::ScreenToViewportPoint(Vec3 s) const {
+  return {s.x / static_cast<float>(pixelWidth()), s.y / static_cast<float>(pixelHeight()), s.z};
+}
+Vec3 Camera::ViewportToScreenPoint(Vec3 v) const {
+  return {v.x * static_cast<float>(pixelWidth()), v.y * static_cast<float>(pixelHeight()), v.z};
+}
 Vec3 Camera::WorldToViewportPoint(Vec3 w) const { return ScreenToViewportPoint(WorldToScreenPoint(w)); }
 Vec3 Camera::ViewportToWorldPoint(Vec3 v) const { return ScreenToWorldPoint(ViewportToScreenPoint(v)); }
 

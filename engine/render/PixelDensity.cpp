@@ -10,8 +10,8 @@ PixelDensity PixelDensity::ForScale(int windowW, int windowH, float scale) {
   PixelDensity d;
   d.windowW = std::max(1, windowW);
   d.windowH = std::max(1, windowH);
-  d.drawableW = std::max(1, int(std::lround(d.windowW * scale)));
-  d.drawableH = std::max(1, int(std::lround(d.windowH * scale)));
+  d.drawableW = std::max(1, int(std::lround(static_cast<float>(d.windowW) * scale)));
+  d.drawableH = std::max(1, int(std::lround(static_cast<float>(d.windowH) * scale)));
   return d;
 }
 

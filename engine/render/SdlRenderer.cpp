@@ -63,13 +63,14 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(Runtime& rt, const Wind
   // that does not scale windows itself (X11) can only give as a window of more pixels.
   const float scale = o.scale > 0 ? o.scale : 1.0f;
   auto fitted = [&](float k, int& w, int& h) {
-    w = std::max(1, int(std::lround(rt.ScreenWidth() * k)));
-    h = std::max(1, int(std::lround(rt.ScreenHeight() * k)));
+    w = std::max(1, int(std::lround(static_cast<float>(rt.ScreenWidth()) * k)));
+    h = std::max(1, int(std::lround(static_cast<float>(rt.ScreenHeight()) * k)));
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-      const float fit = std::min({1.0f, 0.9f * usable.w / w, 0.9f * usable.h / h});
-      w = std::max(1, int(w * fit));
-      h = std::max(1, int(h * fit));
+      const float fit = std::min({1.0f, 0.9f * static_cast<float>(usable.w) / static_cast<float>(w),
+                                  0.9f * static_cast<float>(usable.h) / static_cast<float>(h)});
+      w = std::max(1, int(static_cast<float>(w) * fit));
+      h = std::max(1, int(static_cast<float>(h) * fit));
     }
   };
   int w = 0, h = 0;
@@ -212,13 +213,13 @@ void SdlRenderer::Render(Runtime& rt) {
   if (frameTex_) SDL_SetRenderTarget(renderer_, frameTex_);
   const std::vector<SDL_Rect> changed = Changed();
   if (changed.empty()) {
-    stats_.pixelsDrawn = (long long)frameW_ * frameH_;
+    stats_.pixelsDrawn = static_cast<long long>(frameW_) * frameH_;
     for (const Op& op : ops_) Execute(op, nullptr);
   } else {
     stats_.wholeFrame = false;
     for (const SDL_Rect& c : changed) {
       if (c.w <= 0 || c.h <= 0) continue;  // an empty clip would clip nothing
-      stats_.pixelsDrawn += (long long)c.w * c.h;
+      stats_.pixelsDrawn += static_cast<long long>(c.w) * c.h;
       SDL_RenderSetClipRect(renderer_, &c);
       for (const Op& op : ops_)
         if (SDL_HasIntersection(&op.bounds, &c)) Execute(op, &c);
@@ -248,7 +249,7 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
   SDL_UnionRect(&a, &b, &u);
   return u;
 }
-long long Area(const SDL_Rect& r) { return (long long)r.w * r.h; }
+long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
 
 // Indices into `seq` of one longest strictly increasing subsequence.
 std::vector<size_t> LongestIncreasing(const std::vector<int>& seq) {
@@ -445,7 +446,7 @@ void SdlRenderer::DrawTexture(SDL_Texture* t, Vec2 c, Vec2 s, float degrees) {
     // several times faster than a scaled copy.
     int tw = 0, th = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-    if (std::fabs(w - tw) < 0.05f && std::fabs(h - th) < 0.05f) {
+    if (std::fabs(w - static_cast<float>(tw)) < 0.05f && std::fabs(h - static_cast<float>(th)) < 0.05f) {
       op.kind = Op::Kind::Copy;
       op.rect = {int(std::lround(dst.x)), int(std::lround(dst.y)), tw, th};
       op.bounds = op.rect;
@@ -483,7 +484,8 @@ void SdlRenderer::DrawShape(Shape shape, float radius, Vec2 c, Vec2 s, float deg
   if (degrees == 0.0f) {
     // Edges snapped to whole pixels: crisp, and the software fill stays on its fast path.
     const int x0 = int(std::lround(c.x - w * 0.5f)), x1 = int(std::lround(c.x + w * 0.5f));
-    const int y0 = int(std::lround((frameH_ - c.y) - h * 0.5f)), y1 = int(std::lround((frameH_ - c.y) + h * 0.5f));
+    const float top = static_cast<float>(frameH_) - c.y;
+    const int y0 = int(std::lround(top - h * 0.5f)), y1 = int(std::lround(top + h * 0.5f));
     op.kind = Op::Kind::Fill;
     op.rect = op.bounds = {x0, y0, x1 - x0, y1 - y0};
     Push(op);
@@ -495,7 +497,7 @@ void SdlRenderer::DrawShape(Shape shape, float radius, Vec2 c, Vec2 s, float deg
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (int i = 0; i < 4; ++i) {
     op.vx[i] = c.x + lx[i] * cs - ly[i] * sn;
-    op.vy[i] = frameH_ - (c.y + lx[i] * sn + ly[i] * cs);
+    op.vy[i] = static_cast<float>(frameH_) - (c.y + lx[i] * sn + ly[i] * cs);
     x0 = std::min(x0, op.vx[i]), x1 = std::max(x1, op.vx[i]), y0 = std::min(y0, op.vy[i]), y1 = std::max(y1, op.vy[i]);
   }
   op.bounds = Around(x0, y0, x1, y1);
@@ -547,7 +549,9 @@ void SdlRenderer::DrawWorld(Runtime& rt) {
         const Vec2 raster = s.size() * ppu;
         const Vec2 px{raster.x * ls.x, raster.y * ls.y};
         const float half = 0.5f * std::sqrt(px.x * px.x + px.y * px.y);
-        if (sp.x + half < 0 || sp.x - half > frameW_ || sp.y + half < 0 || sp.y - half > frameH_) continue;
+        if (sp.x + half < 0 || sp.x - half > static_cast<float>(frameW_) || sp.y + half < 0 ||
+            sp.y - half > static_cast<float>(frameH_))
+          continue;
         if (s.sprite())
           DrawTexture(textures_->SpriteTexture(s.sprite(), col), sp.xy(), px, deg);
         else
@@ -561,7 +565,7 @@ void SdlRenderer::DrawWorld(Runtime& rt) {
         if (col.a <= 0 || rasterPx < 1) continue;
         const auto tex = textures_->OwnedText(t, t.text(), rasterPx, int(t.anchor()) % 3, col);
         const float k = t.characterSize() * ppu / float(rasterPx);
-        const Vec2 size{tex.width * k * ls.x, tex.height * k * ls.y};
+        const Vec2 size{static_cast<float>(tex.width) * k * ls.x, static_cast<float>(tex.height) * k * ls.y};
         // The text's centre relative to its anchor point, turned with the label.
         const Vec2 off{(0.5f - AnchorX(t.anchor())) * size.x, (0.5f - AnchorY(t.anchor())) * size.y};
         const float rad = deg * 3.14159265358979f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
@@ -602,11 +606,11 @@ void SdlRenderer::DrawUIElement(const UIElement& e) {
         DrawShape(img->shape(), img->cornerRadius() * std::min(sx, sy), c, px, deg, col);
       ++stats_.uiGraphics;
     } else if (auto* txt = dynamic_cast<UIText*>(g)) {
-      const int rasterPx = int(std::lround(txt->fontSize() * cs));
+      const int rasterPx = int(std::lround(static_cast<float>(txt->fontSize()) * cs));
       if (rasterPx < 1 || txt->text().empty()) continue;
       const auto tex = textures_->OwnedText(*txt, txt->text(), rasterPx, int(txt->alignment()) % 3, col);
       const float k = float(txt->fontSize()) / float(rasterPx);
-      const float tw = tex.width * k, th = tex.height * k;
+      const float tw = static_cast<float>(tex.width) * k, th = static_cast<float>(tex.height) * k;
       const float x0 = r.x + (r.width - tw) * AnchorX(txt->alignment());
       const float y0 = r.y + (r.height - th) * AnchorY(txt->alignment());
       const Vec2 c = e.toScreen.Apply({x0 + tw * 0.5f, y0 + th * 0.5f});
@@ -622,9 +626,10 @@ void SdlRenderer::DrawLabels(Runtime& rt) {
   for (const auto& l : GUI::TakeLabels(rt)) {
     if (l.text.empty() || l.style.fontSize < 1 || l.style.textColor.a <= 0) continue;
     const auto tex = textures_->LooseText(l.text, l.style.fontSize, int(l.style.alignment) % 3, l.style.textColor);
-    const float x0 = l.rect.x + (l.rect.width - tex.width) * AnchorX(l.style.alignment);
-    const float y0 = l.rect.y + (l.rect.height - tex.height) * AnchorY(l.style.alignment);
-    DrawTexture(tex.texture, {x0 + tex.width * 0.5f, y0 + tex.height * 0.5f}, {float(tex.width), float(tex.height)}, 0);
+    const float tw = static_cast<float>(tex.width), th = static_cast<float>(tex.height);
+    const float x0 = l.rect.x + (l.rect.width - tw) * AnchorX(l.style.alignment);
+    const float y0 = l.rect.y + (l.rect.height - th) * AnchorY(l.style.alignment);
+    DrawTexture(tex.texture, {x0 + tw * 0.5f, y0 + th * 0.5f}, {tw, th}, 0);
   }
 }
 
@@ -658,7 +663,7 @@ void SdlRenderer::SaveScreenshot(const std::string& path) {
   SDL_GetSurfaceBlendMode(s, &mode);
   SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
   for (int y = 0; y < s->h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch);
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
     for (int x = 0; x < s->w; ++x) row[x] |= 0xff000000u;
   }
   std::string png;
@@ -679,10 +684,11 @@ void SdlRenderer::SaveScreenshot(const std::string& path) {
 std::shared_ptr<Sprite> SdlRenderer::CaptureFrame() {
   SDL_Surface* s = ReadFrame();
   if (!s) Fail("cannot read the frame");
-  std::vector<uint32_t> px(size_t(s->w) * s->h);
+  std::vector<uint32_t> px(size_t(s->w) * size_t(s->h));
   for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch);
-    for (int x = 0; x < s->w; ++x) px[size_t(y) * s->w + x] = (row[x] << 8) | 0xffu;  // ARGB to RGBA, opaque
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
+    for (int x = 0; x < s->w; ++x) px[size_t(y) * size_t(s->w) + size_t(x)] = (row[x] << 8) | 0xffu;  // ARGB to RGBA, opaque
   }
   auto out = std::make_shared<Sprite>(s->w, s->h, std::move(px), "frame");
   SDL_FreeSurface(s);
@@ -694,7 +700,7 @@ std::optional<Color> SdlRenderer::PixelAt(int x, int y) {
   SDL_Surface* s = ReadFrame();
   if (!s) return std::nullopt;
   const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
-                                                      size_t(frameH_ - 1 - y) * s->pitch);
+                                                      size_t(frameH_ - 1 - y) * size_t(s->pitch));
   const uint32_t p = row[x];
   SDL_FreeSurface(s);
   return Color(((p >> 16) & 255) / 255.0f, ((p >> 8) & 255) / 255.0f, (p & 255) / 255.0f, 1.0f);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/platform/PlatformError.h"
 #include "engine/render/Fonts.h"
@@ -87,12 +88,13 @@ SDL_Texture* SdlTextures::ShapeTexture(Shape shape, int w, int h, int radius, Co
   if (it == shapes_.end()) {
     Source s;
     s.w = w, s.h = h;
-    s.argb.resize(size_t(w) * h);
-    const float hw = w * 0.5f, hh = h * 0.5f;
+    s.argb.resize(size_t(w) * size_t(h));
+    const float hw = static_cast<float>(w) * 0.5f, hh = static_cast<float>(h) * 0.5f;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        const float d = Distance(shape, x + 0.5f - hw, y + 0.5f - hh, hw, hh, float(radius));
-        s.argb[size_t(y) * w + x] = (Byte(0.5f - d) << 24) | 0x00ffffffu;
+        const float d =
+            Distance(shape, static_cast<float>(x) + 0.5f - hw, static_cast<float>(y) + 0.5f - hh, hw, hh, float(radius));
+        s.argb[size_t(y) * size_t(w) + size_t(x)] = (Byte(0.5f - d) << 24) | 0x00ffffffu;
       }
     it = shapes_.emplace(key, ShapeEntry{std::move(s), frame_}).first;
   }
@@ -133,10 +135,10 @@ void SdlTextures::Rasterize(Source& out, const std::string& text, int pixelSize,
   SDL_FreeSurface(raw);
   if (!s) throw PlatformError(std::string("cannot convert text: ") + SDL_GetError());
   out.w = s->w, out.h = s->h;
-  out.argb.resize(size_t(s->w) * s->h);
+  out.argb.resize(size_t(s->w) * size_t(s->h));
   for (int y = 0; y < s->h; ++y)
-    std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch), s->w,
-                out.argb.begin() + size_t(y) * s->w);
+    std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch)),
+                s->w, out.argb.begin() + std::ptrdiff_t(y) * s->w);
   SDL_FreeSurface(s);
 }
 

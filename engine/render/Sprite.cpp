@@ -18,7 +18,7 @@ std::shared_ptr<Sprite> Sprite::Generate(int width, int height, const std::funct
                                          std::string name) {
   std::vector<uint32_t> px(size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0));
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) px[size_t(y) * width + x] = pixel(x, y);
+    for (int x = 0; x < width; ++x) px[size_t(y) * size_t(width) + size_t(x)] = pixel(x, y);
   return std::make_shared<Sprite>(width, height, std::move(px), std::move(name));
 }
 

@@ -47,7 +47,7 @@ void TweenManager::Apply(Tween& t) {
   }
   float p = (t.loopType == LoopType::Yoyo && (cycle % 2) == 1) ? Evaluate(t.ease, 1 - local) : Evaluate(t.ease, local);
   std::array<float, 4> v{};
-  for (int i = 0; i < t.setup.dims; ++i) {
+  for (std::size_t i = 0; i < t.setup.dims; ++i) {
     const float target = t.relative ? t.start[i] + t.end[i] : t.end[i];
     v[i] = t.start[i] + (target - t.start[i]) * p;
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,7 +43,7 @@ class TweenManager {
   struct Setup {
     const void* target = nullptr;             // key for stop-by-target
     std::shared_ptr<LifeToken> life;          // liveness of the target, if it is an engine object
-    int dims = 1;
+    std::size_t dims = 1;                     // how many of the four values move
     std::array<float, 4> to{};
     std::function<void(std::array<float, 4>&)> get;
     std::function<void(const std::array<float, 4>&)> set;

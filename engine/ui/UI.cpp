@@ -90,7 +90,8 @@ std::vector<UIElement> UI::Layout(Runtime& rt) {
     e.canvas = c;
     e.rectTransform = c->GetComponent<RectTransform>();
     const float s = c->scaleFactor();
-    e.toScreen = Affine2D::Translate({rt.ScreenWidth() * 0.5f, rt.ScreenHeight() * 0.5f}) * Affine2D::Scale({s, s});
+    e.toScreen = Affine2D::Translate({static_cast<float>(rt.ScreenWidth()) * 0.5f, static_cast<float>(rt.ScreenHeight()) * 0.5f}) *
+                  Affine2D::Scale({s, s});
     const Vec2 size = c->size();
     e.localRect = {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
     ApplyGroups(c->gameObject(), e);

@@ -71,7 +71,7 @@ void Card::OnPointerDown() {
 void Card::TrackDrag() {
   if (dragged_) return;
   const int h = eng::RT().ScreenHeight();
-  const float slop = TapSlop * float(h > 0 ? h : BaseHeight) / BaseHeight;  // in screen pixels
+  const float slop = TapSlop * (h > 0 ? static_cast<float>(h) : BaseHeight) / BaseHeight;  // in screen pixels
   const eng::Vec2 d = eng::Input::mousePosition() - pressedAt_;
   dragged_ = d.x * d.x + d.y * d.y > slop * slop;
 }

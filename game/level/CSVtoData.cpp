@@ -78,10 +78,10 @@ std::vector<LevelData> CSVtoData::Parse(std::string_view text, std::string_view 
     }
     r.GoalNumber = Integer(name, levelLine, cells, layout.goalCell);
     ReadDeck(name, levelLine, cells, layout.goalCell + 1, r.CardNum);
-    for (int y = 0; y < LevelData::TableSide; ++y) {
+    for (size_t y = 0; y < LevelData::TableSide; ++y) {
       const size_t tileLine = b + 2 + y;
       const auto tiles = CellsAtLeast(name, lines, tileLine, layout.firstTile + LevelData::TableSide, "a tile line");
-      for (int x = 0; x < LevelData::TableSide; ++x) r.TileTable[x][y] = GetTileType(tiles[layout.firstTile + x]);
+      for (size_t x = 0; x < LevelData::TableSide; ++x) r.TileTable[x][y] = GetTileType(tiles[layout.firstTile + x]);
     }
     levels.push_back(std::move(r));
   }

@@ -34,8 +34,8 @@ void MapInfo::Update() {
   const LevelData& r = LevelDatas.at(static_cast<size_t>(LevelSelect - 1));
   eng::Log::Info("선택한 레벨은 " + std::to_string(LevelSelect) + ", 데이터상 레벨은 " + std::to_string(r.Level) +
                  ",  ");
-  for (int y = 0; y < LevelData::TableSide; ++y)
-    for (int x = 0; x < LevelData::TableSide; ++x) {
+  for (size_t y = 0; y < LevelData::TableSide; ++y)
+    for (size_t x = 0; x < LevelData::TableSide; ++x) {
       const TileType t = r.TileTable[x][y];
       const std::string_view name = TileTypeName(t);
       // A hand-made record may hold a kind the enumeration lacks: its number then.

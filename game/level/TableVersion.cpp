@@ -31,7 +31,7 @@ std::array<uint8_t, 32> Sha256(std::string_view text) {
   for (int i = 7; i >= 0; --i) m += char((bits >> (8 * i)) & 0xff);
   for (size_t block = 0; block < m.size(); block += 64) {
     uint32_t w[64];
-    for (int i = 0; i < 16; ++i)
+    for (size_t i = 0; i < 16; ++i)
       w[i] = uint32_t(uint8_t(m[block + 4 * i])) << 24 | uint32_t(uint8_t(m[block + 4 * i + 1])) << 16 |
              uint32_t(uint8_t(m[block + 4 * i + 2])) << 8 | uint32_t(uint8_t(m[block + 4 * i + 3]));
     for (int i = 16; i < 64; ++i) {

@@ -13,7 +13,7 @@ BoardState BoardState::FromLevel(const LevelData& level) {
   BoardState b(level.Col, level.Row);
   for (int y = 0; y < b.rows_; ++y)
     for (int x = 0; x < b.cols_; ++x) {
-      const TileType t = level.TileTable[x][y];
+      const TileType t = level.TileTable[static_cast<size_t>(x)][static_cast<size_t>(y)];
       if (t == TileType::BLANK)
         b.SetBlank({x, y});
       else if (t != TileType::NONE)

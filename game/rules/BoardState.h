@@ -45,7 +45,7 @@ class BoardState {
 
  private:
   enum class Kind : uint8_t { Free, Blank, Card };
-  int Index(BoardCoordinate c) const { return c.y * MaxSide + c.x; }
+  size_t Index(BoardCoordinate c) const { return static_cast<size_t>(c.y * MaxSide + c.x); }  // only of a cell on the board
   void Check(BoardCoordinate c) const;
 
   int cols_ = 0;

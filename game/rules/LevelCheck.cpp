@@ -43,7 +43,7 @@ void RecordProblems(LevelCheck& c, const std::string& unplayable) {
   bool anyCard = !level.CardNum.empty();
   for (int y = 0; y < level.Row && y < LevelData::TableSide; ++y)
     for (int x = 0; x < level.Col && x < LevelData::TableSide; ++x) {
-      const TileType t = level.TileTable[x][y];
+      const TileType t = level.TileTable[static_cast<size_t>(x)][static_cast<size_t>(y)];
       anyCard = anyCard || (t != TileType::NONE && t != TileType::BLANK);
     }
   if (!anyCard) c.problems.push_back("tutorial level with no card");

@@ -161,9 +161,9 @@ std::vector<std::string> TableRepeats::Problems(int record) const {
     out.push_back(fmt::format("same level as {} with every number {} {} (up to symmetry)", k, std::abs(by),
                               by > 0 ? "higher" : "lower"));
   } else
-    for (size_t j = from; j < at; ++j)
-      if (shapes_[j] == shapes_[at] && OneCardApart(levels_[j], levels_[at])) {
-        out.push_back(fmt::format("one card apart from level {} on the same board", j + 1));
+    for (size_t i = from; i < at; ++i)
+      if (shapes_[i] == shapes_[at] && OneCardApart(levels_[i], levels_[at])) {
+        out.push_back(fmt::format("one card apart from level {} on the same board", i + 1));
         break;
       }
   if (uses(recipes_) >= kUsesAllowed)

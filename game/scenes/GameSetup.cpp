@@ -183,5 +183,5 @@ std::optional<GameSetup::View> GameSetup::CurrentView() {
 
 eng::Vec2 GameSetup::ContinuePoint() {
   auto& rt = eng::Runtime::Get();
-  return {rt.ScreenWidth() * 0.5f, rt.ScreenHeight() * 0.4f};
+  return {static_cast<float>(rt.ScreenWidth()) * 0.5f, static_cast<float>(rt.ScreenHeight()) * 0.4f};
 }

@@ -52,7 +52,7 @@ pid_t Start(const std::string& dir) {
     const std::string bin = TessoraBinary(), script = dir + "/s.txt", data = dir + "/data",
                       res = std::string(TESSORA_SOURCE_DIR) + "/resources";
     execl(bin.c_str(), bin.c_str(), "--headless", "--autoplay", "100", "--script", script.c_str(), "--data-dir",
-          data.c_str(), "--resources", res.c_str(), "--clock", "2026-05-01 10:00:00", (char*)nullptr);
+          data.c_str(), "--resources", res.c_str(), "--clock", "2026-05-01 10:00:00", static_cast<char*>(nullptr));
     _exit(127);
   }
   return pid;
@@ -103,7 +103,7 @@ TEST(CrashSafeSave, TwoHundredKillsNeverLeaveABrokenSave) {
       const std::string dir = FreshDir("crash-" + std::to_string(w));
       std::filesystem::create_directories(dir + "/data");
       WriteFile(dir + "/s.txt", SavingScript());
-      std::mt19937 rng(1234 + w);
+      std::mt19937 rng(static_cast<std::mt19937::result_type>(1234 + w));
       // Each run is killed by the game's own saves, not by the clock: a while after its
       // first, second or third save, so the kills fall before, inside and after saves,
       // and no run ends before its start is over, however slow the machine.
@@ -172,7 +172,7 @@ TEST(CrashSafeSave, FullDiskKeepsTheOldSaveAndSaysSoOnce) {
     const std::string bin = TessoraBinary(), script = dir + "/s.txt", data = dir + "/data",
                       res = std::string(TESSORA_SOURCE_DIR) + "/resources";
     execl(bin.c_str(), bin.c_str(), "--headless", "--script", script.c_str(), "--data-dir", data.c_str(), "--resources",
-          res.c_str(), "--clock", "2026-05-01 10:00:00", (char*)nullptr);
+          res.c_str(), "--clock", "2026-05-01 10:00:00", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);

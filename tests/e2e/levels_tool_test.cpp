@@ -428,7 +428,7 @@ TEST(LevelsTool, ShowStartsNoOutsideService) {
 // there (TMPDIR) is no reason to stop.
 TEST(LevelsTool, ShowWritesThePictureToAnyPath) {
   const std::string path = WriteTable("levels-tool-show-paths", {Block(1, "1,2,3,3,1,2", {"1,0,,,", "0,,3,,"})});
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "levels-tool-show-paths";
+  const std::filesystem::path dir = TempPath("levels-tool-show-paths");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   struct Case {
@@ -529,8 +529,8 @@ std::string WriteText(const std::string& name, const std::string& text) {
 }
 
 TEST(LevelsTool, GenerateWritesATableThatPassesAndRepeatsPerSeed) {
-  const std::string args = "generate --size 4x3 --hand 4 --count 6 --seed 11";
-  const ToolRun a = Tool(args), b = Tool(args), other = Tool("generate --size 4x3 --hand 4 --count 6 --seed 12");
+  const std::string command = "generate --size 4x3 --hand 4 --count 6 --seed 11";
+  const ToolRun a = Tool(command), b = Tool(command), other = Tool("generate --size 4x3 --hand 4 --count 6 --seed 12");
   ASSERT_EQ(a.exitCode, 0) << a.out;
   EXPECT_EQ(a.out, b.out);
   EXPECT_NE(a.out, other.out);
@@ -757,7 +757,7 @@ TEST(LevelsTool, TheShippedDailiesKeepTheTablesRules) {
   }
   std::string round = days;
   for (size_t i = 1; i <= 55 * 7; ++i) round += "\n" + lines[i];
-  const std::string path = (std::filesystem::temp_directory_path() / "levels-tool-dailies.csv").string();
+  const std::string path = TempPath("levels-tool-dailies.csv");
   std::ofstream(path, std::ios::binary) << round;
   const ToolRun r = Tool("check " + path + " --window 56 --json");
   EXPECT_EQ(r.exitCode, 0) << r.out.substr(0, 2000);

@@ -68,11 +68,11 @@ TEST(Orientation, EveryShapeFitsItsSafeAreaWithTouchTargetsOf44CssPx) {
     std::vector<std::pair<std::string, Box>> targets, texts;
     for (auto& [c, rect] : d["controls"].items()) targets.push_back({c, BoxOf(rect)});
     ASSERT_EQ(d["tiles"].size(), 5u) << name;
-    for (int y = 0; y < 5; ++y)
-      for (int x = 0; x < 5; ++x)
+    for (size_t y = 0; y < 5; ++y)
+      for (size_t x = 0; x < 5; ++x)
         targets.push_back({"tile " + std::to_string(x) + "," + std::to_string(y), BoxOf(d["tiles"][y][x])});
     ASSERT_EQ(d["handCards"].size(), 8u) << name;
-    for (int i = 0; i < 8; ++i) targets.push_back({"hand card " + std::to_string(i), BoxOf(d["handCards"][i])});
+    for (size_t i = 0; i < 8; ++i) targets.push_back({"hand card " + std::to_string(i), BoxOf(d["handCards"][i])});
     for (const char* t : {"LevelDisplay", "GoalCaption", "StageGoalNumber", "RuleLine"})
       texts.push_back({t, BoxOf(d["texts"][t])});
 

@@ -57,7 +57,8 @@ TEST(ReadableDigits, EveryNumberFromOneToSevenReachesThreeToOneOnItsCard) {
     std::sort(ranked.rbegin(), ranked.rend());
     ASSERT_GE(ranked.size(), 2u) << "number " << c.number << ": a plain face, no digit";
     auto color = [](const std::tuple<int, int, int>& rgb) {
-      return eng::Color{std::get<0>(rgb) / 255.0f, std::get<1>(rgb) / 255.0f, std::get<2>(rgb) / 255.0f, 1};
+      return eng::Color{static_cast<float>(std::get<0>(rgb)) / 255.0f, static_cast<float>(std::get<1>(rgb)) / 255.0f,
+                        static_cast<float>(std::get<2>(rgb)) / 255.0f, 1};
     };
     const eng::Color card = color(ranked[0].second), digit = color(ranked[1].second);
     EXPECT_LT(eng::ContrastRatio(card, ColorDefine::GetColor(c.number)), 1.02f) << "number " << c.number << ": not its card";

@@ -56,14 +56,17 @@ TEST(ScreenFit, BoardHandAndControlsStayInsideTheSafeArea) {
     Shot shot{IMG_Load(png.c_str())};
     ASSERT_NE(shot.s, nullptr) << IMG_GetError();
     const float size = d["camera"]["size"], cx = d["camera"]["x"], cy = d["camera"]["y"];
-    const float ppu = sh.h / (2 * size);
-    auto screen = [&](float wx, float wy) { return std::pair<float, float>{sh.w / 2 + (wx - cx) * ppu, sh.h / 2 + (wy - cy) * ppu}; };
+    const float ppu = static_cast<float>(sh.h) / (2 * size);
+    auto screen = [&](float wx, float wy) {
+      return std::pair<float, float>{static_cast<float>(sh.w / 2) + (wx - cx) * ppu,
+                                     static_cast<float>(sh.h / 2) + (wy - cy) * ppu};
+    };
     auto inside = [&](float x, float y) { return x >= sh.sx && x <= sh.sx + sh.sw && y >= sh.sy && y <= sh.sy + sh.sh; };
 
     // Tiles of a 5-column, 5-row board stand 1.1 apart from (-2.3, 3.3); a card is 1 wide.
     for (int y = 0; y < 5; ++y)
       for (int x = 0; x < 5; ++x) {
-        const float wx = -2.3f + 1.1f * x, wy = 3.3f - 1.1f * y;
+        const float wx = -2.3f + 1.1f * static_cast<float>(x), wy = 3.3f - 1.1f * static_cast<float>(y);
         for (float dx : {-0.5f, 0.5f})
           for (float dy : {-0.5f, 0.5f}) {
             auto [px, py] = screen(wx + dx, wy + dy);
@@ -191,11 +194,11 @@ TEST(ScreenFit, AddedControlsCoverNoneOfTheGamesOwn) {
     for (const char* t : {"LevelDisplay", "GoalCaption", "StageGoalNumber"}) own.push_back({t, BoxOf(d["texts"][t])});
     // The board's 25 tiles and the hand's 8 cards, where the game says they are.
     ASSERT_EQ(d["tiles"].size(), 5u) << name;
-    for (int y = 0; y < 5; ++y)
-      for (int x = 0; x < 5; ++x)
+    for (size_t y = 0; y < 5; ++y)
+      for (size_t x = 0; x < 5; ++x)
         own.push_back({"tile " + std::to_string(x) + "," + std::to_string(y), BoxOf(d["tiles"][y][x])});
     ASSERT_EQ(d["handCards"].size(), 8u) << name;
-    for (int i = 0; i < 8; ++i) own.push_back({"hand card " + std::to_string(i), BoxOf(d["handCards"][i])});
+    for (size_t i = 0; i < 8; ++i) own.push_back({"hand card " + std::to_string(i), BoxOf(d["handCards"][i])});
     for (const auto& added : {d["controls"]["Undo"], d["controls"]["Daily"], d["texts"]["RuleLine"]}) {
       ASSERT_TRUE(added.is_array()) << name;
       const Box box = BoxOf(added);

@@ -38,7 +38,7 @@ struct Image {
     if (!s) return;
     w = s->w, h = s->h;
     for (int y = 0; y < h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch);
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
       px.insert(px.end(), row, row + w);
     }
     SDL_FreeSurface(s);
@@ -191,7 +191,7 @@ TEST_F(Window, ScaleTwoDrawsAtTheDrawablesFullResolution) {
   // The 1× frame magnified is what a window without high density would show: visibly not it.
   Image magnified = sharp;
   for (int y = 0; y < 640; ++y)
-    for (int x = 0; x < 360; ++x) magnified.px[size_t(y) * 360 + x] = small.px[size_t(y / 2) * 180 + x / 2];
+    for (int x = 0; x < 360; ++x) magnified.px[size_t(y) * 360 + size_t(x)] = small.px[size_t(y / 2) * 180 + size_t(x / 2)];
   EXPECT_GT(Compare(magnified, sharp, 24).share, 0.005);
 }
 

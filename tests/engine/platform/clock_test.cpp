@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 namespace {
 
 LocalTime At(int y, unsigned mo, unsigned d, int h, int mi, int s) {
-  return date::local_days{date::year{y} / mo / d} + std::chrono::hours{h} + std::chrono::minutes{mi} +
+  return date::local_days{date::year{y} / date::month{mo} / date::day{d}} + std::chrono::hours{h} + std::chrono::minutes{mi} +
          std::chrono::seconds{s};
 }
 

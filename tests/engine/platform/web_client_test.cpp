@@ -102,7 +102,7 @@ int ClosedPort() {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_addr.s_addr = htonl(in_addr_t{0x7f000001});  // 127.0.0.1: INADDR_LOOPBACK holds a C cast
   socklen_t len = sizeof addr;
   bind(fd, reinterpret_cast<sockaddr*>(&addr), len);
   getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);

@@ -18,7 +18,8 @@ namespace {
 
 // A throwaway self-signed certificate for 127.0.0.1, written as PEM files.
 bool WriteSelfSigned(const std::string& certPath, const std::string& keyPath) {
-  EVP_PKEY* key = EVP_EC_gen("P-256");
+  char curve[] = "P-256";  // what EVP_EC_gen passes, without its C cast
+  EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", curve);
   X509* cert = X509_new();
   bool ok = key && cert;
   if (ok) {

@@ -214,7 +214,7 @@ TEST_F(SmallScene, ImagesTintsRoundedCornersParentScaleAndText) {
   rt.Step(1.0 / 60);
   const auto frame = renderer->CaptureFrame();
   auto at = [&](int x, int y) {
-    const uint32_t p = frame->pixels()[size_t(frame->height() - 1 - y) * frame->width() + x];
+    const uint32_t p = frame->pixels()[size_t(frame->height() - 1 - y) * size_t(frame->width()) + size_t(x)];
     return Color(((p >> 24) & 255) / 255.0f, ((p >> 16) & 255) / 255.0f, ((p >> 8) & 255) / 255.0f);
   };
   struct Probe {

@@ -90,7 +90,7 @@ TEST_F(TextScene, WorldLabelIsDrawnInItsColourAtItsPosition) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
-        const uint32_t p = frame->pixels()[size_t(frame->height() - 1 - y) * frame->width() + x];
+        const uint32_t p = frame->pixels()[size_t(frame->height() - 1 - y) * size_t(frame->width()) + size_t(x)];
         if (((p >> 16) & 255) > 200 && ((p >> 24) & 255) < 50) ++n;
       }
     return n;

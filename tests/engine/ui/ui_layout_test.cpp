@@ -45,11 +45,12 @@ TEST_F(UiLayout, BaseSpaceMapsToTheScreenByHeightCentred) {
     rt.SetScreen(s.w, s.h);
     auto* r = Node("box", canvas, {100, 50}, {100, 200});
     ExpectRect(UI::ScreenRectOf(r->gameObject()),
-               {s.w * 0.5f + (100 - 50) * s.scale, s.h * 0.5f + (200 - 25) * s.scale, 100 * s.scale, 50 * s.scale},
+               {static_cast<float>(s.w) * 0.5f + (100 - 50) * s.scale, static_cast<float>(s.h) * 0.5f + (200 - 25) * s.scale,
+                100 * s.scale, 50 * s.scale},
                "centre-anchored box");
     // The canvas rectangle is the whole screen in base pixels: narrower screens cut the sides.
     const Vec2 cs = canvas->GetComponent<Canvas>()->size();
-    EXPECT_NEAR(cs.x, s.w / s.scale, 0.01f);
+    EXPECT_NEAR(cs.x, static_cast<float>(s.w) / s.scale, 0.01f);
     EXPECT_NEAR(cs.y, 1280, 0.01f);
     EXPECT_NEAR(canvas->GetComponent<RectTransform>()->size().x, cs.x, 0.01f);
     rt.DestroyImmediate(&r->gameObject());

@@ -25,7 +25,7 @@ double Linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055)
 Rgb Lab(eng::Color c, const Matrix& m) {
   const Rgb l{Linear(c.r), Linear(c.g), Linear(c.b)};
   Rgb s;
-  for (int i = 0; i < 3; ++i) s[i] = std::clamp(m[i][0] * l[0] + m[i][1] * l[1] + m[i][2] * l[2], 0.0, 1.0);
+  for (size_t i = 0; i < 3; ++i) s[i] = std::clamp(m[i][0] * l[0] + m[i][1] * l[1] + m[i][2] * l[2], 0.0, 1.0);
   const double x = (0.4124 * s[0] + 0.3576 * s[1] + 0.1805 * s[2]) / 0.95047;
   const double y = 0.2126 * s[0] + 0.7152 * s[1] + 0.0722 * s[2];
   const double z = (0.0193 * s[0] + 0.1192 * s[1] + 0.9505 * s[2]) / 1.08883;

@@ -60,7 +60,7 @@ class BootFade : public ::testing::Test {
         f.cover = c->alpha();
         f.blocks = c->blocksRaycasts();
       }
-      auto* hit = eng::UI::Raycast({rt.ScreenWidth() * 0.5f, rt.ScreenHeight() * 0.5f}, rt);
+      auto* hit = eng::UI::Raycast({static_cast<float>(rt.ScreenWidth()) * 0.5f, static_cast<float>(rt.ScreenHeight()) * 0.5f}, rt);
       f.coverCatchesCentre = hit && hit->name() == boot_scene::Cover;
       f.gameLoaded = Loaded(1);
       f.bootLoaded = Loaded(0);

@@ -245,7 +245,10 @@ TEST_F(VersionCheck, ServerTextIsLoggedEscapedAndCut) {
     ASSERT_FALSE(all.empty());
     for (const std::string& line : all) {
       EXPECT_LT(line.size(), 300u) << line;
-      for (unsigned char ch : line) EXPECT_FALSE(ch < 0x20 || ch == 0x7f) << line;
+      for (const char byte : line) {
+        const auto ch = static_cast<unsigned char>(byte);
+        EXPECT_FALSE(ch < 0x20 || ch == 0x7f) << line;
+      }
     }
     if (c.info) {
       ASSERT_FALSE(lines.info.empty());
