@@ -24,9 +24,9 @@ class Solver {
     uint32_t solutionCap = 10000;  // counting stops growing here
     // Memoised states before a search gives up (the walk for the largest number counts
     // its boards and its bounds together). A call holds one full memo at a time,
-    // three quarters full at most, at 56 bytes a state (60 in ClosestLine's, 72 in
+    // three quarters full at most, at 56 bytes a state (60 in ClosestLine's, 80 in
     // Measure's) and half as much again while it grows: at this limit about 180 MB
-    // (Solve, NextMove, ClearsEndingOn), 190 MB (ClosestLine) or 230 MB (Measure), all
+    // (Solve, NextMove, ClearsEndingOn), 190 MB (ClosestLine) or 255 MB (Measure), all
     // freed before the call returns.
     size_t stateLimit = 1'500'000;
     bool prune = true;             // cut provably dead states; off only to cross-check the cuts
