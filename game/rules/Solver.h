@@ -82,11 +82,11 @@ class Solver {
     // cell uniformly at random (every card of the hand counts, equal numbers included).
     double randomClearChance = 0;
     int longestChain = 0;                 // most merge steps of one placement on any clearing line
-    // A planner's bits: along the clearing line that is easiest to find, at each step
-    // where the natural move (most cards absorbed, smaller card, first tile) loses, the
-    // share of distinct moves that still clear, as -log2, summed. An open board where the
-    // obvious move or most moves keep a clear in reach costs little however long its
-    // hand; a level whose every step has one way on, away from the obvious, costs much.
+    // A planner's bits: along the clearing line that is easiest to find, each step's
+    // share of distinct moves that still clear, as -log2, halved where one of the moves
+    // that absorb the most cards still clears; summed. An open board where the obvious
+    // moves or most moves keep a clear in reach costs little however long its hand; a
+    // level whose every step has one way on, away from the obvious, costs much.
     double planBits = 0;
     std::vector<Move> planLine;           // that line, hand index in the hand as it stands
     std::vector<std::vector<Move>> planLosing;  // before each of its moves, the moves that lose
