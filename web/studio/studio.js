@@ -498,20 +498,24 @@ function renderBoard() {
   const dead = new Set(a && a.deadTiles && !step ? a.deadTiles.map((t) => `${t[0]},${t[1]}`) : []);
   board.style.gridTemplateColumns = `repeat(${l.cols}, 56px)`;
   board.classList.toggle('line', !!step);
-  board.textContent = '';
+  // Cells are kept and changed in place: an answer arriving mid-tap moves nothing.
+  while (board.children.length > l.cols * l.rows) board.lastChild.remove();
+  while (board.children.length < l.cols * l.rows) {
+    const c = document.createElement('div');
+    c.setAttribute('role', 'gridcell');
+    board.appendChild(c);
+  }
   for (let y = 0; y < l.rows; y++)
     for (let x = 0; x < l.cols; x++) {
       const v = tiles[y][x];
-      const c = document.createElement('div');
+      const c = board.children[y * l.cols + x];
       c.className = `cell ${v < 0 ? 'hole' : v > 0 ? 'card' : 'free'}`;
-      c.setAttribute('role', 'gridcell');
       c.dataset.x = x;
       c.dataset.y = y;
       c.textContent = v > 0 ? String(v) : '';
       if (dead.has(`${x},${y}`)) c.classList.add('dead');
       if (step && step.cell && step.cell[0] === x && step.cell[1] === y) c.classList.add('placed');
       if (!step && cursor.x === x && cursor.y === y && document.activeElement === board) c.classList.add('cursor');
-      board.appendChild(c);
     }
   $('line-bar').hidden = !step;
   if (step) {
@@ -523,16 +527,19 @@ function renderBoard() {
 
 function renderHand() {
   const hand = $('hand');
-  hand.textContent = '';
   const h = level().hand;
   const step = lineView ? lineView.steps[lineView.at] : null;
-  h.forEach((n, i) => {
+  while (hand.children.length > h.length) hand.lastChild.remove();
+  while (hand.children.length < h.length) {
     const b = document.createElement('button');
-    b.textContent = String(n);
     b.tabIndex = -1;
-    if (i === chosenCard) b.classList.add('chosen');
-    b.addEventListener('click', () => { chosenCard = i; hand.focus(); render(); });
+    b.addEventListener('click', () => { chosenCard = [...hand.children].indexOf(b); hand.focus(); render(); });
     hand.appendChild(b);
+  }
+  h.forEach((n, i) => {
+    const b = hand.children[i];
+    b.textContent = String(n);
+    b.className = i === chosenCard ? 'chosen' : '';
   });
   if (step) {
     // The cards the line has played so far, greyed: the hand left is step.hand.
