@@ -40,7 +40,6 @@ Need NeedOf(Command::Kind k) {
     case Command::Kind::Dump:
     case Command::Kind::Replies: return {0, false, false};
     case Command::Kind::Screenshot: return {0, true, false};
-    case Command::Kind::Replies: return {0, false, false};
   }
   FUZZ_CHECK(false, "a command of no known kind");
   return {};

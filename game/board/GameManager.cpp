@@ -184,7 +184,7 @@ void GameManager::ValidateToClear() {
   }
   CardMovingSetDelay(0.1f);
   Events.Settled.Publish();
-  if (Rules::IsRestartRecommended(board)) Events.RestartRecommended.Publish();
+  if (JudgeRestart) JudgeRestart();
 }
 
 void GameManager::StopStageSequences() {

@@ -37,6 +37,9 @@ class GameManager : public eng::Component, public CardReferee, public TutorialBo
   // and whether the table's end holds the continue back for its own panel.
   OutsideLevel* Outside = nullptr;
   std::function<bool()> HoldBeforeWrap;
+  // Handed over when the scene is built: judges a board that settled without a clear,
+  // once the settle is heard, and says when it is lost (RestartRecommended).
+  std::function<void()> JudgeRestart;
 
   void Start() override;
   void Update() override;

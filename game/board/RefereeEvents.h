@@ -30,8 +30,7 @@ class RefereeEvents {
   Topic<int32_t, bool> Merged;
   // The board settled without a clear.
   Topic<> Settled;
-  // The board settled with no promising move left (the hand empty, or none of its numbers
-  // on the board).
+  // The board at rest has no clearing line left (see RestartVerdict, which publishes it).
   Topic<> RestartRecommended;
   // The level was cleared: `level` the one just played, `outside` for a level from
   // outside the table (the daily), which keeps no record and sends no event.

@@ -18,6 +18,7 @@
 #include "game/level/MapInfo.h"
 #include "game/panels/ControlLook.h"
 #include "game/panels/Daily.h"
+#include "game/panels/RestartVerdict.h"
 #include "game/panels/EventController.h"
 #include "game/panels/RuleLine.h"
 #include "game/panels/TableEndPanel.h"
@@ -171,6 +172,7 @@ void BuildReferee(eng::Runtime& rt, const GameSceneUI& ui, const GameSceneSettin
   stage->TableErrorText = ui.errorText;
   stage->MapData = map;
   layout.Stage = stage;
+  gmObj->AddComponent<RestartVerdict>()->Stage = stage;
   auto* events = gmObj->AddComponent<EventController>();
   events->Clear = ui.clearPanel;
   events->LevelRestart = ui.restart;
@@ -262,6 +264,14 @@ void Wire(const GameSceneUI& ui, SceneParts& p) {
   on.Settled.Subscribe([events] {
     if (events) events->LevelRestartButtonEvent(true);
   });
+  // The verdict judges a settled board once everything has heard of the settle (the
+  // restart control usable again), so a pulse it starts comes after that.
+  if (auto* verdict = gm.gameObject().GetComponent<RestartVerdict>()) {
+    verdict->Listen(on);
+    gm.JudgeRestart = [v = eng::Ref<RestartVerdict>(verdict)] {
+      if (v) v->Begin();
+    };
+  }
   on.RestartRecommended.Subscribe([events] {
     if (events) events->RecommendRestartButton();
   });

@@ -9,6 +9,7 @@
 #include "game/cards/Card.h"
 #include "game/guidance/Tutorial.h"
 #include "game/panels/ButtonRecommend.h"
+#include "game/panels/RestartVerdict.h"
 #include "game/panels/LevelRestart.h"
 #include "game/panels/ClearPanel.h"
 #include "game/player/Data.h"
@@ -35,6 +36,7 @@ void GameSceneState::ExtendDump(eng::Json::Value& dump) {
   dump["restart"] = {{"usable", restart && restart->IsUsable()},
                      {"pulsing", recommend && recommend->IsPulsing()},
                      {"scale", restart ? restart->transform().localScale().x : 1.0f}};
+  if (auto* verdict = On<RestartVerdict>(scene_names::GameManager)) dump["restart"]["verdict"] = verdict->DumpValue();
 
   const PanelState panel = ClearPanelState();
   dump["clearPanel"] = {{"active", panel.active}, {"canInput", panel.canInput}, {"praise", panel.praise}};

@@ -413,7 +413,7 @@ TEST(LevelsTool, ShowPrintsTheBoardAndHand) {
 // there (TMPDIR) is no reason to stop.
 TEST(LevelsTool, ShowWritesThePictureToAnyPath) {
   const std::string path = WriteTable("levels-tool-show-paths", {Block(1, "1,2,3,3,1,2", {"1,0,,,", "0,,3,,"})});
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "levels-tool-show-paths";
+  const std::filesystem::path dir = TempPath("levels-tool-show-paths");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   struct Case {
@@ -742,7 +742,7 @@ TEST(LevelsTool, TheShippedDailiesKeepTheTablesRules) {
   }
   std::string round = days;
   for (size_t i = 1; i <= 55 * 7; ++i) round += "\n" + lines[i];
-  const std::string path = (std::filesystem::temp_directory_path() / "levels-tool-dailies.csv").string();
+  const std::string path = TempPath("levels-tool-dailies.csv");
   std::ofstream(path, std::ios::binary) << round;
   const ToolRun r = Tool("check " + path + " --window 56 --json");
   EXPECT_EQ(r.exitCode, 0) << r.out.substr(0, 2000);

@@ -68,7 +68,7 @@ TEST_F(LevelFlow, SettledWithEmptyHandUnlocksAndRecommendsRestart) {
   Drag(0, 2, 0);
   EXPECT_TRUE(gm->IsCardMoving());
   EXPECT_TRUE(RestartControl()->IsUsable());
-  EXPECT_FALSE(Pulsing()) << "the 4 left in the hand is on the board: no recommendation";
+  EXPECT_TRUE(Pulsing()) << "no line clears any more, though the 4 left in the hand is on the board";
   Wait(0.15);
   EXPECT_FALSE(gm->IsCardMoving());
   Drag(0, 1, 0);  // merges into 5 beside the 3: two cards, empty hand

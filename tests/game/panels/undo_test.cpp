@@ -63,7 +63,7 @@ TEST_P(UndoChain, TakesBackThePlacementWithItsWholeChain) {
   Wait(0.5);
   const Seen before = Look();
   ASSERT_TRUE(before.restartUsable);
-  ASSERT_FALSE(before.recommending) << "the 1 in hand is on the board";
+  ASSERT_TRUE(before.recommending) << "the 6 stays beside whatever the 1 makes: no line clears";
   Drag(0, 1, 1);
   EXPECT_FALSE(Control()->Usable()) << "not while the chain resolves";
   Wait(0.5 * steps + 0.3);
@@ -77,7 +77,7 @@ TEST_P(UndoChain, TakesBackThePlacementWithItsWholeChain) {
   Step();
   EXPECT_EQ(Look(), before) << steps << " steps";
   EXPECT_EQ(Control()->Moves(), 1);
-  EXPECT_FALSE(Pulsing());
+  EXPECT_TRUE(Pulsing()) << "the recommendation before the move comes back";
   Press("Undo");
   Step();
   EXPECT_EQ(Look(), start) << "the level's start, restart unusable again";
@@ -100,18 +100,27 @@ using UndoControl = UndoFixture;
 // A recommendation standing before the move comes back with its pulse; the pulse of the
 // move taken back goes.
 TEST_F(UndoControl, PutsBackTheRestartRecommendation) {
-  Start({{{"0 0 0", "0 0 0"}, {5, 3, 3}, 5}}, 3, true);
-  Drag(0, 0, 0);
-  Wait(0.5);
-  ASSERT_TRUE(Pulsing()) << "no 3 on the board";
-  Drag(0, 2, 1);
+  Start({{{"0 0 0"}, {1, 1, 2}, 3}}, 3, true);
+  Drag(0, 0, 0);  // a 1: the other 1 beside it, then the 2, clear
   Wait(0.5);
   ASSERT_FALSE(Pulsing());
+  Drag(1, 1, 0);  // the 2 beside it: the last 1 can meet neither
+  Wait(0.5);
+  ASSERT_TRUE(Pulsing()) << "lost, though a 1 is on the board";
+  Press("Undo");
+  Step();
+  EXPECT_FALSE(Pulsing()) << "the pulse of the move taken back goes";
+  Drag(1, 1, 0);
+  Wait(0.5);
+  ASSERT_TRUE(Pulsing());
+  Drag(0, 2, 0);  // the last 1, where it merges with nothing
+  Wait(0.5);
+  ASSERT_TRUE(Pulsing()) << "the hand played out";
   Press("Undo");
   Step();
   EXPECT_TRUE(RestartControl()->IsUsable());
-  EXPECT_TRUE(Pulsing());
-  EXPECT_EQ(stage->HandNumbers(), (std::vector<int>{3, 3}));
+  EXPECT_TRUE(Pulsing()) << "the recommendation before the move comes back";
+  EXPECT_EQ(stage->HandNumbers(), (std::vector<int>{1}));
 }
 
 // An undo puts back each tile's kind: the record's kind under a base card that is still

@@ -67,14 +67,15 @@ TEST_F(GameScene, DumpReadsTheStage) {
   EXPECT_EQ(dump["clearPanel"]["active"], false);
   EXPECT_EQ(dump["tutorial"]["handVisible"], false);
 
-  Drag(1, 1, 1);  // the 3 beside the 2: the 2 left in the hand is on the board
+  Drag(1, 1, 1);  // the 3 beside the 2: the 2 left meets its 2 only away from the 3
   Wait(0.2);
   GameSceneState::ExtendDump(dump);
   EXPECT_EQ(dump["board"], eng::Json::Parse("[[0,0,-1],[2,3,0]]"));
   EXPECT_EQ(dump["hand"], eng::Json::Parse("[2]"));
   EXPECT_EQ(dump["restart"]["usable"], true);
-  EXPECT_EQ(dump["restart"]["pulsing"], false);
-  EXPECT_EQ(dump["restart"]["scale"], 1.0f);
+  EXPECT_EQ(dump["restart"]["pulsing"], true) << "no line clears from here, though a 2 is on the board";
+  EXPECT_GT(dump["restart"]["scale"].get<float>(), 1.0f);
+  EXPECT_EQ(dump["restart"]["verdict"], eng::Json::Parse(R"({"deciding":false,"lost":true,"byTheBoard":false})"));
 }
 
 TEST_F(GameScene, DragPointsLandTheCardOnItsCell) {
