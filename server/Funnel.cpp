@@ -1,3 +1,5 @@
+#include <date/date.h>
+
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -22,16 +24,12 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Days since 1970-01-01 of a "YYYY-MM-DD" text (the proleptic Gregorian calendar).
-int64_t DayNumber(const std::string& date) {
-  int64_t y = std::stoll(date.substr(0, 4));
-  const int64_t m = std::stoll(date.substr(5, 2)), d = std::stoll(date.substr(8, 2));
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
+// Days since 1970-01-01 of a "YYYY-MM-DD" text.
+int64_t DayNumber(const std::string& text) {
+  const date::year_month_day ymd{date::year{std::stoi(text.substr(0, 4))},
+                                 date::month{static_cast<unsigned>(std::stoi(text.substr(5, 2)))},
+                                 date::day{static_cast<unsigned>(std::stoi(text.substr(8, 2)))}};
+  return date::sys_days{ymd}.time_since_epoch().count();
 }
 
 std::map<int, double> HumanMeasures(const std::string& path) {
