@@ -15,6 +15,7 @@
 #include "game/level/CSVReader.h"
 #include "game/level/CSVtoData.h"
 #include "game/level/TableSplit.h"
+#include "tests/support/PatternSplit.h"
 
 namespace {
 
@@ -80,8 +81,8 @@ void BM_PatternSplit10k(benchmark::State& state) {
   const std::string& text = GeneratedTable();
   for (auto _ : state) {
     size_t cells = 0;
-    for (std::string_view line : TableSplit::ByPattern(text, CSVReader::LINE_SPLIT_RE))
-      cells += TableSplit::ByPattern(line, CSVReader::SPLIT_RE).size();
+    for (std::string_view line : PatternSplit(text, CSVReader::LINE_SPLIT_RE))
+      cells += PatternSplit(line, CSVReader::SPLIT_RE).size();
     benchmark::DoNotOptimize(cells);
   }
   state.SetBytesProcessed(static_cast<int64_t>(static_cast<size_t>(state.iterations()) * text.size()));

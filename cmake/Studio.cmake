@@ -1,14 +1,11 @@
 # The level studio's page (build-web/studio.html and studio/): the level tool's check,
 # generator and table writer compiled to a small module of their own, called from a Web
-# Worker. Only the rules and the table's parser are reached from its entry points; the
-# linker leaves the rest of the game's library out.
-set(TESSORA_STUDIO_RULES tessora_game)
+# Worker. It links the rules library only (the table's parser, the checks, the maker),
+# and the level tool's JSON of a checked level.
 file(GLOB TESSORA_STUDIO_WEB CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/studio/*)
 add_executable(tessora-studio-rules ${CMAKE_SOURCE_DIR}/app/studio/StudioRules.cpp
-  ${CMAKE_SOURCE_DIR}/app/levels/LevelCheck.cpp ${CMAKE_SOURCE_DIR}/app/levels/LevelJson.cpp
-  ${CMAKE_SOURCE_DIR}/app/levels/TableRepeats.cpp ${CMAKE_SOURCE_DIR}/app/levels/LevelKey.cpp
-  ${CMAKE_SOURCE_DIR}/app/levels/Generate.cpp)
-target_link_libraries(tessora-studio-rules PRIVATE ${TESSORA_STUDIO_RULES})
+  ${CMAKE_SOURCE_DIR}/app/levels/LevelJson.cpp)
+target_link_libraries(tessora-studio-rules PRIVATE tessora_rules nlohmann_json::nlohmann_json)
 set_target_properties(tessora-studio-rules PROPERTIES OUTPUT_NAME rules RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/studio)
 target_link_options(tessora-studio-rules PRIVATE -sENVIRONMENT=worker -sEXPORTED_RUNTIME_METHODS=ccall
   "-sEXPORTED_FUNCTIONS=_studio_parse,_studio_check,_studio_repeats,_studio_write,_studio_generate"

@@ -30,13 +30,10 @@ function(tessora_web_library target archive)
 endfunction()
 # In link order: a library before the ones it uses.
 tessora_web_library(web_sdl2_ttf libSDL2_ttf.a)
-tessora_web_library(web_sdl2_image libSDL2_image.a)
 tessora_web_library(web_freetype libfreetype.a)
-tessora_web_library(web_png libpng16.a)
 tessora_web_library(web_z libz.a)
 tessora_web_library(web_sdl2 libSDL2.a)
 tessora_web_library(web_box2d libbox2d.a)
-tessora_web_library(web_pcre2 libpcre2-8.a)
 tessora_web_library(web_crypto libcrypto.a)
 
 find_package(nlohmann_json 3 REQUIRED)
@@ -44,8 +41,11 @@ find_package(spdlog REQUIRED)
 find_package(fmt REQUIRED)
 find_package(CLI11 REQUIRED)
 
-set(TESSORA_PLATFORM_LIBS web_sdl2_ttf web_sdl2_image web_freetype web_png web_z web_sdl2 web_box2d web_pcre2
+# No PNG library and no PCRE2: the page writes no picture (engine/render/web/PngEncoder.cpp)
+# and the tables split without regular expressions.
+set(TESSORA_PLATFORM_LIBS web_sdl2_ttf web_freetype web_z web_sdl2 web_box2d
   web_crypto nlohmann_json::nlohmann_json spdlog::spdlog fmt::fmt)
 # libcurl and fontconfig have no place in a page: the browser twins in engine/*/web/
 # replace the desktop's.
 set(TESSORA_PLATFORM web)
+set(TESSORA_RULES_LIBS fmt::fmt)

@@ -18,6 +18,7 @@
 #include "fuzz/Check.h"
 #include "game/level/CSVReader.h"
 #include "game/level/TableSplit.h"
+#include "tests/support/PatternSplit.h"
 
 namespace {
 
@@ -60,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   const auto lines = TableSplit::Lines(text);
-  const auto refLines = TableSplit::ByPattern(text, CSVReader::LINE_SPLIT_RE);
+  const auto refLines = PatternSplit(text, CSVReader::LINE_SPLIT_RE);
   FUZZ_CHECK(lines == refLines, "lines " + Pieces(lines) + " vs reference " + Pieces(refLines));
   for (auto line : lines) {
     const auto cells = TableSplit::Cells(line);
-    const auto refCells = TableSplit::ByPattern(line, CSVReader::SPLIT_RE);
+    const auto refCells = PatternSplit(line, CSVReader::SPLIT_RE);
     FUZZ_CHECK(cells == refCells, "cells " + Pieces(cells) + " vs reference " + Pieces(refCells));
   }
 

@@ -33,6 +33,7 @@
 #include "fuzz/Check.h"
 #include "game/level/CSVtoData.h"
 #include "game/level/MapInfo.h"
+#include "game/level/RecordCheck.h"
 #include "game/player/DataManager.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSetup.h"
@@ -76,7 +77,7 @@ bool IsTrueRefusal(const std::string& line, const std::vector<LevelData>& levels
     return false;
   }
   if (record < 1 || record > levels.size()) return false;
-  const std::string problem = MapInfo::RecordProblem(levels[record - 1]);
+  const std::string problem = RecordCheck::Problem(levels[record - 1]);
   const std::string prefix = head + std::to_string(record) + " (line " +
                              std::to_string((record - 1) * CSVtoData::LinesPerLevel + 3) + "): " + problem;
   return !problem.empty() && line.rfind(prefix, 0) == 0;

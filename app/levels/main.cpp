@@ -1,5 +1,6 @@
 // tessora-levels: the level designer's tool. Reads a level table with the game's own
-// parser and plays every level through the game's own rules.
+// parser and plays every level through the game's own rules: it links the rules library
+// only, no engine. `show --png` runs the drawing host (tessora-draw-level) beside it.
 //
 //   tessora-levels check FILE [--json] [--level N|A..B] [--window N] [--tutorials N]
 //                                        one line per level, exit 0 only when no level has a problem
@@ -16,6 +17,8 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -25,22 +28,21 @@
 #include <string>
 #include <vector>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include "Generate.h"
-#include "app/runner/Host.h"
-#include "app/runner/Options.h"
-#include "app/runner/Script.h"
-#include "engine/platform/Log.h"
-#include "LevelCheck.h"
 #include "LevelJson.h"
-#include "LevelKey.h"
-#include "TableRepeats.h"
+#include "game/level/CSVtoData.h"
+#include "game/level/OutsideText.h"
+#include "game/level/RecordCheck.h"
 #include "game/rules/BoardState.h"
 #include "game/rules/DailyLevel.h"
+#include "game/rules/Generate.h"
+#include "game/rules/LevelCheck.h"
+#include "game/rules/LevelKey.h"
 #include "game/rules/Rules.h"
-#include "game/level/CSVtoData.h"
-#include "game/level/MapInfo.h"
+#include "game/rules/TableRepeats.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ constexpr int kOk = 0, kProblems = 1, kUnusable = 2;
 
 std::vector<LevelData> Load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw LevelTableError(eng::Log::Path(path) + ": cannot be opened");
+  if (!in) throw LevelTableError(OutsideText::Path(path) + ": cannot be opened");
   std::ostringstream text;
   text << in.rdbuf();
   // Errors name the table as the game does: by its resource name.
@@ -172,7 +174,7 @@ int Check(const std::string& path, bool json, size_t stateLimit, const std::stri
   }
   int from = 1, to = static_cast<int>(levels.size());
   if (!range.empty() && (!ParseRange(range, from, to) || from < 1 || to > static_cast<int>(levels.size()))) {
-    std::cout << fmt::format("--level {}: not a record or range of records of the table (1 to {})\n", eng::Log::Escaped(range, 80),
+    std::cout << fmt::format("--level {}: not a record or range of records of the table (1 to {})\n", OutsideText::Escaped(range, 80),
                              levels.size());
     return kUnusable;
   }
@@ -205,7 +207,7 @@ int LoadRecord(const std::string& path, int record, LevelData& out) {
 int Solve(const std::string& path, int record, size_t stateLimit) {
   LevelData level;
   if (const int rc = LoadRecord(path, record, level); rc != kOk) return rc;
-  if (const std::string unplayable = MapInfo::RecordProblem(level); !unplayable.empty()) {
+  if (const std::string unplayable = RecordCheck::Problem(level); !unplayable.empty()) {
     std::cout << fmt::format("record {}: {}\n", record, unplayable);
     return kProblems;
   }
@@ -254,62 +256,35 @@ int Solve(const std::string& path, int record, size_t stateLimit) {
   return kOk;
 }
 
+// The drawing host beside the tool, as the tool finds its other files.
+std::filesystem::path DrawingHost() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (ec ? std::filesystem::path(".") : exe.parent_path()) / "tessora-draw-level";
+}
+
+// The picture comes from the drawing host, a separate program that links the game: the
+// tool itself links only the rules. The host writes its own error lines.
+int RenderPng(const std::string& table, int record, const std::string& out) {
+  const std::string host = DrawingHost().string();
+  const std::string number = std::to_string(record);
+  std::vector<char*> args = {const_cast<char*>(host.c_str()), const_cast<char*>(table.c_str()),
+                             const_cast<char*>(number.c_str()), const_cast<char*>(out.c_str()), nullptr};
+  std::cout.flush();
+  pid_t pid = 0;
+  if (const int err = posix_spawn(&pid, host.c_str(), nullptr, nullptr, args.data(), environ); err != 0) {
+    std::cerr << "--png " << OutsideText::Path(out) << ": the picture could not be written (drawing host "
+              << OutsideText::Path(host) << ": " << std::strerror(err) << ")\n";
+    return kUnusable;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return kUnusable;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kOk : kUnusable;
+}
+
 // The board as text: "#" a hole, "." a free tile, a digit a base card; x to the right,
 // y downwards, as the game lays it out.
-// A new folder of this run's own: in the system's temporary folder, else beside the
-// picture (TMPDIR may name a folder that is not there).
-std::optional<std::filesystem::path> ScratchFolder(const std::string& out) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  std::vector<fs::path> bases;
-  if (const fs::path tmp = fs::temp_directory_path(ec); !ec) bases.push_back(tmp);
-  bases.push_back(fs::absolute(out, ec).parent_path());
-  for (const fs::path& base : bases) {
-    std::string dir = (base / "tessora-levels-show-XXXXXX").string();
-    if (mkdtemp(dir.data())) return fs::path(dir);
-  }
-  return std::nullopt;
-}
-
-// Runs the game headless on a scratch copy of the table, opened at `record`, and saves
-// its screen once the boot cover has gone: the game's own scene and renderer. The
-// commands go to the runner as they are, so any path will do.
-int RenderPng(const std::string& table, int record, const std::string& out) {
-  namespace fs = std::filesystem;
-  const std::optional<fs::path> dir = ScratchFolder(out);
-  const auto fail = [&](const std::string& why) {
-    std::cerr << "--png " << eng::Log::Path(out) << ": the picture could not be written (" << why << ")\n";
-    return kUnusable;
-  };
-  if (!dir) return fail("no scratch folder in the temporary folder or beside the picture");
-  std::error_code ec;
-  fs::create_directories(*dir / "resources", ec);
-  if (!ec) fs::create_directories(*dir / "data", ec);
-  if (!ec) fs::copy_file(table, *dir / "resources" / "LevelDesign.csv", ec);
-  if (ec) {
-    const std::string why = "scratch folder: " + eng::Log::Escaped(ec.message(), 200);
-    fs::remove_all(*dir, ec);
-    return fail(why);
-  }
-  std::vector<runner::Command> commands = {{runner::Command::Kind::Wait, 1, {6}, {}},
-                                           {runner::Command::Kind::Screenshot, 2, {}, fs::absolute(out, ec).string()}};
-  runner::Options o;
-  o.headless = true;
-  o.resources = (*dir / "resources").string();
-  o.dataDir = (*dir / "data").string();
-  o.level = record;
-  int rc = kUnusable;
-  try {
-    runner::ApplyPlatformSettings(o);
-    rc = runner::RunHeadless(o, commands, "--png") == 0 && fs::exists(out, ec) ? kOk : kUnusable;
-  } catch (const std::exception& e) {
-    std::cerr << "--png: " << eng::Log::Escaped(e.what(), 300) << "\n";
-  }
-  fs::remove_all(*dir, ec);
-  if (rc != kOk) std::cerr << "--png " << eng::Log::Path(out) << ": the picture could not be written\n";
-  return rc;
-}
-
 int Show(const std::string& path, int record, const std::string& png) {
   LevelData level;
   if (const int rc = LoadRecord(path, record, level); rc != kOk) return rc;
@@ -384,11 +359,11 @@ int Generate(const GenerateArgs& g) {
     r.rows = std::stoi(size.substr(x + 1), &b);
     if (a != x || b != size.size() - x - 1) throw std::invalid_argument("trailing text");
   } catch (const std::exception&) {
-    std::cerr << "--size " << eng::Log::Escaped(size, 80) << ": not columns x rows (e.g. 5x4)\n";
+    std::cerr << "--size " << OutsideText::Escaped(size, 80) << ": not columns x rows (e.g. 5x4)\n";
     return kUnusable;
   }
   if (r.cols < 1 || r.cols > 5 || r.rows < 1 || r.rows > 5) {
-    std::cerr << "--size " << eng::Log::Escaped(size, 80) << ": a board is 1 to 5 tiles a side\n";
+    std::cerr << "--size " << OutsideText::Escaped(size, 80) << ": a board is 1 to 5 tiles a side\n";
     return kUnusable;
   }
   if (hand < 1 || hand > 12) {
@@ -400,24 +375,24 @@ int Generate(const GenerateArgs& g) {
     return kUnusable;
   }
   if (!band.empty() && !ParseBand(band, r.minDifficulty, r.maxDifficulty)) {
-    std::cerr << "--difficulty " << eng::Log::Escaped(band, 80) << ": not a range LO..HI of difficulties from 0 up\n";
+    std::cerr << "--difficulty " << OutsideText::Escaped(band, 80) << ": not a range LO..HI of difficulties from 0 up\n";
     return kUnusable;
   }
   if (g.method != "build" && g.method != "draw") {
-    std::cerr << "--method " << eng::Log::Escaped(g.method, 80) << ": build or draw\n";
+    std::cerr << "--method " << OutsideText::Escaped(g.method, 80) << ": build or draw\n";
     return kUnusable;
   }
   r.method = g.method == "draw" ? GenerateMethod::Draw : GenerateMethod::Build;
   if (!g.goals.empty() && !ParseWholeBand(g.goals, 1, 7, r.minGoal, r.maxGoal)) {
-    std::cerr << "--goal " << eng::Log::Escaped(g.goals, 80) << ": not a range LO..HI of goals from 1 to 7\n";
+    std::cerr << "--goal " << OutsideText::Escaped(g.goals, 80) << ": not a range LO..HI of goals from 1 to 7\n";
     return kUnusable;
   }
   if (!g.boardCards.empty() && !ParseWholeBand(g.boardCards, 0, 12, r.minBoardCards, r.maxBoardCards)) {
-    std::cerr << "--board-cards " << eng::Log::Escaped(g.boardCards, 80) << ": not a range LO..HI of card counts from 0 to 12\n";
+    std::cerr << "--board-cards " << OutsideText::Escaped(g.boardCards, 80) << ": not a range LO..HI of card counts from 0 to 12\n";
     return kUnusable;
   }
   if (!g.lookAhead.empty() && !ParseWholeBand(g.lookAhead, 0, 12, r.minLookAhead, r.maxLookAhead)) {
-    std::cerr << "--look-ahead " << eng::Log::Escaped(g.lookAhead, 80) << ": not a range LO..HI of moves from 0 to 12\n";
+    std::cerr << "--look-ahead " << OutsideText::Escaped(g.lookAhead, 80) << ": not a range LO..HI of moves from 0 to 12\n";
     return kUnusable;
   }
   if (g.spareTiles < 0 || g.spareTiles > 24) {
@@ -464,7 +439,7 @@ std::string DefaultDays() {
 int Daily(const std::string& text, std::string daysFile) {
   const std::optional<DailyLevel::Date> date = DailyLevel::Date::Parse(text);
   if (!date) {
-    std::cerr << "daily " << eng::Log::Escaped(text, 80) << ": not a date YYYY-MM-DD from 1970 on\n";
+    std::cerr << "daily " << OutsideText::Escaped(text, 80) << ": not a date YYYY-MM-DD from 1970 on\n";
     return kUnusable;
   }
   if (daysFile.empty()) daysFile = DefaultDays();
@@ -553,7 +528,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e) == 0 ? kOk : kUnusable;  // --help
     // The library's words carry the command line's as they were typed.
-    std::cerr << eng::Log::Escaped(e.what(), 300) << "\nRun with --help for more information.\n";
+    std::cerr << OutsideText::Escaped(e.what(), 300) << "\nRun with --help for more information.\n";
     return kUnusable;
   }
   // Left-overs name themselves in one line: the first unknown option, else the first
@@ -563,9 +538,9 @@ int main(int argc, char** argv) {
     if (extra.empty()) continue;
     const auto option = std::find_if(extra.begin(), extra.end(), [](const std::string& a) { return a.rfind('-', 0) == 0; });
     if (option != extra.end())
-      std::cerr << fmt::format("{}: not an option of {} (see {} --help)\n", eng::Log::Escaped(*option, 80), sub->get_name(), sub->get_name());
+      std::cerr << fmt::format("{}: not an option of {} (see {} --help)\n", OutsideText::Escaped(*option, 80), sub->get_name(), sub->get_name());
     else
-      std::cerr << fmt::format("{}: an argument {} does not take\n", eng::Log::Escaped(extra.front(), 80), sub->get_name());
+      std::cerr << fmt::format("{}: an argument {} does not take\n", OutsideText::Escaped(extra.front(), 80), sub->get_name());
     return kUnusable;
   }
   if (*check) return Check(checkFile, json, stateLimit, range, window, tutorials);

@@ -42,7 +42,10 @@ void ApplyPlatformSettings(const Options& o) {
   if (o.seed) eng::Random::Seed(*o.seed);
   if (!o.clock.empty()) eng::Clock::SetFixedStart(o.clock);
   if (!o.appVersion.empty()) eng::Device::SetAppVersion(o.appVersion);
-  eng::Services::Configure(CollectorUrl(o.eventsUrl, std::getenv("TESSORA_EVENTS_URL"), BuiltCollectorUrl()));
+  if (o.outsideServices)
+    eng::Services::Configure(CollectorUrl(o.eventsUrl, std::getenv("TESSORA_EVENTS_URL"), BuiltCollectorUrl()));
+  else
+    eng::Services::UseJournal();
   eng::Services::SetTableVersion(TableVersion::OfResources());
   if (!o.configUrl.empty()) VersionChecker::ConfigBase(o.configUrl);
 }
@@ -57,6 +60,7 @@ GameSetup::Settings GameSettings(const Options& o) {
   s.fps = o.fps;
   s.startLevel = o.level;
   s.daily = o.daily;
+  s.outsideServices = o.outsideServices;
   if (o.displayTest == "FOLD") s.displayTest = CustomSafearea::phone::FOLD;
   if (o.displayTest == "IPADPRO2") s.displayTest = CustomSafearea::phone::IPADPRO2;
   if (o.displayTest == "CUSTOM") s.displayTest = CustomSafearea::phone::CUSTOM;

@@ -33,6 +33,9 @@ struct Options {
   double quitAfter = 0;     // window: close after this many seconds (0: when the player closes it)
   std::optional<double> statsFrom;  // window: frame statistics from this second on, printed at exit
   std::string exitScreenshot;       // window: the last frame as PNG, written at exit
+  // Not on the command line: false for the level tool's drawing host, which starts no
+  // outside service (no version query, SDKs or event collector).
+  bool outsideServices = true;
 };
 
 // The event collector's address: the command line's --events-url, else the environment's

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/levels/Generate.h"
-#include "app/levels/LevelCheck.h"
 #include "app/levels/LevelJson.h"
-#include "app/levels/TableRepeats.h"
 #include "game/level/CSVtoData.h"
 #include "game/rules/BoardState.h"
+#include "game/rules/Generate.h"
+#include "game/rules/LevelCheck.h"
 #include "game/rules/Rules.h"
+#include "game/rules/TableRepeats.h"
 
 using Json = nlohmann::ordered_json;
 

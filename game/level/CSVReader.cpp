@@ -1,12 +1,7 @@
 #include "game/level/CSVReader.h"
 
-#include "engine/platform/Resources.h"
 #include "game/level/NumberText.h"
 #include "game/level/TableSplit.h"
-
-std::vector<CSVReader::Record> CSVReader::Read(std::string_view file) {
-  return ReadText(eng::Resources::LoadText(file));
-}
 
 std::string CSVReader::StripCell(std::string_view cell) {
   // Every quote at either end goes, not just one pair; quotes inside stay as they are.

@@ -18,7 +18,7 @@ class CSVReader {
   static constexpr std::string_view TRIM_CHARS = "\"";
 
   // Reads the resource text named `file` (no extension). Throws eng::PlatformError when
-  // there is no such resource.
+  // there is no such resource. The game's (game/level/TableResources.cpp), over the engine.
   static std::vector<Record> Read(std::string_view file);
   // The same reading over a text already in memory.
   static std::vector<Record> ReadText(std::string_view text);

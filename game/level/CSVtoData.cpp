@@ -1,13 +1,12 @@
 #include "game/level/CSVtoData.h"
 
-#include "engine/platform/Log.h"
-#include "engine/platform/Resources.h"
 #include "game/level/NumberText.h"
+#include "game/level/OutsideText.h"
 #include "game/level/TableSplit.h"
 
 namespace {
 
-std::string Shown(std::string_view cell) { return eng::Log::Quoted(cell); }
+std::string Shown(std::string_view cell) { return OutsideText::Quoted(cell); }
 
 std::string Where(std::string_view name, size_t lineIndex) {
   return std::string(name) + ": line " + std::to_string(lineIndex + 1);
@@ -51,14 +50,6 @@ TileType CSVtoData::GetTileType(std::string_view text) {
   if (text.empty()) return TileType::BLANK;
   if (text.size() == 1 && text[0] >= '1' && text[0] <= '9') return static_cast<TileType>(text[0] - '0');
   return TileType::NONE;
-}
-
-std::vector<LevelData> CSVtoData::ReadLevelsInfo(std::string_view file) {
-  return ParseLevelsInfo(eng::Resources::LoadText(file), file);
-}
-
-std::vector<LevelData> CSVtoData::ReadLevelsInfo5x5(std::string_view file) {
-  return ParseLevelsInfo5x5(eng::Resources::LoadText(file), file);
 }
 
 std::vector<LevelData> CSVtoData::ParseLevelsInfo(std::string_view text, std::string_view name) {

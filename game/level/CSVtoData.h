@@ -25,7 +25,8 @@ class CSVtoData {
   CSVtoData() = delete;
 
   // Reads the resource text named `file`. Throws eng::PlatformError when there is no
-  // such resource and LevelTableError when its text does not read.
+  // such resource and LevelTableError when its text does not read. The two resource
+  // reads are the game's (game/level/TableResources.cpp): the parsers below need no engine.
   static std::vector<LevelData> ReadLevelsInfo(std::string_view file);
   // The older layout: no free line at the top, Level and GoalNumber in cells 0 and 1,
   // the deck from cell 2, tiles in cells 0 to 4; Row and Col stay 0.

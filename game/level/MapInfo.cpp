@@ -1,14 +1,13 @@
 #include "game/level/MapInfo.h"
 
-#include <cstdint>
 #include <exception>
-#include <limits>
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "game/level/CSVtoData.h"
+#include "game/level/RecordCheck.h"
 
 void MapInfo::Awake() {
   LevelSelect = 1;
@@ -56,29 +55,9 @@ const LevelData& MapInfo::GetLevelData(int level) const {
   return LevelDatas[static_cast<size_t>(index)];
 }
 
-std::string MapInfo::RecordProblem(const LevelData& r) {
-  auto outside = [](int32_t v) { return v < 1 || v > LevelData::TableSide; };
-  if (outside(r.Row)) return "Row " + std::to_string(r.Row) + " outside 1..5";
-  if (outside(r.Col)) return "Col " + std::to_string(r.Col) + " outside 1..5";
-  if (r.CardNum.size() > MaxDeck)
-    return "CardNum holds " + std::to_string(r.CardNum.size()) + " cards, more than " + std::to_string(MaxDeck);
-  // A merge adds one to the surviving card for every card it takes, so the highest a
-  // card can reach is its number plus every other card of the level.
-  int64_t cards = int64_t(r.CardNum.size());
-  for (int y = 0; y < r.Row; ++y)
-    for (int x = 0; x < r.Col; ++x)
-      if (const TileType t = r.TileTable[size_t(x)][size_t(y)]; t != TileType::NONE && t != TileType::BLANK) ++cards;
-  const int64_t highest = int64_t(std::numeric_limits<int32_t>::max()) - (cards - 1);
-  for (size_t i = 0; i < r.CardNum.size(); ++i)
-    if (r.CardNum[i] > highest)
-      return "CardNum card " + std::to_string(i + 1) + " is " + std::to_string(r.CardNum[i]) +
-             ", above " + std::to_string(highest) + " (merging it could pass 2147483647)";
-  return "";
-}
-
 std::string MapInfo::RecordError(int level) const {
   const LevelData& r = GetLevelData(level);
-  const std::string problem = RecordProblem(r);
+  const std::string problem = RecordCheck::Problem(r);
   if (problem.empty()) return "";
   const size_t index = size_t(&r - LevelDatas.data());
   std::string line = std::string(TableResource) + ": level " + std::to_string(index + 1) + " (line " +

@@ -29,18 +29,9 @@ class MapInfo : public eng::Component {
   // The game scene shows it; the game stays up without levels.
   const std::string& LoadError() const { return loadError_; }
 
-  // The longest deck a record may hold. No board takes more: a 5 by 5 board holds 25
-  // cards and the hand lays out in two rows across the screen; a longer deck is a slip
-  // of the designer (a million cards would stall the physics step for minutes).
-  static constexpr size_t MaxDeck = 64;
-
-  // What makes a record unplayable, or empty: Row or Col outside 1..5 (the board has no
-  // cells there), a deck longer than MaxDeck, or a deck card so high that merges could
-  // take it past the 32-bit range. Cards of 0 and below, numbers of 8 and above and an
-  // empty deck are playable.
-  static std::string RecordProblem(const LevelData& record);
-  // The one error line for the record of `level` when it is unplayable, naming the
-  // record and its line in the table; empty for a playable one. Throws as GetLevelData.
+  // The one error line for the record of `level` when it is unplayable (RecordCheck),
+  // naming the record and its line in the table; empty for a playable one. Throws as
+  // GetLevelData.
   std::string RecordError(int level) const;
 
  private:

@@ -334,5 +334,5 @@ void BuildGameScene(eng::Runtime& rt, const GameSceneSettings& s) {
   Wire(ui, parts);
   AddTapSounds(ui);
   BuildVideoPointer(rt);
-  BuildOutsideServices(rt, s.attributionAppToken);
+  if (s.outsideServices) BuildOutsideServices(rt, s.attributionAppToken);
 }

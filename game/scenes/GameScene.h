@@ -17,6 +17,7 @@ struct GameSceneSettings {
   int startLevel = 0;                // Data.startLevel: open this level instead of the saved one
   bool daily = false;                // Daily.OpenAtStart: open today's daily puzzle
   std::string attributionAppToken = "tessora-aos";    // AttributionSetting.AppToken
+  bool outsideServices = true;  // false: no social SDK, analytics or attribution (a tool's drawing)
 };
 
 // Builds every object of the game scene: player data, level table, stage and referee,

@@ -124,8 +124,11 @@ void ScreenKeys(nlohmann::ordered_json& dump) {
 }  // namespace
 
 void GameSetup::RegisterScenes(eng::Runtime& rt, const Settings& settings) {
-  rt.RegisterScene(0, "boot", [&rt] { BuildBootScene(rt); });
+  BootSceneSettings boot;
+  boot.versionCheck = settings.outsideServices;
+  rt.RegisterScene(0, "boot", [&rt, boot] { BuildBootScene(rt, boot); });
   GameSceneSettings game;
+  game.outsideServices = settings.outsideServices;
   game.displayTest = settings.displayTest;
   game.displayTestScreen = settings.displayTestScreen;
   game.startLevel = settings.startLevel;

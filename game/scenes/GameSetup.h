@@ -20,6 +20,9 @@ class GameSetup {
     eng::Vec2 displayTestScreen{0, 0};  // the screen its presets' pixels belong to; (0, 0): the screen itself
     int startLevel = 0;  // open this level, not the saved one (0: the saved one)
     bool daily = false;  // open today's daily puzzle
+    // False for a tool that only draws: no version query, no analytics, attribution or
+    // social SDK.
+    bool outsideServices = true;
   };
   static void RegisterScenes(eng::Runtime& rt, const Settings& settings);
   static int FirstScene() { return 0; }  // the boot scene; it loads the game scene (1)

@@ -409,6 +409,21 @@ TEST(LevelsTool, ShowPrintsTheBoardAndHand) {
   EXPECT_EQ(be32(20), 1280u);
 }
 
+// Drawing a level starts none of the game's outside services, even where the
+// environment names an event collector: no SDK, no version query, no events sent.
+TEST(LevelsTool, ShowStartsNoOutsideService) {
+  const std::string path = WriteTable("levels-tool-show-quiet", {Block(1, "1,2,3,3,1,2", {"1,0,,,", "0,,3,,"})});
+  const std::string png = TempPath("levels-tool-show-quiet.png");
+  std::filesystem::remove(png);
+  // Nothing listens on the discard port: a collector there would log its failed delivery.
+  const ToolRun r = Shell("TESSORA_EVENTS_URL=http://127.0.0.1:9/events " + std::string(TESSORA_BINARY_DIR) +
+                          "/tessora-levels show " + path + " 1 --png " + png + " 2>&1");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_TRUE(std::filesystem::exists(png));
+  for (const char* service : {"Analytics", "SDK", "version check", "event collector", "서버 버젼"})
+    EXPECT_EQ(r.out.find(service), std::string::npos) << service << " in:\n" << r.out;
+}
+
 // The picture goes to any path a shell can name, and a temporary folder that is not
 // there (TMPDIR) is no reason to stop.
 TEST(LevelsTool, ShowWritesThePictureToAnyPath) {

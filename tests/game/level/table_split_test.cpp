@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/level/CSVReader.h"
+#include "support/PatternSplit.h"
 
 namespace {
 
@@ -15,10 +16,10 @@ std::vector<std::string> Strings(const std::vector<std::string_view>& pieces) {
 }
 
 std::vector<std::string> ByLinePattern(std::string_view text) {
-  return Strings(TableSplit::ByPattern(text, CSVReader::LINE_SPLIT_RE));
+  return Strings(PatternSplit(text, CSVReader::LINE_SPLIT_RE));
 }
 std::vector<std::string> ByCellPattern(std::string_view line) {
-  return Strings(TableSplit::ByPattern(line, CSVReader::SPLIT_RE));
+  return Strings(PatternSplit(line, CSVReader::SPLIT_RE));
 }
 
 using Pieces = std::vector<std::string>;

@@ -1,4 +1,4 @@
-#include "TableRepeats.h"
+#include "game/rules/TableRepeats.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include <climits>
 #include <map>
 
-#include "LevelKey.h"
+#include "game/rules/LevelKey.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "LevelCheck.h"
+#include "game/rules/LevelCheck.h"
 
 #include <fmt/format.h>
 
@@ -11,7 +11,7 @@
 
 #include "game/rules/BoardState.h"
 #include "game/rules/Rules.h"
-#include "game/level/MapInfo.h"
+#include "game/level/RecordCheck.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit,
   c.tutorial = index <= tutorials;
   c.data = level;
   // The game refuses the same records with the same words.
-  const std::string unplayable = MapInfo::RecordProblem(level);
+  const std::string unplayable = RecordCheck::Problem(level);
   RecordProblems(c, unplayable);
   if (!unplayable.empty() || level.CardNum.empty()) return c;
 

@@ -1,4 +1,4 @@
-#include "Generate.h"
+#include "game/rules/Generate.h"
 
 #include <fmt/format.h>
 
@@ -9,8 +9,8 @@
 #include <random>
 #include <set>
 
-#include "LevelCheck.h"
-#include "LevelKey.h"
+#include "game/rules/LevelCheck.h"
+#include "game/rules/LevelKey.h"
 #include "game/rules/BoardState.h"
 #include "game/rules/Rules.h"
 #include "game/rules/Solver.h"

@@ -1,4 +1,4 @@
-#include "LevelKey.h"
+#include "game/rules/LevelKey.h"
 
 #include <algorithm>
 #include <vector>
