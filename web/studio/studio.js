@@ -6,12 +6,16 @@ const STORE = 'tessora-studio';
 const PLAY_KEY = 'tessora-studio-table';  // what the game's page plays (page.js)
 const SHOW_BUSY_AFTER_MS = 100;
 
-// One worker's calls, answered in order.
+// One worker's calls, answered in order. A restart drops a search nobody waits for any
+// more: its calls answer {cancelled: true}.
 class Rules {
   constructor() {
-    this.worker = new Worker('studio/worker.js');
     this.calls = new Map();
     this.next = 1;
+    this.start();
+  }
+  start() {
+    this.worker = new Worker('studio/worker.js');
     this.worker.onmessage = (e) => {
       const done = this.calls.get(e.data.id);
       this.calls.delete(e.data.id);
@@ -22,6 +26,12 @@ class Rules {
       e.preventDefault();
     };
   }
+  restart() {
+    this.worker.terminate();
+    for (const done of this.calls.values()) done({ cancelled: true });
+    this.calls.clear();
+    this.start();
+  }
   call(fn, arg) {
     const id = this.next++;
     return new Promise((resolve) => {
@@ -31,6 +41,13 @@ class Rules {
   }
 }
 const checker = new Rules();
+// Reading and writing tables share the checker's worker; a restart asks them again.
+async function ask(fn, arg) {
+  for (;;) {
+    const out = await checker.call(fn, arg);
+    if (!out.cancelled) return out;
+  }
+}
 let generator = null;  // its own worker: a long generation never holds up the answers
 
 function newLevel(number) {
@@ -277,7 +294,7 @@ for (const [id, by] of [['up', -1], ['down', 1]])
 
 async function openTable(file) {
   const text = await file.text();
-  const out = await checker.call('parse', { csv: text });
+  const out = await ask('parse', { csv: text });
   if (out.error) { showError(`${file.name}: ${out.error}`); return; }
   if (!out.levels.length) { showError(`${file.name}: no levels`); return; }
   showError('');
@@ -292,7 +309,7 @@ document.addEventListener('drop', (e) => {
 });
 
 async function saveTable() {
-  const out = await checker.call('write', { table: state.table });
+  const out = await ask('write', { table: state.table });
   if (out.error) { showError(`the table cannot be written: ${out.error}`); return; }
   window.studio.saved = out.csv;
   const a = document.createElement('a');
@@ -307,7 +324,7 @@ $('save').addEventListener('click', saveTable);
 
 // The level as drawn, alone in a table, in the game's page; its back control comes here.
 $('play').addEventListener('click', async () => {
-  const out = await checker.call('write', { table: [level()] });
+  const out = await ask('write', { table: [level()] });
   if (out.error) { showError(`the level cannot be played: ${out.error}`); return; }
   try { sessionStorage.setItem(PLAY_KEY, out.csv); } catch (e) { showError(`cannot hand the level to the game: ${e.message}`); return; }
   location.href = 'tessora.html?studio';
@@ -372,8 +389,11 @@ let busyTimer = 0;
 const levelKey = (i) => `${i}:${JSON.stringify(state.table[i])}`;
 const tableKey = () => JSON.stringify(state.table);
 
+let askedAt = 0;  // when the call in flight was made; 0 when none is
 function requestChecks() {
   if (!running) pump();
+  // A long search for a drawing already changed: dropped, and the new one asked at once.
+  else if (askedAt && performance.now() - askedAt > SHOW_BUSY_AFTER_MS) checker.restart();
 }
 async function pump() {
   running = true;
@@ -385,20 +405,27 @@ async function pump() {
     if (forCurrent) {
       const index = state.current;
       job = checker.call('check', { table: state.table, index: index + 1 }).then((out) => {
+        if (out.cancelled) return;
         current = { key: ck, out };
         answers.set(levelKey(index), out);
       });
     } else if (repeats.key !== key) {
-      job = checker.call('repeats', { table: state.table }).then((out) => { repeats = { key, problems: out.problems || [] }; });
+      job = checker.call('repeats', { table: state.table }).then((out) => {
+        if (!out.cancelled) repeats = { key, problems: out.problems || [] };
+      });
     } else {
       const i = state.table.findIndex((_, k) => !answers.has(levelKey(k)));
       if (i < 0) break;
       const lk = levelKey(i);
-      job = checker.call('check', { table: state.table, index: i + 1, repeats: false }).then((out) => answers.set(lk, out));
+      job = checker.call('check', { table: state.table, index: i + 1, repeats: false }).then((out) => {
+        if (!out.cancelled) answers.set(lk, out);
+      });
     }
     // The mark shows only when the drawing waits for its answer longer than a glance.
     if (forCurrent) busyTimer = setTimeout(() => { $('busy').hidden = false; }, SHOW_BUSY_AFTER_MS);
+    askedAt = performance.now();
     await job;
+    askedAt = 0;
     clearTimeout(busyTimer);
     $('busy').hidden = true;
     // Only the current level's answer redraws the board and hand: nothing else moves
@@ -498,20 +525,24 @@ function renderBoard() {
   const dead = new Set(a && a.deadTiles && !step ? a.deadTiles.map((t) => `${t[0]},${t[1]}`) : []);
   board.style.gridTemplateColumns = `repeat(${l.cols}, 56px)`;
   board.classList.toggle('line', !!step);
-  board.textContent = '';
+  // Cells are kept and changed in place: an answer arriving mid-tap moves nothing.
+  while (board.children.length > l.cols * l.rows) board.lastChild.remove();
+  while (board.children.length < l.cols * l.rows) {
+    const c = document.createElement('div');
+    c.setAttribute('role', 'gridcell');
+    board.appendChild(c);
+  }
   for (let y = 0; y < l.rows; y++)
     for (let x = 0; x < l.cols; x++) {
       const v = tiles[y][x];
-      const c = document.createElement('div');
+      const c = board.children[y * l.cols + x];
       c.className = `cell ${v < 0 ? 'hole' : v > 0 ? 'card' : 'free'}`;
-      c.setAttribute('role', 'gridcell');
       c.dataset.x = x;
       c.dataset.y = y;
       c.textContent = v > 0 ? String(v) : '';
       if (dead.has(`${x},${y}`)) c.classList.add('dead');
       if (step && step.cell && step.cell[0] === x && step.cell[1] === y) c.classList.add('placed');
       if (!step && cursor.x === x && cursor.y === y && document.activeElement === board) c.classList.add('cursor');
-      board.appendChild(c);
     }
   $('line-bar').hidden = !step;
   if (step) {
@@ -523,16 +554,19 @@ function renderBoard() {
 
 function renderHand() {
   const hand = $('hand');
-  hand.textContent = '';
   const h = level().hand;
   const step = lineView ? lineView.steps[lineView.at] : null;
-  h.forEach((n, i) => {
+  while (hand.children.length > h.length) hand.lastChild.remove();
+  while (hand.children.length < h.length) {
     const b = document.createElement('button');
-    b.textContent = String(n);
     b.tabIndex = -1;
-    if (i === chosenCard) b.classList.add('chosen');
-    b.addEventListener('click', () => { chosenCard = i; hand.focus(); render(); });
+    b.addEventListener('click', () => { chosenCard = [...hand.children].indexOf(b); hand.focus(); render(); });
     hand.appendChild(b);
+  }
+  h.forEach((n, i) => {
+    const b = hand.children[i];
+    b.textContent = String(n);
+    b.className = i === chosenCard ? 'chosen' : '';
   });
   if (step) {
     // The cards the line has played so far, greyed: the hand left is step.hand.

@@ -148,6 +148,20 @@ test('a level drawn by pointer and keyboard is answered as it changes, shown, sa
   const listed = await page.$$eval('#levels li', (l) => l.map((x) => x.textContent));
   assert.equal(listed.length, 2);
 
+  // Candidates from the generator with `generate`'s options, added after level 2, and a copy
+  // of the last: a repeat the table-wide check names.
+  await page.click('#generator summary');
+  for (const [name, value] of [['cols', 3], ['rows', 3], ['hand', 3], ['count', 2], ['seed', 1]])
+    await page.$eval(`#gen-form [name=${name}]`, (e, v) => { e.value = v; }, String(value));
+  await page.click('#generate');
+  await page.waitForFunction(() => document.querySelectorAll('#candidates li').length === 2, WAIT);
+  await page.click('#candidates li:nth-child(1) button');
+  await page.click('#candidates li:nth-child(2) button');
+  await page.click('#duplicate');
+  const copied = await answer();
+  assert.equal(copied.index, 5);
+  assert.ok(copied.problems.length > 0, 'a copy of the level before it is a repeat');
+
   // Saved: the game's parser and the tool read the same table with the same figures.
   await page.click('#save');
   await page.waitForFunction(() => window.studio.saved, WAIT);
@@ -155,33 +169,43 @@ test('a level drawn by pointer and keyboard is answered as it changes, shown, sa
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessora-studio-'));
   const file = path.join(dir, 'LevelDesign.csv');
   fs.writeFileSync(file, csv);
-  let report;
-  try {
-    report = JSON.parse(execFileSync(levelsTool, ['check', file, '--json'], { encoding: 'utf8' }));
-  } catch (e) {
-    report = JSON.parse(e.stdout);
+  const run = (args) => {
+    try {
+      return execFileSync(levelsTool, args, { encoding: 'utf8' });
+    } catch (e) {
+      return e.stdout;
+    }
+  };
+  const report = JSON.parse(run(['check', file, '--json']));
+  assert.equal(report.levels.length, 5);
+  for (let i = 1; i <= 5; i++) {
+    await page.click(`#levels li:nth-child(${i})`);
+    const shown = await answer();
+    const checked = report.levels[i - 1];
+    assert.equal(shown.index, i);
+    for (const key of ['solvable', 'solutions', 'maxNumber', 'problems', 'notes', 'goalNumber', 'humanMeasure', 'lookAhead',
+      'deadTiles', 'difficulty', 'boardNeeded', 'closest'])
+      assert.deepEqual(shown[key], checked[key], `level ${i}: ${key}`);
   }
-  await page.click('#levels li:first-child');
-  const shownFirst = await answer();
-  for (const [shown, checked] of [[shownFirst, report.levels[0]], [second, report.levels[1]]])
-    for (const key of ['solvable', 'solutions', 'maxNumber', 'problems', 'goalNumber', 'humanMeasure', 'lookAhead', 'deadTiles', 'difficulty'])
-      assert.deepEqual(shown[key], checked[key], `level ${checked.index}: ${key}`);
   assert.deepEqual(report.levels[0].problems, [], 'the level drawn first has no problem');
+  // The generated records as the tool makes them, under the studio's level numbers.
+  const records = (text) => text.split('\n').slice(1).filter((l) => !l.startsWith('#')).map((l) => l.replace(/^level,\d+,/, 'level,'));
+  const generated = records(run(['generate', '--size', '3x3', '--hand', '3', '--count', '2', '--seed', '1']));
+  assert.deepEqual(records(csv).slice(12, 24), generated);
 
   // The table opened again from that file: the same levels; a broken file is named in one line.
-  await page.click('#levels li:last-child');
   await page.click('#delete');
-  assert.equal(await page.evaluate(() => window.studio.state().table.length), 1);
+  assert.equal(await page.evaluate(() => window.studio.state().table.length), 4);
   await (await page.$('#open')).uploadFile(file);
-  await page.waitForFunction(() => window.studio.state().table.length === 2, WAIT);
-  assert.deepEqual(await page.evaluate(() => window.studio.state().table.map((l) => [l.cols, l.rows, l.hand, l.goal, l.tiles])),
+  await page.waitForFunction(() => window.studio.state().table.length === 5, WAIT);
+  assert.deepEqual(await page.evaluate(() => window.studio.state().table.slice(0, 2).map((l) => [l.cols, l.rows, l.hand, l.goal, l.tiles])),
     [[2, 1, [1], 2, [[1, 0]]], [3, 1, [1, 1], 3, [[1, 0, 2]]]]);
   const broken = path.join(dir, 'Broken.csv');
   fs.writeFileSync(broken, csv.replace(/^level,(\d+),1,/m, 'level,$1,one,'));
   await (await page.$('#open')).uploadFile(broken);
   await page.waitForFunction(() => !document.getElementById('error').hidden, WAIT);
   assert.match(await page.$eval('#error', (e) => e.textContent), /^Broken\.csv: LevelDesign: line 3, cell 3: "one" is not an integer$/);
-  assert.equal(await page.evaluate(() => window.studio.state().table.length), 2, 'the broken file changed nothing');
+  assert.equal(await page.evaluate(() => window.studio.state().table.length), 5, 'the broken file changed nothing');
   fs.rmSync(dir, { recursive: true, force: true });
   await page.screenshot({ path: path.join(buildDir, 'studio-1200x860.png') });
 
@@ -204,7 +228,7 @@ test('a level drawn by pointer and keyboard is answered as it changes, shown, sa
   await framesPass(page, 2);
   await page.click('#studio-back');
   await page.waitForFunction(() => window.studio && window.studio.state, WAIT);
-  assert.equal(await page.evaluate(() => window.studio.state().table.length), 2, 'the work is kept between visits');
+  assert.equal(await page.evaluate(() => window.studio.state().table.length), 5, 'the work is kept between visits');
   assert.equal(await boardText(), '1.');
   assert.deepEqual(errors, []);
 });
