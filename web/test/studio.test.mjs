@@ -230,6 +230,11 @@ test('a level drawn by pointer and keyboard is answered as it changes, shown, sa
   await page.waitForFunction(() => window.studio && window.studio.state, WAIT);
   assert.equal(await page.evaluate(() => window.studio.state().table.length), 5, 'the work is kept between visits');
   assert.equal(await boardText(), '1.');
+  // The clear was the studio's: the player's own save still stands on level 1.
+  await page.goto(pages.url);
+  await page.waitForFunction(() => window.tessora && window.tessora.ready, WAIT);
+  const own = await page.evaluate(() => window.tessora.dump());
+  assert.deepEqual([own.level, own.save.CurrentLevel], [1, 1]);
   assert.deepEqual(errors, []);
 });
 
