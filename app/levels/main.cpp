@@ -2,7 +2,7 @@
 // parser and plays every level through the game's own rules: it links the rules library
 // only, no engine. `show --png` runs the drawing host (tessora-draw-level) beside it.
 //
-//   tessora-levels check FILE [--json] [--level N|A..B] [--window N]
+//   tessora-levels check FILE [--json] [--level N|A..B] [--window N] [--tutorials N]
 //                                        one line per level, exit 0 only when no level has a problem
 //   tessora-levels solve FILE N [--state-limit S]
 //                                        one clearing sequence for record N
@@ -100,11 +100,12 @@ struct CheckReport {
   size_t failing = 0;  // levels with a problem
 };
 
-CheckReport RunChecks(const std::vector<LevelData>& levels, int from, int to, size_t stateLimit, int window) {
+CheckReport RunChecks(const std::vector<LevelData>& levels, int from, int to, size_t stateLimit, int window,
+                      int tutorials) {
   CheckReport r;
   const TableRepeats repeats(levels, window);
   for (int i = from; i <= to && !levels.empty(); ++i) {
-    r.checks.push_back(LevelCheck::Run(i, levels[static_cast<size_t>(i) - 1], stateLimit));
+    r.checks.push_back(LevelCheck::Run(i, levels[static_cast<size_t>(i) - 1], stateLimit, tutorials));
     for (std::string& p : repeats.Problems(i)) r.checks.back().problems.push_back(std::move(p));
   }
   for (const auto& c : r.checks) {
@@ -157,7 +158,8 @@ void PrintText(const CheckReport& r) {
     std::cout << fmt::format("{} levels, {} with problems, {} problems\n", r.checks.size(), r.failing, r.problems);
 }
 
-int Check(const std::string& path, bool json, size_t stateLimit, const std::string& range, int window) {
+int Check(const std::string& path, bool json, size_t stateLimit, const std::string& range, int window,
+          int tutorials) {
   std::vector<LevelData> levels;
   try {
     levels = Load(path);
@@ -176,7 +178,7 @@ int Check(const std::string& path, bool json, size_t stateLimit, const std::stri
                              levels.size());
     return kUnusable;
   }
-  const CheckReport report = RunChecks(levels, from, to, stateLimit, window);
+  const CheckReport report = RunChecks(levels, from, to, stateLimit, window, tutorials);
   if (json)
     PrintJson(report);
   else
@@ -476,6 +478,9 @@ int main(int argc, char** argv) {
   check->add_option("--window", window,
                     "compare a record for repeats with the N - 1 records before it only (the daily puzzles: 56)")
       ->check(CLI::NonNegativeNumber);
+  int tutorials = LevelCheck::TutorialLevels;
+  check->add_option("--tutorials", tutorials, "records 1 to N are the tutorial's, with its needs (default 2; 0 for the dailies)")
+      ->check(CLI::NonNegativeNumber);
   // Once the switch for the design rules; they are part of every check now. Still
   // accepted so that older scripts keep running.
   check->add_flag("--design-rules", "accepted and ignored: every check applies the design rules");
@@ -538,7 +543,7 @@ int main(int argc, char** argv) {
       std::cerr << fmt::format("{}: an argument {} does not take\n", OutsideText::Escaped(extra.front(), 80), sub->get_name());
     return kUnusable;
   }
-  if (*check) return Check(checkFile, json, stateLimit, range, window);
+  if (*check) return Check(checkFile, json, stateLimit, range, window, tutorials);
   if (*show) return Show(showFile, showRecord, showPng);
   if (*daily) return Daily(dailyDate, daysFile);
   if (*generate) return Generate(gen);

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int32_t kInvisibleFrom = 8;  // the palette shows 8 and above fully transparent
-constexpr int kTutorialLevels = 2;
 constexpr int kDeadTilesAllowedUpTo = 10;  // early levels may keep a spare tile
 
 }  // namespace
@@ -37,7 +36,7 @@ void RecordProblems(LevelCheck& c, const std::string& unplayable) {
   if (!unplayable.empty()) c.problems.push_back(unplayable);
   // The game plays an empty deck, but its clear check never runs.
   if (level.CardNum.empty()) c.problems.push_back("empty deck (the clear check never runs)");
-  if (c.index > kTutorialLevels) return;
+  if (!c.tutorial) return;
   // The tutorial hand drags the last card onto tile (1, 0).
   if (level.Col < 2) c.problems.push_back("tutorial level with fewer than two columns");
   bool anyCard = !level.CardNum.empty();
@@ -108,7 +107,7 @@ void SolvedNotes(LevelCheck& c, const BoardState& start, const Solver::Options& 
       std::find(finals.begin(), finals.end(), c.solve.finalNumber) == finals.end())
     c.notes.push_back(fmt::format("GoalNumber {} but the first clearing sequence ends on {}", level.GoalNumber,
                                   c.solve.finalNumber));
-  if (c.index <= kTutorialLevels && level.Col >= 2 && level.TileTable[1][0] == TileType::NONE) {
+  if (c.tutorial && level.Col >= 2 && level.TileTable[1][0] == TileType::NONE) {
     BoardState shown = start;
     Rules::PlayHandCard(shown, shown.Hand.size() - 1, {1, 0});
     const std::optional<bool> clears = Solver::ClearsEndingOn(shown, 0, INT32_MAX, options);
@@ -121,9 +120,10 @@ void SolvedNotes(LevelCheck& c, const BoardState& start, const Solver::Options& 
 
 }  // namespace
 
-LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit) {
+LevelCheck LevelCheck::Run(int index, const LevelData& level, size_t stateLimit, int tutorials) {
   LevelCheck c;
   c.index = index;
+  c.tutorial = index <= tutorials;
   c.data = level;
   // The game refuses the same records with the same words.
   const std::string unplayable = RecordCheck::Problem(level);

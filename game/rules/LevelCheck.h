@@ -25,6 +25,9 @@ struct LevelCheck {
   // Problems include the design rules: clearing lines that end off the goal, clearing lines
   // that stay inside less than half the free tiles, and, above level 10, a free tile no
   // clearing line uses.
-  static LevelCheck Run(int index, const LevelData& level, size_t stateLimit);
+  // Records 1 to `tutorials` are the tutorial's, with its own needs (the daily puzzles have none).
+  static constexpr int TutorialLevels = 2;
+  static LevelCheck Run(int index, const LevelData& level, size_t stateLimit, int tutorials = TutorialLevels);
+  bool tutorial = false;  // one of the tutorial's records
   static double Difficulty(const Solver::Measures& m);
 };

@@ -24,9 +24,9 @@ class Solver {
     uint32_t solutionCap = 10000;  // counting stops growing here
     // Memoised states before a search gives up (the walk for the largest number counts
     // its boards and its bounds together). A call holds one full memo at a time,
-    // three quarters full at most, at 56 bytes a state (60 in ClosestLine's, 72 in
+    // three quarters full at most, at 56 bytes a state (60 in ClosestLine's, 80 in
     // Measure's) and half as much again while it grows: at this limit about 180 MB
-    // (Solve, NextMove, ClearsEndingOn), 190 MB (ClosestLine) or 230 MB (Measure), all
+    // (Solve, NextMove, ClearsEndingOn), 190 MB (ClosestLine) or 255 MB (Measure), all
     // freed before the call returns.
     size_t stateLimit = 1'500'000;
     bool prune = true;             // cut provably dead states; off only to cross-check the cuts
@@ -82,11 +82,11 @@ class Solver {
     // cell uniformly at random (every card of the hand counts, equal numbers included).
     double randomClearChance = 0;
     int longestChain = 0;                 // most merge steps of one placement on any clearing line
-    // A planner's bits: along the clearing line that is easiest to find, at each step
-    // where the natural move (most cards absorbed, smaller card, first tile) loses, the
-    // share of distinct moves that still clear, as -log2, summed. An open board where the
-    // obvious move or most moves keep a clear in reach costs little however long its
-    // hand; a level whose every step has one way on, away from the obvious, costs much.
+    // A planner's bits: along the clearing line that is easiest to find, each step's
+    // share of distinct moves that still clear, as -log2, halved where one of the moves
+    // that absorb the most cards still clears; summed. An open board where the obvious
+    // moves or most moves keep a clear in reach costs little however long its hand; a
+    // level whose every step has one way on, away from the obvious, costs much.
     double planBits = 0;
     std::vector<Move> planLine;           // that line, hand index in the hand as it stands
     std::vector<std::vector<Move>> planLosing;  // before each of its moves, the moves that lose

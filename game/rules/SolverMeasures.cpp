@@ -17,9 +17,9 @@ struct Measured {
   uint64_t finals = 0;    // bit n: some clearing line ends on n (numbers up to 63)
   uint32_t cells = 0;     // bit y * 5 + x: some clearing line puts a card there
   int chain = 0;          // longest chain on a clearing line from here
-  // Bits a planner spends on the easiest clearing line from here: at each step where the
-  // natural move loses, the share of the distinct moves that still clear, taken as -log2
-  // and summed.
+  // Bits a planner spends on the easiest clearing line from here: at each step, the
+  // share of the distinct moves that still clear, taken as -log2 (half of it where a move
+  // absorbing the most cards is one of them), summed.
   double plan = 0;
 };
 
@@ -71,8 +71,9 @@ class MeasureWalk {
              (NumbersDead(numbers.begin(), static_cast<int>(numbers.size()), rest) || !relaxation_.Alive(numbers, rest));
     });
     const Neighbours neighbours(b);
-    // The move a player makes without planning: the most cards absorbed, then the smaller
-    // card, then the first tile in row order (the walk's own order). A cut move absorbs none.
+    // The moves a player makes without planning: those that absorb the most cards (a cut
+    // move absorbs none). Whether one of them still clears does not hang on which image
+    // of a symmetric board the walk meets first.
     int naturalAbsorbed = -1;
     bool naturalClears = false;
     ForEachMove(b, hand.cards.data(), hand.size,
@@ -88,6 +89,8 @@ class MeasureWalk {
                   if (absorbed > naturalAbsorbed) {
                     naturalAbsorbed = absorbed;
                     naturalClears = c.finals != 0;
+                  } else if (absorbed == naturalAbsorbed) {
+                    naturalClears = naturalClears || c.finals != 0;
                   }
                   if (c.finals == 0) return false;
                   int copies = 0;
@@ -101,7 +104,7 @@ class MeasureWalk {
                   return false;
                 });
     if (freeCells > 0) m.chance = sum / (static_cast<double>(hand.size) * freeCells);
-    // Where the natural move still clears, a planner pays nothing for the step.
+    // Where an obvious move still clears, a planner pays half for the step.
     if (clearing > 0) m.plan = (naturalClears ? 0.5 : 1.0) * ChoiceBits(clearing, distinct) + easiest;
     Measured stored = m;
     stored.cells = symmetry_.MapCells(m.cells, map);

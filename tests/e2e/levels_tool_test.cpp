@@ -759,7 +759,7 @@ TEST(LevelsTool, TheShippedDailiesKeepTheTablesRules) {
   for (size_t i = 1; i <= 55 * 7; ++i) round += "\n" + lines[i];
   const std::string path = TempPath("levels-tool-dailies.csv");
   std::ofstream(path, std::ios::binary) << round;
-  const ToolRun r = Tool("check " + path + " --window 56 --json");
+  const ToolRun r = Tool("check " + path + " --window 56 --tutorials 0 --json");
   EXPECT_EQ(r.exitCode, 0) << r.out.substr(0, 2000);
   const auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["problems"], 0);

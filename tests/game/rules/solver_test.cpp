@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -407,6 +408,39 @@ BruteMeasure Measure(const BoardState& b) {
   return m;
 }
 
+// A planner's bits by plain recursion: the easiest clearing line's sum of each step's
+// -log2 share of distinct moves that still clear, halved where a move absorbing the
+// most cards is among them; none when nothing clears.
+std::optional<double> PlanBits(const BoardState& b) {
+  if (b.Hand.empty()) return Rules::IsCleared(b) ? std::optional<double>(0) : std::nullopt;
+  int distinct = 0, clearing = 0, most = -1;
+  bool obviousClears = false;
+  std::optional<double> easiest;
+  for (size_t i = 0; i < b.Hand.size(); ++i) {
+    if (std::find(b.Hand.begin(), b.Hand.begin() + static_cast<std::ptrdiff_t>(i), b.Hand[i]) !=
+        b.Hand.begin() + static_cast<std::ptrdiff_t>(i))
+      continue;
+    for (int y = 0; y < b.Row(); ++y)
+      for (int x = 0; x < b.Col(); ++x) {
+        if (!b.IsFree({x, y})) continue;
+        ++distinct;
+        BoardState next = b;
+        const Rules::Placement p = Rules::PlayHandCard(next, i, {x, y});
+        int absorbed = 0;
+        for (const auto& step : p.steps) absorbed += static_cast<int>(step.targets.size());
+        const std::optional<double> c = PlanBits(next);
+        if (absorbed > most) most = absorbed, obviousClears = false;
+        if (absorbed == most && c) obviousClears = true;
+        if (!c) continue;
+        ++clearing;
+        if (!easiest || *c < *easiest) easiest = c;
+      }
+  }
+  if (!easiest) return std::nullopt;
+  const double bits = distinct > clearing ? std::log2(double(distinct) / clearing) : 0;
+  return (obviousClears ? 0.5 : 1.0) * bits + *easiest;
+}
+
 }  // namespace
 
 TEST(Solver, MeasuresAgreeWithPlainBruteForce) {
@@ -424,6 +458,9 @@ TEST(Solver, MeasuresAgreeWithPlainBruteForce) {
     for (BoardCoordinate c : m.usedCells) used.insert({c.x, c.y});
     ASSERT_EQ(used, brute.cells) << at;
     ASSERT_EQ(m.longestChain, std::max(brute.chain, 0)) << at;
+    const std::optional<double> plan = PlanBits(b);
+    ASSERT_EQ(plan.has_value(), brute.chain >= 0) << at;
+    ASSERT_NEAR(m.planBits, plan.value_or(0), 0.0051) << at << ": the planner's bits, to the hundredth kept";
     // The yes-or-no question on the last card, one number and a range at a time.
     for (int32_t f = 0; f <= 8; ++f) {
       ASSERT_EQ(Solver::ClearsEndingOn(b, f, f, {}), brute.finals.count(f) > 0) << at << ", ends on " << f;
