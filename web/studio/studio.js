@@ -347,6 +347,7 @@ $('gen-form').addEventListener('submit', async (e) => {
   try {
     request = { method: f.get('method') };
     for (const k of ['cols', 'rows', 'hand', 'count', 'seed', 'spareTiles']) request[k] = parseInt(f.get(k), 10);
+    for (const k of ['stateLimit', 'maxTries']) if (String(f.get(k)).trim()) request[k] = parseInt(f.get(k), 10);
     for (const k of ['difficulty', 'goal', 'boardCards', 'lookAhead']) {
       const b = band(String(f.get(k)), k);
       if (b) request[k] = b;

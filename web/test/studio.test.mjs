@@ -144,6 +144,17 @@ test('a level drawn by pointer and keyboard is answered as it changes, shown, sa
   await setNumber('goal', 3);
   const second = await answer();
   assert.deepEqual([second.index, second.hand, second.goalNumber], [2, [1, 1], 3]);
+  // It does not clear: the closest line is what the board shows, move by move.
+  assert.equal(second.solvable, false);
+  assert.equal(await page.$eval('#show-line', (b) => b.textContent), 'Show the closest line');
+  await page.click('#show-line');
+  assert.match(await page.$eval('#line-text', (e) => e.textContent), new RegExp(`^start \\(${second.closest.line.length} moves, closest line\\)$`));
+  await page.click('#line-next');
+  const [n, [cx, cy]] = [second.closest.line[0].number, second.closest.line[0].cell];
+  assert.match(await page.$eval('#line-text', (e) => e.textContent), new RegExp(`^move 1 of \\d+: ${n} → \\(${cx}, ${cy}\\)`));
+  assert.notEqual(await boardText(), '1.2');
+  await page.keyboard.press('Escape');
+  assert.equal(await boardText(), '1.2');
   await page.waitForFunction(() => window.studio.answers() >= 2, WAIT);
   const listed = await page.$$eval('#levels li', (l) => l.map((x) => x.textContent));
   assert.equal(listed.length, 2);
