@@ -163,7 +163,8 @@ const char* studio_parse(const char* request) {
   });
 }
 
-// {"table": [levels], "index": N (from 1), "stateLimit"?, "repeats"?}: record N's object
+// {"table": [levels], "index": N (from 1), "stateLimit"?, "window"?, "tutorials"?, "repeats"?}
+// (check's options of those names): record N's object
 // of `check --json`, its problems against the records before it included unless
 // "repeats" is false, and "steps", the
 // boards along its easiest clearing line or its closest line.
@@ -172,7 +173,7 @@ const char* studio_check(const char* request) {
     const std::vector<LevelData> levels = FromTable(r.value("table", Json()));
     const int index = Whole(r, "index", 1, int(levels.size()), "index");
     const size_t limit = r.value("stateLimit", Solver::Options{}.stateLimit);
-    LevelCheck c = LevelCheck::Run(index, levels[size_t(index) - 1], limit);
+    LevelCheck c = LevelCheck::Run(index, levels[size_t(index) - 1], limit, r.value("tutorials", LevelCheck::TutorialLevels));
     if (r.value("repeats", true)) {
       const TableRepeats repeats(levels, r.value("window", 0));
       for (std::string& p : repeats.Problems(index)) c.problems.push_back(std::move(p));

@@ -330,6 +330,9 @@ $('play').addEventListener('click', async () => {
   location.href = 'tessora.html?studio';
 });
 
+// A long generation is stopped by starting its worker again.
+$('gen-stop').addEventListener('click', () => { if (generator) generator.restart(); });
+
 // "LO..HI" as [lo, hi]; empty: no band.
 function band(text, name) {
   if (!text.trim()) return undefined;
@@ -344,6 +347,7 @@ $('gen-form').addEventListener('submit', async (e) => {
   try {
     request = { method: f.get('method') };
     for (const k of ['cols', 'rows', 'hand', 'count', 'seed', 'spareTiles']) request[k] = parseInt(f.get(k), 10);
+    for (const k of ['stateLimit', 'maxTries']) if (String(f.get(k)).trim()) request[k] = parseInt(f.get(k), 10);
     for (const k of ['difficulty', 'goal', 'boardCards', 'lookAhead']) {
       const b = band(String(f.get(k)), k);
       if (b) request[k] = b;
@@ -354,9 +358,12 @@ $('gen-form').addEventListener('submit', async (e) => {
   }
   generator = generator || new Rules();
   $('generate').disabled = true;
+  $('gen-stop').hidden = false;
   $('gen-status').textContent = 'generating…';
   const out = await generator.call('generate', request);
   $('generate').disabled = false;
+  $('gen-stop').hidden = true;
+  if (out.cancelled) { $('gen-status').textContent = 'stopped'; return; }
   if (out.error) { $('gen-status').textContent = out.error; return; }
   $('gen-status').textContent = `${out.levels.length} found in ${out.tries} tries${out.outOfReach ? ' (looks out of reach)' : ''}`;
   const list = $('candidates');

@@ -144,6 +144,17 @@ test('a level drawn by pointer and keyboard is answered as it changes, shown, sa
   await setNumber('goal', 3);
   const second = await answer();
   assert.deepEqual([second.index, second.hand, second.goalNumber], [2, [1, 1], 3]);
+  // It does not clear: the closest line is what the board shows, move by move.
+  assert.equal(second.solvable, false);
+  assert.equal(await page.$eval('#show-line', (b) => b.textContent), 'Show the closest line');
+  await page.click('#show-line');
+  assert.match(await page.$eval('#line-text', (e) => e.textContent), new RegExp(`^start \\(${second.closest.line.length} moves, closest line\\)$`));
+  await page.click('#line-next');
+  const [n, [cx, cy]] = [second.closest.line[0].number, second.closest.line[0].cell];
+  assert.match(await page.$eval('#line-text', (e) => e.textContent), new RegExp(`^move 1 of \\d+: ${n} → \\(${cx}, ${cy}\\)`));
+  assert.notEqual(await boardText(), '1.2');
+  await page.keyboard.press('Escape');
+  assert.equal(await boardText(), '1.2');
   await page.waitForFunction(() => window.studio.answers() >= 2, WAIT);
   const listed = await page.$$eval('#levels li', (l) => l.map((x) => x.textContent));
   assert.equal(listed.length, 2);
@@ -230,6 +241,11 @@ test('a level drawn by pointer and keyboard is answered as it changes, shown, sa
   await page.waitForFunction(() => window.studio && window.studio.state, WAIT);
   assert.equal(await page.evaluate(() => window.studio.state().table.length), 5, 'the work is kept between visits');
   assert.equal(await boardText(), '1.');
+  // The clear was the studio's: the player's own save still stands on level 1.
+  await page.goto(pages.url);
+  await page.waitForFunction(() => window.tessora && window.tessora.ready, WAIT);
+  const own = await page.evaluate(() => window.tessora.dump());
+  assert.deepEqual([own.level, own.save.CurrentLevel], [1, 1]);
   assert.deepEqual(errors, []);
 });
 
