@@ -215,6 +215,36 @@ $('board').addEventListener('keydown', (e) => {
   if (value !== null && !lineView && l.tiles[cursor.y][cursor.x] !== value) edit(() => setCell(cursor.x, cursor.y, value));
 });
 
+// A card dragged along the hand moves there, one undo step for the whole drag.
+let handDrag = null;
+$('hand').addEventListener('pointerdown', (e) => {
+  const b = e.target.closest('#hand button');
+  if (!b || lineView) return;
+  handDrag = { id: e.pointerId, at: [...$('hand').children].indexOf(b), recorded: false };
+  chosenCard = handDrag.at;
+  $('hand').focus();
+  render();
+  $('hand').setPointerCapture(e.pointerId);
+});
+$('hand').addEventListener('pointermove', (e) => {
+  if (!handDrag || handDrag.id !== e.pointerId) return;
+  const over = document.elementFromPoint(e.clientX, e.clientY);
+  const b = over && over.closest('#hand button');
+  const to = b ? [...$('hand').children].indexOf(b) : -1;
+  if (to < 0 || to === handDrag.at) return;
+  if (!handDrag.recorded) {
+    past.push(JSON.stringify(state));
+    future = [];
+    handDrag.recorded = true;
+  }
+  const h = level().hand;
+  h.splice(to, 0, h.splice(handDrag.at, 1)[0]);
+  handDrag.at = to;
+  chosenCard = to;
+  changed();
+});
+for (const end of ['pointerup', 'pointercancel']) $('hand').addEventListener(end, () => { handDrag = null; });
+
 $('hand').addEventListener('keydown', (e) => {
   const h = level().hand;
   if (e.ctrlKey || e.metaKey || e.altKey) return;
@@ -567,7 +597,6 @@ function renderHand() {
   while (hand.children.length < h.length) {
     const b = document.createElement('button');
     b.tabIndex = -1;
-    b.addEventListener('click', () => { chosenCard = [...hand.children].indexOf(b); hand.focus(); render(); });
     hand.appendChild(b);
   }
   h.forEach((n, i) => {

@@ -172,6 +172,22 @@ test('a level drawn by pointer and keyboard is answered as it changes, shown, sa
   const copied = await answer();
   assert.equal(copied.index, 5);
   assert.ok(copied.problems.length > 0, 'a copy of the level before it is a repeat');
+  // Its first hand card dragged to the end of the hand: one edit, undone and done again.
+  const handOf = () => page.evaluate(() => window.studio.state().table[4].hand);
+  const dealt = await handOf();
+  const centre = (i) => page.$eval(`#hand button:nth-child(${i + 1})`, (e) => {
+    const r = e.getBoundingClientRect();
+    return [r.x + r.width / 2, r.y + r.height / 2];
+  });
+  await page.mouse.move(...(await centre(0)));
+  await page.mouse.down();
+  for (let i = 1; i < dealt.length; i++) await page.mouse.move(...(await centre(i)), { steps: 3 });
+  await page.mouse.up();
+  assert.deepEqual(await handOf(), [...dealt.slice(1), dealt[0]]);
+  await page.click('#undo');
+  assert.deepEqual(await handOf(), dealt);
+  await page.click('#redo');
+  assert.deepEqual(await handOf(), [...dealt.slice(1), dealt[0]]);
 
   // Saved: the game's parser and the tool read the same table with the same figures.
   await page.click('#save');
