@@ -66,13 +66,17 @@ ClearingMoveSearch::Status Hint::Slice(ClearingMoveSearch& search, const slice_c
   return search.StepUntil([&] { return clock() >= end; });
 }
 
+ClearingMoveSearch::Status Hint::SliceWithin(ClearingMoveSearch& search, const slice_clock::Clock& clock,
+                                             double since) {
+  const ClearingMoveSearch::Status status = Slice(search, clock);
+  if (status != ClearingMoveSearch::Status::Searching || eng::Time::time() - since < ThinkSeconds) return status;
+  search.GiveUp();
+  return search.status();
+}
+
 void Hint::Think() {
   using Status = ClearingMoveSearch::Status;
-  Status status = Slice(*search, clock);
-  if (status == Status::Searching && eng::Time::time() - thinkingSince >= ThinkSeconds) {
-    search->GiveUp();
-    status = search->status();
-  }
+  const Status status = SliceWithin(*search, clock, thinkingSince);
   if (status == Status::Searching) {
     // The icon breathes while the search goes on, a frame at a time.
     if (auto* icon = Icon()) {

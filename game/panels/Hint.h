@@ -51,6 +51,10 @@ class Hint : public eng::Component {
 
   // One frame's slice of `search`, ended by `clock`: what the control does each frame.
   static ClearingMoveSearch::Status Slice(ClearingMoveSearch& search, const slice_clock::Clock& clock);
+  // A frame of a search begun at game time `since`: its slice, and past `ThinkSeconds`
+  // its end unanswered. Hint and the restart verdict think alike.
+  static ClearingMoveSearch::Status SliceWithin(ClearingMoveSearch& search, const slice_clock::Clock& clock,
+                                                double since);
 
   eng::Ref<eng::UIText> Message;         // set by the scene
   eng::Ref<eng::GameObject> MessageBox;  // set by the scene: what shows and hides with the line

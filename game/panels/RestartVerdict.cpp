@@ -51,11 +51,7 @@ void RestartVerdict::Update() {
 
 void RestartVerdict::Think() {
   using Status = ClearingMoveSearch::Status;
-  Status status = Hint::Slice(*search_, clock_);
-  if (status == Status::Searching && eng::Time::time() - since_ >= Hint::ThinkSeconds) {
-    search_->GiveUp();
-    status = search_->status();
-  }
+  const Status status = Hint::SliceWithin(*search_, clock_, since_);
   if (status == Status::Searching) {
     eng::RT().RequestFrame();
     return;
