@@ -408,6 +408,19 @@ BruteMeasure Measure(const BoardState& b) {
   return m;
 }
 
+// Every distinct move from `b`, each number of the hand once on each free cell: `visit(i, cell)`.
+template <class Visit>
+void ForEachDistinctMove(const BoardState& b, Visit&& visit) {
+  for (size_t i = 0; i < b.Hand.size(); ++i) {
+    if (std::find(b.Hand.begin(), b.Hand.begin() + static_cast<std::ptrdiff_t>(i), b.Hand[i]) !=
+        b.Hand.begin() + static_cast<std::ptrdiff_t>(i))
+      continue;
+    for (int y = 0; y < b.Row(); ++y)
+      for (int x = 0; x < b.Col(); ++x)
+        if (b.IsFree({x, y})) visit(i, BoardCoordinate{x, y});
+  }
+}
+
 // A planner's bits by plain recursion: the easiest clearing line's sum of each step's
 // -log2 share of distinct moves that still clear, halved where a move absorbing the
 // most cards is among them; none when nothing clears.
@@ -416,26 +429,19 @@ std::optional<double> PlanBits(const BoardState& b) {
   int distinct = 0, clearing = 0, most = -1;
   bool obviousClears = false;
   std::optional<double> easiest;
-  for (size_t i = 0; i < b.Hand.size(); ++i) {
-    if (std::find(b.Hand.begin(), b.Hand.begin() + static_cast<std::ptrdiff_t>(i), b.Hand[i]) !=
-        b.Hand.begin() + static_cast<std::ptrdiff_t>(i))
-      continue;
-    for (int y = 0; y < b.Row(); ++y)
-      for (int x = 0; x < b.Col(); ++x) {
-        if (!b.IsFree({x, y})) continue;
-        ++distinct;
-        BoardState next = b;
-        const Rules::Placement p = Rules::PlayHandCard(next, i, {x, y});
-        int absorbed = 0;
-        for (const auto& step : p.steps) absorbed += static_cast<int>(step.targets.size());
-        const std::optional<double> c = PlanBits(next);
-        if (absorbed > most) most = absorbed, obviousClears = false;
-        if (absorbed == most && c) obviousClears = true;
-        if (!c) continue;
-        ++clearing;
-        if (!easiest || *c < *easiest) easiest = c;
-      }
-  }
+  ForEachDistinctMove(b, [&](size_t i, BoardCoordinate cell) {
+    ++distinct;
+    BoardState next = b;
+    const Rules::Placement p = Rules::PlayHandCard(next, i, cell);
+    int absorbed = 0;
+    for (const auto& step : p.steps) absorbed += static_cast<int>(step.targets.size());
+    const std::optional<double> c = PlanBits(next);
+    if (absorbed > most) most = absorbed, obviousClears = false;
+    if (absorbed == most && c) obviousClears = true;
+    if (!c) return;
+    ++clearing;
+    if (!easiest || *c < *easiest) easiest = c;
+  });
   if (!easiest) return std::nullopt;
   const double bits = distinct > clearing ? std::log2(double(distinct) / clearing) : 0;
   return (obviousClears ? 0.5 : 1.0) * bits + *easiest;
@@ -469,19 +475,12 @@ TEST(Solver, MeasuresAgreeWithPlainBruteForce) {
     }
     // First moves: each distinct number on each free cell, judged by brute force.
     int first = 0, firstClear = 0;
-    for (size_t i = 0; i < b.Hand.size(); ++i) {
-      if (std::find(b.Hand.begin(), b.Hand.begin() + static_cast<std::ptrdiff_t>(i), b.Hand[i]) !=
-          b.Hand.begin() + static_cast<std::ptrdiff_t>(i))
-        continue;
-      for (int y = 0; y < b.Row(); ++y)
-        for (int x = 0; x < b.Col(); ++x) {
-          if (!b.IsFree({x, y})) continue;
-          BoardState next = b;
-          Rules::PlayHandCard(next, i, {x, y});
-          ++first;
-          firstClear += Measure(next).chain >= 0;
-        }
-    }
+    ForEachDistinctMove(b, [&](size_t i, BoardCoordinate cell) {
+      BoardState next = b;
+      Rules::PlayHandCard(next, i, cell);
+      ++first;
+      firstClear += Measure(next).chain >= 0;
+    });
     ASSERT_EQ(m.firstMoves, first) << at;
     ASSERT_EQ(m.firstMovesClearable, firstClear) << at;
 
